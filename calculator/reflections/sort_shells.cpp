@@ -361,11 +361,11 @@ void WRITE_REQUEST_RECORDS(int index, std::string_view INPUT_STRING, const Expec
     if (intensity && Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "WRITE_SORTED_FILE");
     for (int i = 0; i < n; ++i) {
         const float f2 = value(A.F2, i);
-        // A zero sigma counts as an I/sigma of 0, as the loaded list holds it (so it is sorted
-        // last and lies in the experimental range): the request keeps such a reflection unless
-        // the range typed leaves 0 out.
-        const float sig = value(A.sig_F2, i);
-        const float key = intensity ? f2 : (sig != 0.0f ? f2 / sig : 0.0f);
+        // I/sigma as the loaded list holds it, the key of the sort and of the range: a zero sigma
+        // counts as 0 (sorted last, inside the experimental range), a ratio beyond the real range
+        // as the largest real (sorted first, at the top of the range). The request keeps such a
+        // reflection unless the range typed leaves it out.
+        const float key = intensity ? f2 : value(A.I_sigma, i);
         const float low = intensity ? expected.MIN_INTENSITY : expected.MIN_CUT_OFF;
         const float high = intensity ? expected.MAX_INTENSITY : expected.MAX_CUT_OFF;
         if (key >= low && key <= high) WRITE_SORTED_FILE(i + 1, divisor);

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "calculator/reflections/reflection_checks.hpp"
 #include "calculator/reflections/sorted_records.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/reflections/reflection_list_fixture.hpp"
@@ -189,6 +190,29 @@ TEST_F(Sort_Shells, Large_Intensities_Keep_The_Columns_Of_The_Layout) {
         if (c.message) EXPECT_TRUE(Has_Line(log, c.message)) << c.name;
         else
             for (const std::string& line : log) EXPECT_EQ(line.find("divided"), std::string::npos) << line;
+    }
+}
+
+// A ratio F2/sigma beyond the real range is stored by the check as the largest real: the
+// I/sigma requests keep that reflection in the whole range, first in the sort.
+TEST_F(Sort_Shells, Ratio_Beyond_The_Real_Range_Is_Written_First) {
+    for (const char* request : {"sort_isig", "shell_isig"}) {
+        SetUp();
+        Shared_State().SETTINGS_DATA.Max_ref = 10;
+        ALLOCATE_HKL_ARRAYS();
+        Shared_State().HKL_ARRAYS.hkl_count = 0;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = false;
+        const std::array<float, 6> no_cos{};
+        struct Read_Row {
+            int h;
+            float F2, sig;
+        };
+        for (Read_Row r : {Read_Row{2, 40.0f, 2.0f}, Read_Row{1, 1.0e30f, 1.0e-10f}, Read_Row{3, 30.0f, 10.0f},
+                           Read_Row{4, -1.0e30f, 1.0e-10f}})
+            CHECK_HKL(r.h, 0, 0, r.F2, r.sig, 0, no_cos);
+        ASSERT_EQ(Shared_State().HKL_ARRAYS.hkl_count, 4);
+        const std::vector<int> sorted{1, 2, 3, 4}, listed{2, 1, 3, 4};
+        EXPECT_EQ(First_Index(Run(1, request, "")), std::string(request) == "sort_isig" ? sorted : listed) << request;
     }
 }
 
