@@ -264,6 +264,18 @@ TEST_F(Generate_Hkl, StructureFactorTableLayoutsAndFragmentValues) {
     EXPECT_FALSE(Has(lines, "I/Imax"));
     fragment = Calculator_Test::Read_Lines("PM2K_hkl.inp");
     EXPECT_TRUE(Has(fragment, "addPeak(   2,   0,   0, int_2   1000. min 0.)"));
+    // A pattern asked for with electrons has no intensity to show: it is refused, said, and
+    // counted against the job; the table is still given.
+    K.GEN_HKL_PAT = true;
+    const int refused = Shared_State().COMMAND_LINE_FLAGS.REFUSED_CALCULATIONS;
+    lines = Run();
+    EXPECT_TRUE(Has(lines, "|Fc|^2"));
+    EXPECT_TRUE(Has(lines, ">> No powder pattern for an electron beam: pattern intensities are computed for X-rays"));
+    EXPECT_FALSE(Has(lines, "pattern has been created"));
+    EXPECT_FALSE(std::filesystem::exists("vernadin_pat.xy"));
+    EXPECT_FALSE(std::filesystem::exists("vernadin_pat.prf"));
+    EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.REFUSED_CALCULATIONS, refused + 1);
+    K.GEN_HKL_PAT = false;
 
     // Another range measure: no angle column.
     Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE = "x-rays";
