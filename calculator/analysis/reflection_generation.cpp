@@ -160,7 +160,12 @@ void Structure_Factor_Branch(float smin, float smax, int num, bool on_screen) {
         }
         CREATE_PM2K(i + 1, {ref.Hkl[0], ref.Hkl[1], ref.Hkl[2]}, CALCUL_I ? ratio : -999.0f);
     }
-    if (two_theta_range && K.GEN_HKL_PAT) {
+    if (two_theta_range && K.GEN_HKL_PAT && electrons) {
+        // No intensity is computed for an electron beam (no Lorentz-polarisation factor of its
+        // own): a pattern would hold the background alone, so none is written.
+        Refuse("  >> No powder pattern for an electron beam: pattern intensities are computed for X-rays and "
+               "neutrons only.");
+    } else if (two_theta_range && K.GEN_HKL_PAT) {
         if (!table) WRITE_INFO("     ... calculation of powder diffraction profiles ...");
         CREATE_DIFFRACTION_PATTERN(neutrons ? "n" : "x", wavelength, K.GEN_HKL_MIN, K.GEN_HKL_MAX, list, ANGLE_2THETA,
                                    II);

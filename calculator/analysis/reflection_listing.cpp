@@ -1,5 +1,7 @@
 #include "calculator/analysis/reflection_listing.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "library/crystal/reflections_laue.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
@@ -31,6 +34,24 @@ std::string Angle_Line(std::string_view name, float value, std::string_view comm
     return std::string(name) + runtime::Format("(F10.5)", value) + std::string(comment);
 }
 
+// A trigonal group on rhombohedral axes: its fragment is written on the obverse hexagonal axes
+// of its lattice (the setting of its symbol without ":R"), its reflections with their indices
+// on those axes, so that the fragment's cell puts every peak at the d of the listing.
+bool Fragment_On_Hexagonal_Axes() {
+    const auto& SPG = Shared_State().SYMMETRY_DATA.SPG;
+    return SPG.Crystal_System.substr(0, 8) == "Trigonal" && LTMD_REFLECTIONS_UTILITIES::Rhombohedral_Axes(SPG);
+}
+
+// The obverse hexagonal cell of a cell on rhombohedral axes: a_H = a - b and c_H = a + b + c,
+// whose lengths follow from the metric (a = 5, alpha = 70: a_H = 5.73576, c_H = 11.23845).
+void Hexagonal_Cell(const std::array<float, 6>& P, float& a, float& c) {
+    const double Rad = 3.14159265358979323846 / 180.0;
+    const double ca = std::cos(P[3] * Rad), cb = std::cos(P[4] * Rad), cg = std::cos(P[5] * Rad);
+    const double A = P[0], B = P[1], C = P[2];
+    a = float(std::sqrt(std::max(0.0, A * A + B * B - 2.0 * A * B * cg)));
+    c = float(std::sqrt(std::max(0.0, A * A + B * B + C * C + 2.0 * (A * B * cg + A * C * cb + B * C * ca))));
+}
+
 }  // namespace
 
 void Open_PM2K_Fragment() {
@@ -43,7 +64,9 @@ void Open_PM2K_Fragment() {
     f.push_back("addWavelength(" + runtime::Format("(F12.8)", Shared_State().CELL_AND_BEAM_DATA.wavelength / 10.0f) + ", 1)");
     f.push_back("");
     f.push_back("// define cell parameters");
-    const std::string symbol = REMOVE_CAR(LTMD_Text_Utilities::Trim_Right(SPG.HM_Symbol), " ");
+    const bool hexagonal_axes = Fragment_On_Hexagonal_Axes();
+    std::string symbol = REMOVE_CAR(LTMD_Text_Utilities::Trim_Right(SPG.HM_Symbol), " ");
+    if (const std::size_t colon = symbol.find(':'); hexagonal_axes && colon != std::string::npos) symbol.resize(colon);
     const std::string tail = "\"" + symbol + "\")";
     const std::string_view system = SPG.Crystal_System;
     auto is = [&](std::string_view word) { return system.substr(0, word.size()) == word; };
@@ -59,8 +82,21 @@ void Open_PM2K_Fragment() {
         f.push_back(Length_Line("par aMonocl ", P[0], true));
         f.push_back(Length_Line("par bMonocl ", P[1], false));
         f.push_back(Length_Line("par cMonocl ", P[2], false));
-        f.push_back(Angle_Line("par betaMonocl ", P[4], "         /* monoclinic beta angle in deg. */"));
-        f.push_back("addPhase(aMonocl, bMonocl, cMonocl, 90, betaMonocl, 90, " + tail);
+        // The monoclinic angle is the one of the group's unique axis: alpha (a), beta (b) or
+        // gamma (c), each in its own place of the phase.
+        switch (LTMD_REFLECTIONS_UTILITIES::Monoclinic_Unique_Axis(SPG.Setting_Choice)) {
+            case 'a':
+                f.push_back(Angle_Line("par alphaMonocl ", P[3], "         /* monoclinic alpha angle in deg. */"));
+                f.push_back("addPhase(aMonocl, bMonocl, cMonocl, alphaMonocl, 90, 90, " + tail);
+                break;
+            case 'c':
+                f.push_back(Angle_Line("par gammaMonocl ", P[5], "         /* monoclinic gamma angle in deg. */"));
+                f.push_back("addPhase(aMonocl, bMonocl, cMonocl, 90, 90, gammaMonocl, " + tail);
+                break;
+            default:
+                f.push_back(Angle_Line("par betaMonocl ", P[4], "         /* monoclinic beta angle in deg. */"));
+                f.push_back("addPhase(aMonocl, bMonocl, cMonocl, 90, betaMonocl, 90, " + tail);
+        }
     } else if (is("Orthorhombic")) {
         f.push_back(Length_Line("par aOrtho ", P[0], true));
         f.push_back(Length_Line("par bOrtho ", P[1], false));
@@ -71,9 +107,12 @@ void Open_PM2K_Fragment() {
         f.push_back(Length_Line("par cTetra ", P[2], false));
         f.push_back("addPhase(aTetra, aTetra, cTetra, 90, 90, 90, " + tail);
     } else if (is("Hexagonal") || is("Trigonal")) {
-        // Trigonal groups are written on their hexagonal axes.
-        f.push_back(Length_Line("par aHexa ", P[0], true));
-        f.push_back(Length_Line("par cHexa ", P[2], false));
+        // Trigonal groups are written on their hexagonal axes, those on rhombohedral axes with
+        // the hexagonal cell of their lattice.
+        float a = P[0], c = P[2];
+        if (hexagonal_axes) Hexagonal_Cell(P, a, c);
+        f.push_back(Length_Line("par aHexa ", a, true));
+        f.push_back(Length_Line("par cHexa ", c, false));
         f.push_back("addPhase(aHexa, aHexa, cHexa, 90, 90, 120, " + tail);
     } else if (is("Cubic")) {
         f.push_back(Length_Line("par aCub ", P[0], true));
@@ -86,7 +125,9 @@ void Open_PM2K_Fragment() {
 
 void CREATE_PM2K(int n, const std::array<int, 3>& hkl, float v) {
     if (!Shared_State().Listing_Fragment) return;
-    std::string text = runtime::Format("('addPeak(',I4,',',I4,',',I4,',',' int_')", hkl[0], hkl[1], hkl[2]);
+    const std::array<int, 3> index =
+        Fragment_On_Hexagonal_Axes() ? LTMD_REFLECTIONS_UTILITIES::Rhombohedral_To_Hexagonal_Indices(hkl) : hkl;
+    std::string text = runtime::Format("('addPeak(',I4,',',I4,',',I4,',',' int_')", index[0], index[1], index[2]);
     const int width = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 6;
     text += runtime::Format("(I" + std::to_string(width) + ")", n);
     if (v < 0.0f) {

@@ -85,7 +85,10 @@ void Read_SHELL() {
         K.SHELL_MIN[e] = low;
         K.SHELL_MAX[e] = high;
     }
-    if (NB_ARG >= 2 && std::string_view(Field(2)).starts_with("PLOT")) K.SHELL_PLOT[e] = 1;
+    // The plot request is the line's own too: an entry taken again (at the prompt, or after a
+    // new FILE) does not keep the PLOT of the request it replaces, which would make later
+    // requests of that position write plot files that no line asked for.
+    K.SHELL_PLOT[e] = NB_ARG >= 2 && std::string_view(Field(2)).starts_with("PLOT") ? 1 : 0;
 }
 
 void Fixed_Shell(const char* code, float low, float high) {

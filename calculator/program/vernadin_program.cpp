@@ -547,6 +547,12 @@ void Run_One_Shot_Jobs(Command_Line& C) {
     }
     if (!C.INPUT_ARG.empty()) {
         READ_KEYWORDS_FROM_FILE(C.input_file);
+        // A keyword file read whole (an extension other than .lmk, whose lines run one by one,
+        // and than those of the structure files) stores its requests while it is read: they run
+        // afterwards, as at menu choice 2, instead of being dropped without a word.
+        const std::string kind = Shared_State().KEYWORD_FLAGS.EXTENSION.substr(0, 3);
+        const bool read_whole = kind != "lmk" && kind != "ins" && kind != "res" && kind != "rcf" && kind != "cif";
+        if (read_whole && !Shared_State().COMMAND_LINE_FLAGS.JOB_FILE_FAILED) RUN_KEYWORDS();
         END_OF_PROGRAM();
     }
     // 18. Main menu.

@@ -158,6 +158,33 @@ bool Read_Cif_Cosines(std::string_view line, std::array<float, 6>& cos) {
     return ok;
 }
 
+// The number of fields of a first line that is a whole SHELX record, counted by its columns:
+// 6 for a line of exactly 32 characters (3I4,2F8.2,I4), 12 for one of exactly 80 with the six
+// cosines, when every field of the layout holds a value and the line reads under it; 0 for
+// any other line. Fields that fill their columns touch ("   1   0   012345.67 1234.56   1",
+// "  10-10  12 ..."), so that such a line counts fewer blank-separated fields than it holds.
+int Shelx_Record_Fields(std::string_view line) {
+    const std::string_view text = Trim_Right(line);
+    const int fields = text.size() == 32 ? 6 : text.size() == 80 ? 12 : 0;
+    static constexpr std::array<std::size_t, 12> widths = {4, 4, 4, 8, 8, 4, 8, 8, 8, 8, 8, 8};
+    std::size_t at = 0;
+    for (int i = 0; i < fields; ++i) {
+        if (Is_Blank(text.substr(at, widths[std::size_t(i)]))) return 0;
+        at += widths[std::size_t(i)];
+    }
+    int h = 0, k = 0, l = 0, code = 0;
+    float F2 = 0.0f, sig = 0.0f;
+    std::array<float, 6> cos{};
+    if (fields == 6) return runtime::Read(text, "(3I4,2F8.2,I4)", h, k, l, F2, sig, code).ok() ? 6 : 0;
+    if (fields == 12)
+        return runtime::Read(text, "(3I4,2F8.2,I4,6F8.5)", h, k, l, F2, sig, code, cos[0], cos[1], cos[2], cos[3], cos[4],
+                             cos[5])
+                       .ok()
+                   ? 12
+                   : 0;
+    return 0;
+}
+
 // The SHELX .hkl branch; returns true when the data were read to their end.
 bool Read_Shelx_Data() {
     Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
@@ -171,6 +198,10 @@ bool Read_Shelx_Data() {
     if (first.size() > 256) first.resize(256);
     int NB_COL = 0;
     NOMBRE_DE_COLONNES(first, NB_COL);
+    // A fixed-format record is defined by its columns: with a SHELX read format, a first line
+    // that is a whole SHELX record counts the fields of its layout, also when they touch.
+    if (!S.hkl_free_format && U_CASE(S.hkl_format.substr(0, 9)) == "(3I4,2F8.")
+        NB_COL = std::max(NB_COL, Shelx_Record_Fields(first));
     if (S.hkl_free_format && NB_COL < 5) {
         Framed_Message(" > Problem reading HKL file in free format : at least 5 columns have to be present !");
         return false;
@@ -364,11 +395,11 @@ std::string Copy_Real(float value, int width, int decimals) {
     return " " + text;
 }
 
-float Copy_Divisor(float low, float high, float base, int& power) {
+float Copy_Divisor(float low, float high, float base, int& power, int width, int decimals) {
     power = 0;
     float divisor = base;
     // A non-finite value is never stored; 38 divisions bring any single-precision value in.
-    auto fits = [&](float v) { return !std::isfinite(v) || Copy_Real(v / divisor, 8, 2).size() == 8; };
+    auto fits = [&](float v) { return !std::isfinite(v) || Copy_Real(v / divisor, width, decimals).size() == std::size_t(width); };
     while (power < 38 && !(fits(low) && fits(high))) {
         divisor *= 10.0f;
         ++power;
@@ -376,9 +407,9 @@ float Copy_Divisor(float low, float high, float base, int& power) {
     return divisor;
 }
 
-std::string Copy_Scaling_Message(int power) {
-    return " >> F2 and sigmas of the SHELX-format copy have been divided by 10**" + runtime::Format("(I2)", power) +
-           " to fit its F8.2 columns";
+std::string Copy_Scaling_Message(int power, std::string_view file, std::string_view columns) {
+    return " >> F2 and sigmas of " + std::string(file) + " have been divided by 10**" + runtime::Format("(I2)", power) +
+           " to fit its " + std::string(columns) + " columns";
 }
 
 void Copy_Extremes(float& low, float& high) {

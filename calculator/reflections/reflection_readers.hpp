@@ -32,12 +32,13 @@ bool Open_Copy_File(const std::string& name);
 std::string Copy_Real(float value, int width, int decimals);
 // The divisor of a SHELX-format copy whose intensities and sigmas lie between low and high:
 // `base` (the format's own division) times the power of ten that brings both extremes into
-// (F8.2), -9999.99 to 99999.99, so that every reflection stays in its fixed columns. `power` is
-// that power of ten; 0 when the values fit as they are.
-float Copy_Divisor(float low, float high, float base, int& power);
-// The line that reports a copy's further division: " >> F2 and sigmas of the SHELX-format copy
-// have been divided by 10**" with the power (I2), and why.
-std::string Copy_Scaling_Message(int power);
+// their F`width`.`decimals` columns ((F8.2): -9999.99 to 99999.99), so that every reflection
+// stays in its fixed columns. `power` is that power of ten; 0 when the values fit as they are.
+float Copy_Divisor(float low, float high, float base, int& power, int width = 8, int decimals = 2);
+// The line that reports a file's further division: " >> F2 and sigmas of " the file (the
+// SHELX-format copy unless named) " have been divided by 10**" with the power (I2), and why.
+std::string Copy_Scaling_Message(int power, std::string_view file = "the SHELX-format copy",
+                                 std::string_view columns = "F8.2");
 // The extremes of the intensities and sigmas of reflections 1 to hkl_count of the list.
 void Copy_Extremes(float& low, float& high);
 // Appends an integer as (I4) writes it: four columns, asterisks when it does not fit.

@@ -8,6 +8,7 @@
 
 #include "calculator/cif/cif_block_lines.hpp"
 #include "calculator/reflections/reflection_checks.hpp"
+#include "calculator/reflections/reflection_readers.hpp"
 #include "calculator/reflections/reflection_statistics.hpp"
 #include "calculator/reflections/reorder_arrays.hpp"
 #include "calculator/reflections/sorted_records.hpp"
@@ -272,6 +273,14 @@ void WRITE_REQUEST_RECORDS(int index, std::string_view INPUT_STRING, const Expec
     const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const int n = A.hkl_count;
     ALLOCATE_CGF_DATA_ARRAYS(n);
+    // Intensities too large for the record's columns are written divided by a power of ten,
+    // told after the file's counts, so that the file's readers cut every field where it stands.
+    int power = 0;
+    std::string columns;
+    const float divisor = Sorted_File_Divisor(power, columns);
+    auto tell_division = [&](std::string_view file) {
+        if (power != 0) Line(Copy_Scaling_Message(power, Trim_Right(file), columns));
+    };
 
     struct Geometric {
         const char* sort;
@@ -311,7 +320,7 @@ void WRITE_REQUEST_RECORDS(int index, std::string_view INPUT_STRING, const Expec
         for (int i = 0; i < n; ++i) {
             const float key = value(*g.key, i);
             if (!(key >= g.low && key <= g.high)) continue;
-            WRITE_SORTED_FILE(i + 1);
+            WRITE_SORTED_FILE(i + 1, divisor);
             const auto s = static_cast<std::size_t>(K.n_selected);
             ++K.n_selected;
             const int h = index_of(A.h, i), k = index_of(A.k, i), l = index_of(A.l, i);
@@ -335,6 +344,7 @@ void WRITE_REQUEST_RECORDS(int index, std::string_view INPUT_STRING, const Expec
         Line("     . number of reflections          : " + I(K.n_selected, 8));
         const float percent = n > 0 ? 100.0f * static_cast<float>(excluded) / static_cast<float>(n) : 0.0f;
         Line("     . number of excluded reflections : " + I(excluded, 8) + " (" + F(percent, 7, 3) + "%)");
+        tell_division(K.HKL_OUTPUT_FILE[static_cast<std::size_t>(g.file)]);
         WRITE_INFO("");
         if (plot) {
             K.plot_file_name = g.plot_file;
@@ -351,17 +361,18 @@ void WRITE_REQUEST_RECORDS(int index, std::string_view INPUT_STRING, const Expec
     if (intensity && Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "WRITE_SORTED_FILE");
     for (int i = 0; i < n; ++i) {
         const float f2 = value(A.F2, i);
-        // A zero sigma counts as an I/sigma of 0, as the loaded list holds it (so it is sorted
-        // last and lies in the experimental range): the request keeps such a reflection unless
-        // the range typed leaves 0 out.
-        const float sig = value(A.sig_F2, i);
-        const float key = intensity ? f2 : (sig != 0.0f ? f2 / sig : 0.0f);
+        // I/sigma as the loaded list holds it, the key of the sort and of the range: a zero sigma
+        // counts as 0 (sorted last, inside the experimental range), a ratio beyond the real range
+        // as the largest real (sorted first, at the top of the range). The request keeps such a
+        // reflection unless the range typed leaves it out.
+        const float key = intensity ? f2 : value(A.I_sigma, i);
         const float low = intensity ? expected.MIN_INTENSITY : expected.MIN_CUT_OFF;
         const float high = intensity ? expected.MAX_INTENSITY : expected.MAX_CUT_OFF;
-        if (key >= low && key <= high) WRITE_SORTED_FILE(i + 1);
+        if (key >= low && key <= high) WRITE_SORTED_FILE(i + 1, divisor);
     }
     WRITE_INFO("");
     Line("  >>> " + std::string(Trim_Right(K.HKL_OUTPUT_FILE[intensity ? 3 : 4])) + " file has been created.");
+    tell_division(K.HKL_OUTPUT_FILE[intensity ? 3 : 4]);
 }
 
 }  // namespace Calculator

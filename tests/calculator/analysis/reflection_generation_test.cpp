@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -263,6 +264,18 @@ TEST_F(Generate_Hkl, StructureFactorTableLayoutsAndFragmentValues) {
     EXPECT_FALSE(Has(lines, "I/Imax"));
     fragment = Calculator_Test::Read_Lines("PM2K_hkl.inp");
     EXPECT_TRUE(Has(fragment, "addPeak(   2,   0,   0, int_2   1000. min 0.)"));
+    // A pattern asked for with electrons has no intensity to show: it is refused, said, and
+    // counted against the job; the table is still given.
+    K.GEN_HKL_PAT = true;
+    const int refused = Shared_State().COMMAND_LINE_FLAGS.REFUSED_CALCULATIONS;
+    lines = Run();
+    EXPECT_TRUE(Has(lines, "|Fc|^2"));
+    EXPECT_TRUE(Has(lines, ">> No powder pattern for an electron beam: pattern intensities are computed for X-rays"));
+    EXPECT_FALSE(Has(lines, "pattern has been created"));
+    EXPECT_FALSE(std::filesystem::exists("vernadin_pat.xy"));
+    EXPECT_FALSE(std::filesystem::exists("vernadin_pat.prf"));
+    EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.REFUSED_CALCULATIONS, refused + 1);
+    K.GEN_HKL_PAT = false;
 
     // Another range measure: no angle column.
     Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE = "x-rays";
@@ -341,6 +354,100 @@ TEST_F(Generate_Hkl, PlainListingMultiplicitiesCountFriedelMatesAsCctbx) {
         ++groups;
     }
     EXPECT_GT(groups, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The PM2K fragment declares the cell its group setting needs, and its addPeak indices are
+// those of that cell: a group on rhombohedral axes is written on the obverse hexagonal axes
+// (cell from cctbx's change of basis to the reference setting: a = 5, alpha = 70 gives
+// a = 5.73576, c = 11.2385), a monoclinic group with its angle in the place of its unique
+// axis. Every addPeak reflection has, in the fragment's cell, the d of its listing row.
+TEST_F(Generate_Hkl, FragmentCellCarriesTheListedSpacings) {
+    struct Case {
+        const char* symbol;
+        std::array<float, 6> cell;
+        std::array<float, 6> fragment_cell;  // as cctbx gives the cell of the fragment's setting
+        const char* phase;
+    };
+    const Case cases[] = {
+        {"R -3 m:R", {5, 5, 5, 70, 70, 70}, {5.73576f, 5.73576f, 11.2385f, 90, 90, 120},
+         "addPhase(aHexa, aHexa, cHexa, 90, 90, 120, \"R-3m\")"},
+        {"R -3 m", {5.73576f, 5.73576f, 11.2385f, 90, 90, 120}, {5.73576f, 5.73576f, 11.2385f, 90, 90, 120},
+         "addPhase(aHexa, aHexa, cHexa, 90, 90, 120, \"R-3m\")"},
+        {"P 1 1 21/n", {7, 8, 9, 90, 90, 105}, {7, 8, 9, 90, 90, 105},
+         "addPhase(aMonocl, bMonocl, cMonocl, 90, 90, gammaMonocl, \"P1121/n\")"},
+        {"P 1 21/c 1", {7, 8, 9, 90, 105, 90}, {7, 8, 9, 90, 105, 90},
+         "addPhase(aMonocl, bMonocl, cMonocl, 90, betaMonocl, 90, \"P121/c1\")"},
+        {"P 21/b 1 1", {7, 8, 9, 105, 90, 90}, {7, 8, 9, 105, 90, 90},
+         "addPhase(aMonocl, bMonocl, cMonocl, alphaMonocl, 90, 90, \"P21/b11\")"},
+    };
+    // d of h in a cell, from the inverse of its metric.
+    const auto spacing = [](const std::array<double, 6>& p, const std::array<int, 3>& h) {
+        const double r = 3.14159265358979323846 / 180.0;
+        const double G[3][3] = {{p[0] * p[0], p[0] * p[1] * std::cos(p[5] * r), p[0] * p[2] * std::cos(p[4] * r)},
+                                {p[0] * p[1] * std::cos(p[5] * r), p[1] * p[1], p[1] * p[2] * std::cos(p[3] * r)},
+                                {p[0] * p[2] * std::cos(p[4] * r), p[1] * p[2] * std::cos(p[3] * r), p[2] * p[2]}};
+        double C[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                C[i][j] = G[(i + 1) % 3][(j + 1) % 3] * G[(i + 2) % 3][(j + 2) % 3] -
+                          G[(i + 1) % 3][(j + 2) % 3] * G[(i + 2) % 3][(j + 1) % 3];
+        const double det = G[0][0] * C[0][0] + G[0][1] * C[0][1] + G[0][2] * C[0][2];
+        double q = 0.0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) q += h[std::size_t(i)] * C[i][j] * h[std::size_t(j)] / det;
+        return 1.0 / std::sqrt(q);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        Cubic(5.0f, c.symbol, 1.5406f);
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = c.cell;
+        Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = 0.0f;  // the volume of the new cell, as CELL gives it
+        auto& K = Shared_State().KEYWORD_FLAGS;
+        K.GEN_HKL_2THETA = true, K.GEN_HKL_MIN = 10.0f, K.GEN_HKL_MAX = 45.0f, K.GEN_HKL_OUT = true, K.GEN_HKL_PM2K = true;
+        const auto lines = Run();
+        std::vector<double> listed_d;
+        for (const auto& l : lines) {
+            std::istringstream f(l);
+            int i = 0, h = 0, k = 0, m = 0, n = 0;
+            double s = 0, q = 0, d = 0;
+            if (l.size() > 60 && (f >> i >> h >> k >> m >> n >> s >> q >> d)) listed_d.push_back(d);
+        }
+        const auto fragment = Calculator_Test::Read_Lines("PM2K_hkl.inp");
+        // The fragment's cell: the par values (lengths in nm) put in the places of the phase.
+        std::vector<std::pair<std::string, double>> pars;
+        std::string phase;
+        std::vector<std::array<int, 3>> peaks;
+        for (const std::string& line : fragment) {
+            std::istringstream f(line);
+            std::string word, name;
+            double value = 0;
+            if (line.rfind("par ", 0) == 0 && (f >> word >> name >> value)) pars.emplace_back(name, value);
+            if (line.rfind("addPhase(", 0) == 0) phase = line;
+            std::array<int, 3> h{};
+            if (std::sscanf(line.c_str(), "addPeak(%d,%d,%d,", &h[0], &h[1], &h[2]) == 3) peaks.push_back(h);
+        }
+        EXPECT_EQ(phase, c.phase);
+        std::array<double, 6> cell{};
+        std::istringstream places(phase.substr(9));
+        for (double& p : cell) {
+            std::string place;
+            std::getline(places, place, ',');
+            place.erase(0, place.find_first_not_of(' '));
+            p = std::atof(place.c_str());
+            for (const auto& [name, value] : pars)
+                if (name == place) p = &p - cell.data() < 3 ? 10.0 * value : value;
+        }
+        for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(cell[i], c.fragment_cell[i], 1e-4) << i;
+        ASSERT_GT(peaks.size(), 5u);
+        ASSERT_EQ(peaks.size(), listed_d.size());
+        for (std::size_t i = 0; i < peaks.size(); ++i)
+            EXPECT_NEAR(spacing(cell, peaks[i]), listed_d[i], 2e-5 * listed_d[i])
+                << peaks[i][0] << " " << peaks[i][1] << " " << peaks[i][2];
+    }
 }
 
 }  // namespace

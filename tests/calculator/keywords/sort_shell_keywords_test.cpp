@@ -47,8 +47,9 @@ TEST_F(SortShellKeywords, ShellLimitsAndPlot) {
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_TYPE[0], "theta");
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_PLOT[0], 1);
     EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN[0]);  // the action asks for the limits
+    // The reused entry takes the new line's request whole: no plot without PLOT on it.
     Read("SHELL STL 0.1 0.5");
-    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_PLOT[0], 1);  // the reused entry keeps its plot request
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SHELL_PLOT[0], 0);
 
     // A limit that is no number refuses the line.
     const std::string out = Read("SHELL D 0.8 FIVE");

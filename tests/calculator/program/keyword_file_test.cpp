@@ -158,4 +158,24 @@ TEST_F(KeywordFile, AnUnknownWordOfAFileReadWholeIsToldWithItsLine) {
     EXPECT_TRUE(Screen_Has("    > Unknown ZUNTI keyword !\n"));
 }
 
+// A keyword file read whole from the command line runs its requests after it is read, as at
+// menu choice 2: a job named job.txt sorts its reflection file and lists its reflections
+// instead of ending with status 0 having done nothing.
+TEST_F(KeywordFile, AFileReadWholeFromTheCommandLineRunsItsRequests) {
+    std::ofstream("data.hkl") << "   1   0   0  100.00    2.00   1\n   0   1   1   50.00    1.00   1\n"
+                                 "   0   0   0    0.00    0.00   0\n";
+    const std::string text = "CELL 5 6 7 90 90 90\nWAVE 1.5406\nSPGR P 2 2 2\nGEN_HKL 2THETA_MIN=10 2THETA_MAX=40 OUT\n"
+                             "FILE data.hkl\nSORT d\nEND\n";
+    std::ofstream("job.txt") << text;
+    std::ofstream("job.lmk") << text;
+    for (const bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "menu choice 2" : "command line");
+        fs::remove("data_sort_d.hkl");
+        ASSERT_EQ(menu ? Run({}, "quit\n2\njob.txt\n0 0\n0\n") : Run({"job.txt"}, "0 0\n"), 0);
+        EXPECT_TRUE(Screen_Has("   num    h   k   l     m           STL")) << screen_;
+        EXPECT_TRUE(Screen_Has(">>> data_sort_d.hkl file has been created."));
+        EXPECT_EQ(Calculator_Test::Read_Lines("data_sort_d.hkl").size(), 2u);
+    }
+}
+
 }  // namespace

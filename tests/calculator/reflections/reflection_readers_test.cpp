@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -116,6 +117,57 @@ TEST_F(ReflectionReaders, ShortFormatIsAdjustedToTheColumnCount) {
     EXPECT_EQ(Shared_State().SETTINGS_DATA.hkl_format, Shared_State().SETTINGS_DATA.hkl_format_SHELX);
     EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.cos_dir[0][5], 0.6f);
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.with_dir_cos);
+}
+
+// A fixed-format record is cut by its columns: a first line whose fields fill their columns
+// and touch (strong intensities, indices of four characters, negative cosines) still gives
+// every line its batch code and cosines. The files are written by gfortran with the SHELX
+// formats (shelx_full_columns.f90); a line that is not a whole SHELX record reads as before.
+TEST_F(ReflectionReaders, ShelxRecordsWhoseFieldsTouchKeepTheirCodes) {
+    const std::filesystem::path data(REFINORA_TEST_DATA);
+    auto file = [&](const char* name) {
+        std::ifstream in(data / name);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<int> codes;
+        bool cosines;
+    };
+    const std::vector<Case> cases = {
+        {"F2 touches l (gfortran)", file("shelx_full_columns.hkl"), {1, 1, 3, 2}, false},
+        {"with cosines (gfortran)", file("shelx_full_columns_cos.hkl"), {1, 1, 3, 2}, true},
+        {"l of four characters", "  -2   1-999   34.50    0.75   3\n   1   0   012345.67 1234.56   1\n", {3, 1}, false},
+        // Five fields in the columns of five, and a last field that is no number: no code.
+        {"five fields", "   1   0   012345.67 1234.56\n   2   0   0   10.00    1.00\n", {0, 0}, false},
+        {"not a record", "   1   0   012345.67 1234.56   x\n   2   0   0   10.00    1.00   4\n", {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ASSERT_TRUE(Load("touch.hkl", c.text, &Keyword_Flags::HKL_FILE_HKL));
+        ASSERT_EQ(N(), int(c.codes.size()));
+        for (std::size_t i = 0; i < c.codes.size(); ++i) EXPECT_EQ(Shared_State().HKL_ARRAYS.code[i], c.codes[i]) << i;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.with_dir_cos, c.cosines);
+    }
+    // The values as gfortran wrote them, the touching ones included.
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
+    SetUp();
+    ASSERT_TRUE(Load("touch.hkl", file("shelx_full_columns_cos.hkl"), &Keyword_Flags::HKL_FILE_HKL));
+    ASSERT_EQ(N(), 4);
+    EXPECT_FLOAT_EQ(A.F2[0], 12345.67f);
+    EXPECT_FLOAT_EQ(A.sig_F2[0], 1234.56f);
+    EXPECT_EQ(A.l[0], 0);
+    EXPECT_EQ(A.k[1], -10);
+    EXPECT_EQ(A.l[2], -999);
+    EXPECT_FLOAT_EQ(A.cos_dir[0][0], -0.12345f);
+    EXPECT_FLOAT_EQ(A.cos_dir[3][5], -0.67891f);
+    bool scans = false;  // the summary tells the codes read
+    for (const std::string& line : screen) scans = scans || line.find(". number of scans:   3") != std::string::npos;
+    EXPECT_TRUE(scans);
 }
 
 TEST_F(ReflectionReaders, NegativeCosinesGiveNoDirectionCosines) {

@@ -1,11 +1,14 @@
 // SORT and SHELL requests on a loaded list: the sort, the range questions, the records in range.
 #include "calculator/reflections/sort_shells.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 
+#include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "calculator/reflections/reflection_checks.hpp"
 #include "calculator/reflections/sorted_records.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/reflections/reflection_list_fixture.hpp"
@@ -134,6 +137,83 @@ TEST_F(Sort_Shells, No_Cell_Keeps_The_Whole_Range_And_No_Sort_Writes_Nothing) {
     EXPECT_EQ(First_Index(Run(1, "shell_isig", "")), (std::vector<int>{1, 2, 3, 4}));
     for (const std::string& line : Log()) EXPECT_EQ(line.find("Enter expected"), std::string::npos);
     EXPECT_TRUE(Run(0, "no_sort", "").empty());
+}
+
+// Intensities too large for the record's columns: the file is written divided by a power of
+// ten, said on the screen, and every record reads back in the columns of its layout (as the
+// program's reader and a Fortran (3I4,2F8.2,I4) read cut them) with its own indices and code.
+TEST_F(Sort_Shells, Large_Intensities_Keep_The_Columns_Of_The_Layout) {
+    struct Case {
+        const char* name;
+        bool cos, m91;
+        float F2;
+        const char* read_format;
+        float divisor;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"plain", false, false, 123456.78f, "(3I4,2F8.2,I4)", 10.0f,
+         " >> F2 and sigmas of x_sort_i.hkl have been divided by 10** 1 to fit its F8.2 columns"},
+        {"plain, negative", false, false, -23456.78f, "(3I4,2F8.2,I4)", 10.0f,
+         " >> F2 and sigmas of x_sort_i.hkl have been divided by 10** 1 to fit its F8.2 columns"},
+        {"cosines", true, false, 12345678.0f, "(3I4,2F8.2,I4,6F8.5)", 1000.0f,
+         " >> F2 and sigmas of x_sort_i.hkl have been divided by 10** 3 to fit its F8.2 columns"},
+        {"m91", false, true, 123456789.0f, "(3I4,2F9.1)", 100.0f,
+         " >> F2 and sigmas of x_sort_i.hkl have been divided by 10** 2 to fit its F9.1 columns"},
+        {"fits", false, false, 99999.99f, "(3I4,2F8.2,I4)", 1.0f, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Load({{1, 0, 0, c.F2, 345.67f, 7, 0.30f}, {-12, 10, 11, 50.0f, 2.5f, 3, 0.10f}});
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+        Shared_State().KEYWORD_FLAGS.with_dir_cos = c.cos;
+        Shared_State().KEYWORD_FLAGS.HKL_FILE_M91 = c.m91;
+        (void)Log();
+        const std::vector<std::string> lines = Run(1, "sort_int", "0 0\n");
+        ASSERT_EQ(lines.size(), 2u) << c.name;
+        const float sorted_F2[2] = {std::max(c.F2, 50.0f), std::min(c.F2, 50.0f)};
+        for (std::size_t r = 0; r < 2; ++r) {
+            const bool big = sorted_F2[r] == c.F2;
+            int h = 0, k = 0, l = 0, code = 0;
+            float F2 = 0.0f, sig = 0.0f;
+            const runtime::Io_Result read = c.m91 ? runtime::Read(lines[r], c.read_format, h, k, l, F2, sig)
+                                                  : runtime::Read(lines[r], c.read_format, h, k, l, F2, sig, code);
+            ASSERT_TRUE(read.ok()) << c.name << ": " << lines[r];
+            EXPECT_EQ(h, big ? 1 : -12) << c.name;
+            EXPECT_EQ(l, big ? 0 : 11) << c.name;
+            if (!c.m91) EXPECT_EQ(code, big ? 7 : 3) << c.name;
+            const float decimals = c.m91 ? 0.05f : 0.005f;
+            EXPECT_NEAR(F2, sorted_F2[r] / c.divisor, decimals) << c.name;
+            EXPECT_NEAR(sig, (big ? 345.67f : 2.5f) / c.divisor, decimals) << c.name;
+        }
+        const std::vector<std::string> log = Log();
+        if (c.message) EXPECT_TRUE(Has_Line(log, c.message)) << c.name;
+        else
+            for (const std::string& line : log) EXPECT_EQ(line.find("divided"), std::string::npos) << line;
+    }
+}
+
+// A ratio F2/sigma beyond the real range is stored by the check as the largest real: the
+// I/sigma requests keep that reflection in the whole range, first in the sort.
+TEST_F(Sort_Shells, Ratio_Beyond_The_Real_Range_Is_Written_First) {
+    for (const char* request : {"sort_isig", "shell_isig"}) {
+        SetUp();
+        Shared_State().SETTINGS_DATA.Max_ref = 10;
+        ALLOCATE_HKL_ARRAYS();
+        Shared_State().HKL_ARRAYS.hkl_count = 0;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = false;
+        const std::array<float, 6> no_cos{};
+        struct Read_Row {
+            int h;
+            float F2, sig;
+        };
+        for (Read_Row r : {Read_Row{2, 40.0f, 2.0f}, Read_Row{1, 1.0e30f, 1.0e-10f}, Read_Row{3, 30.0f, 10.0f},
+                           Read_Row{4, -1.0e30f, 1.0e-10f}})
+            CHECK_HKL(r.h, 0, 0, r.F2, r.sig, 0, no_cos);
+        ASSERT_EQ(Shared_State().HKL_ARRAYS.hkl_count, 4);
+        const std::vector<int> sorted{1, 2, 3, 4}, listed{2, 1, 3, 4};
+        EXPECT_EQ(First_Index(Run(1, request, "")), std::string(request) == "sort_isig" ? sorted : listed) << request;
+    }
 }
 
 TEST_F(Sort_Shells, M95_Header_Heads_The_File) {

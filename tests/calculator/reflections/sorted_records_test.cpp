@@ -22,7 +22,8 @@ TEST_F(Sorted_Records, Layout_Of_Each_Kind_Of_Loaded_File) {
     };
     const Case cases[] = {
         {"plain", false, false, false, 1234.5f, "", {"   1  -2   3 1234.50   12.34   5"}},
-        {"plain wide", false, false, false, 123456.0f, "", {"   1  -2   3 123456.00   12.34   5"}},
+        // Too wide for F8.2: the list is written divided by ten, in the SHELX columns.
+        {"plain wide", false, false, false, 123456.0f, "", {"   1  -2   312345.60    1.23   5"}},
         {"cosines", true, false, false, 1234.5f, "",
          {"   1  -2   3 1234.50   12.34   5-0.10000 0.00000 0.20000 0.30000 0.40000 0.50000"}},
         {"m91", false, true, false, 123456.0f, "      7  8", {"   1  -2   3 123456.0     12.3      7  8"}},
@@ -42,9 +43,12 @@ TEST_F(Sorted_Records, Layout_Of_Each_Kind_Of_Loaded_File) {
         options.status = runtime::Status::Replace;
         options.access = runtime::Access::Write;
         ASSERT_TRUE(runtime::Open(SORTED_FILE_UNIT, "out.hkl", options).ok());
-        WRITE_SORTED_FILE(1);
-        WRITE_SORTED_FILE(2);  // beyond the list: nothing
-        WRITE_SORTED_FILE(0);
+        int power = 0;
+        std::string columns;
+        const float divisor = Sorted_File_Divisor(power, columns);
+        WRITE_SORTED_FILE(1, divisor);
+        WRITE_SORTED_FILE(2, divisor);  // beyond the list: nothing
+        WRITE_SORTED_FILE(0, divisor);
         (void)runtime::Close(SORTED_FILE_UNIT);
         EXPECT_EQ(Calculator_Test::Read_Lines(folder_.path() / "out.hkl"), c.lines) << c.name;
     }
