@@ -4,7 +4,9 @@
 //    steps in degrees: the annealing finds the orientation the same job given in radians finds,
 //    near the truth, and the listing and the updated control file give it in degrees inside the
 //    limits, which are written back as read; a Monte Carlo search of the same job keeps its
-//    draws and the written angles inside the limits.
+//    draws and the written angles inside the limits;
+//  - the reduced chi-squared cost of an annealing search of rutile, against the sum of the
+//    weighted squared differences over N - P computed from cctbx F^2.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -159,6 +161,39 @@ TEST_F(Search_Jobs, MonteCarloDrawsAnglesGivenInDegreesInsideTheirLimits) {
     }
     ASSERT_EQ(w.limits.size(), 3u);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(std::atof(w.limits[std::size_t(k)].at(2).c_str()), High[k], 1e-3);
+}
+
+// The start of the rutile search (NumTemps 0: the start is the reported solution) under the
+// chi-squared cost: divided by the observations less the two search parameters (x and B of O).
+TEST_F(Search_Jobs, ChiSquaredCostCountsTheSearchParameters) {
+    const std::string control = test_support::Read_File(Data / "rutile_chi.rcf");
+    for (const std::vector<std::string>& row : [] {
+             std::vector<std::vector<std::string>> rows;
+             for (const std::string& l : Read_Lines(Data / "rutile_chi.txt"))
+                 if (!l.empty() && l[0] != '#') rows.push_back(Words(l));
+             return rows;
+         }()) {
+        ASSERT_EQ(row.size(), 4u);
+        SCOPED_TRACE("weighting scheme " + row[0]);
+        // Iwg is the ninth item of the line after "!Job Npr".
+        std::istringstream in(control);
+        std::string text, line;
+        bool flags = false;
+        while (std::getline(in, line)) {
+            if (flags) {
+                std::vector<std::string> w = Words(line);
+                w.at(8) = row[0];
+                line.clear();
+                for (const std::string& x : w) line += "   " + x;
+                flags = false;
+            }
+            if (line.rfind("!Job Npr", 0) == 0) flags = true;
+            text += line + "\n";
+        }
+        ASSERT_EQ(Run_Job("rut", text, "rutile.int"), 0);
+        const Best_Solution s = First_Solution(Read_Lines("rut.out"), Annealing_Values);
+        EXPECT_NEAR(s.cost, std::atof(row[3].c_str()), 0.0015);
+    }
 }
 
 }  // namespace
