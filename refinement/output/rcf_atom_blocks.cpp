@@ -13,6 +13,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/format_keeping_digits.hpp"
 #include "platform/runtime/units.hpp"
+#include "refinement/model/limited_angles.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_atom_block.hpp"
@@ -345,23 +346,14 @@ int Nearest(float x) {
     return std::fabs(r) < 2.0e9 ? int(r) : 0;
 }
 
-// The limited orientation angles of a simulated-annealing run, held in radians, back in degrees.
+// The limited angles a search held in radians (marked by the set-up), back in degrees with
+// the molecules' angles, once: the limits block written later then gives them in degrees.
 void Limited_Angles_To_Degrees(Refinement_Job& job) {
-    if (job.Job.Cry != 3) return;
     Parameter_Arrays_Record& pa = job.Parameter_Arrays;
     for (int l = 1; l <= job.Job.Nre; ++l) {
-        const std::size_t i = std::size_t(l - 1);
-        if (i >= pa.NAMPAR.size() || i >= pa.VL_Ch.size() || i >= pa.ILI.size() || i >= pa.DVX.size()) break;
-        const std::string& name = pa.NAMPAR[i];
-        const bool angle = name.rfind("PhiIn", 0) == 0 || (name.size() >= 5 && name.compare(1, 4, "hRGB") == 0);
-        if (!angle || !pa.VL_Ch[i]) continue;
-        pa.VL_Ch[i] = 0;
-        const int p = pa.ILI[i];
-        if (p >= 0 && std::size_t(p) < pa.VALX.size()) pa.VALX[std::size_t(p)] *= Degrees_Per_Radian;
-        if (p >= 0 && std::size_t(p) < pa.SVALX.size()) pa.SVALX[std::size_t(p)] *= Degrees_Per_Radian;
-        if (p >= 1 && std::size_t(p - 1) < pa.VLIM1.size()) pa.VLIM1[std::size_t(p - 1)] *= Degrees_Per_Radian;
-        if (p >= 1 && std::size_t(p - 1) < pa.VLIM2.size()) pa.VLIM2[std::size_t(p - 1)] *= Degrees_Per_Radian;
-        pa.DVX[i] *= Degrees_Per_Radian;
+        if (!Limited_Entry_In_Radians(job, l)) continue;
+        pa.VL_Ch[std::size_t(l - 1)] = 0;
+        Scale_Limited_Entry(job, l, Degrees_Per_Radian);
     }
 }
 

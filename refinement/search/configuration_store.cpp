@@ -12,6 +12,7 @@
 #include "library/random/random_generators.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/job_clock.hpp"
+#include "refinement/model/limited_angles.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
@@ -42,7 +43,7 @@ bool Taking_Part(const Refinement_Job& job, const Search_Carrier& c, int limit) 
 }
 
 // The stored values of row k on the screen, eight search parameters a line: their numbers (I9
-// each), then their values (F9.4 each).
+// each), then their values (F9.4 each; angles held in radians in degrees).
 void List_Row(Refinement_Job& job, int k) {
     const Parameter_Arrays_Record& a = job.Parameter_Arrays;
     const int nre = std::clamp(job.Job.Nre, 0, int(a.ILI.size()));
@@ -54,7 +55,7 @@ void List_Row(Refinement_Job& job, int k) {
         for (int j = 0; j < n; ++j) {
             const int c = a.ILI[std::size_t(start + j)];
             numbers[std::size_t(j)] = c;
-            values[std::size_t(j)] = (c >= 1 && c <= limit) ? Stored(job, c, k) : 0.0f;
+            values[std::size_t(j)] = Limited_Value_As_Given(job, start + j + 1, (c >= 1 && c <= limit) ? Stored(job, c, k) : 0.0f);
         }
         Write_Screen_Message(runtime::Format("(8I9)", std::span<const int>(numbers.data(), std::size_t(n))));
         Write_Screen_Message(runtime::Format("(8F9.4)", std::span<const float>(values.data(), std::size_t(n))));

@@ -23,6 +23,7 @@
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/cycle/job_clock.hpp"
 #include "refinement/intensities/single_crystal_intensities.hpp"
+#include "refinement/model/limited_angles.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
@@ -218,7 +219,8 @@ void Report_Best_Configurations(const Refinement_Job& job, const Phase_Search& s
                 const int c = pa.ILI[std::size_t(g + l)];
                 numbers[std::size_t(l)] = c;
                 const bool stored = c >= 1 && c - 1 < pa.SOLUC.Rows && k - 1 < pa.SOLUC.Columns;
-                values[std::size_t(l)] = stored ? pa.SOLUC(c - 1, k - 1) : 0.0f;
+                // angles held in radians are shown in degrees, as the control file gives them
+                values[std::size_t(l)] = Limited_Value_As_Given(job, g + l + 1, stored ? pa.SOLUC(c - 1, k - 1) : 0.0f);
             }
             const std::span<const int> ns(numbers.data(), std::size_t(n));
             const std::span<const float> vs(values.data(), std::size_t(n));

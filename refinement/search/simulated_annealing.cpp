@@ -4,6 +4,7 @@
 #include "refinement/search/simulated_annealing.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <span>
@@ -17,6 +18,7 @@
 #include "refinement/cycle/job_clock.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/limited_angles.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
@@ -130,9 +132,13 @@ void Write_Parameter_Blocks(const Refinement_Job& job, int nre, std::span<const 
         }
         screen ? All_Three(names) : Reports(names);
         screen ? All_Three(numbers) : Reports(numbers);
+        // Angles held in radians are shown in degrees, as the control file gives them.
+        std::array<float, 8> shown{};
         for (std::span<const float> row : rows) {
+            for (int l = first; l <= last; ++l)
+                shown[std::size_t(l - first)] = Limited_Value_As_Given(job, l, row[std::size_t(l - 1)]);
             const std::string values =
-                "  " + runtime::Format("(8F9.4)", row.subspan(std::size_t(first - 1), std::size_t(last - first + 1)));
+                "  " + runtime::Format("(8F9.4)", std::span<const float>(shown.data(), std::size_t(last - first + 1)));
             screen ? All_Three(values) : Reports(values);
         }
     }

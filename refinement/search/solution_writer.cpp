@@ -13,6 +13,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "refinement/model/limited_angles.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_codes.hpp"
@@ -133,15 +134,15 @@ void Load_Solution_Atoms(Refinement_Job& job, int p, int j) {
     }
 }
 
-// The parameter arrays that the rigid-body atom lines of an annealing run turn into degrees
-// (the limited orientation angles), kept and put back so that the search's own control file,
+// The parameter arrays that the rigid-body atom lines of a search turn into degrees (the
+// limited angles held in radians), kept and put back so that the search's own control file,
 // written later, still finds them in radians.
 struct Angle_Arrays {
     Model_Array<float> VALX, SVALX, VLIM1, VLIM2, DVX;
     Model_Array<Logical_Flag> VL_Ch;
 };
 std::optional<Angle_Arrays> Keep_Angle_Arrays(const Refinement_Job& job) {
-    if (job.Job.Cry != 3) return std::nullopt;
+    if (!Is_Structure_Search(job)) return std::nullopt;
     bool rigid = false;
     for (int p = 1; p <= Phase_Count(job); ++p)
         rigid = rigid || Phase_Kind_Of(job.Phase[std::size_t(p - 1)]) == Phase_Kind::Rigid_Body;

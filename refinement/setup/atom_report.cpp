@@ -15,6 +15,8 @@
 #include "library/symmetry/space_group_orbits.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "platform/runtime/format.hpp"
+#include "refinement/model/limited_angles.hpp"
+#include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_rigid_body.hpp"
 #include "refinement/model/screen_messages.hpp"
@@ -290,6 +292,28 @@ void modulated_table(Refinement_Job& job, int p, int first, int nat) {
     }
 }
 
+// A search moves the angles it limits inside their boxes and by their steps: an angle the
+// run now holds in radians gets its limits, step and value in radians too, once, with a note
+// in the listing. The entry is chosen by the parameter number the angle carries, so any name
+// the limits line gives it will do.
+void Limited_Angle_To_Radians(Refinement_Job& job, int number, float to_radians) {
+    if (number < 1 || !Is_Structure_Search(job)) return;
+    Parameter_Arrays_Record& pa = job.Parameter_Arrays;
+    for (int l = 1; l <= job.Job.Nre && std::size_t(l) <= std::min(pa.ILI.size(), pa.VL_Ch.size()); ++l) {
+        if (pa.ILI[std::size_t(l - 1)] != number || pa.VL_Ch[std::size_t(l - 1)] != 0) continue;
+        Scale_Limited_Entry(job, l, to_radians);
+        pa.VL_Ch[std::size_t(l - 1)] = 1;
+        const std::string name = std::string(LTMD_Text_Utilities::Trim_Right(pa.NAMPAR[std::size_t(number - 1)]));
+        const float low = pa.VLIM1[std::size_t(number - 1)], high = pa.VLIM2[std::size_t(number - 1)];
+        const float step = std::size_t(l) <= pa.DVX.size() ? pa.DVX[std::size_t(l - 1)] : 0.0f;
+        runtime::Write(Listing_Unit, "(15x,a)", "WARNING! (Angular parameters changed internally to radians: ");
+        runtime::Write(Listing_Unit, "(15x,a,3f10.4)",
+                       (std::abs(job.Job.Cry) == 3 ? "Limits and step for Simulated Annealing: "
+                                                   : "Limits and step for the Monte Carlo search: ") + name,
+                       low, high, step);
+    }
+}
+
 void rigid_body_table(Refinement_Job& job, int p, int first, int nat) {
     Phase_Record& ph = job.Phase[std::size_t(p - 1)];
     listing("");
@@ -320,7 +344,10 @@ void rigid_body_table(Refinement_Job& job, int p, int first, int nat) {
         }
         write_values("(17x,a,7f10.2)", "Codes: ", values(a.Code, 9, 15));
         if (a.Vek >= 1) {
-            auto convert = [&](int slot) { a.Param[std::size_t(slot - 1)] *= to_radians; };
+            auto convert = [&](int slot) {
+                a.Param[std::size_t(slot - 1)] *= to_radians;
+                Limited_Angle_To_Radians(job, a.Param_Number[std::size_t(slot - 1)], to_radians);
+            };
             if (RCF_Reader::Digit_Suffix_Is_One(a.Atom)) {
                 convert(7);
                 convert(8);

@@ -8,6 +8,7 @@
 #include "library/tables/element_scattering_data.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "refinement/model/limited_angles.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/refinement_codes.hpp"
@@ -101,9 +102,17 @@ void Drop_Ineffective_Parameters(Refinement_Job& job) {
 }
 
 void Check_Normal_Matrix(Refinement_Job& job) {
-    if (std::abs(job.Job.Cry) >= 2) return;
+    // A search moves only its limited parameters: they are the free parameters its reduced
+    // chi-squared counts, and a number below the largest of them that nothing carries is no
+    // fault there.
+    const bool search = Is_Structure_Search(job);
+    if (std::abs(job.Job.Cry) >= 2 && !search) return;
     const int N = std::max(0, job.Job.N_Refined_Parameters);
     for (int q = 0; q < Max_Phases; ++q) job.Phase[std::size_t(q)].Refined_Atom_Parameter_Count = 0;
+    std::vector<char> limited(std::size_t(N) + 1, 0);
+    const auto& ili = job.Parameter_Arrays.ILI;
+    for (int l = 0; search && l < std::min(job.Job.Nre, int(ili.size())); ++l)
+        if (ili[std::size_t(l)] >= 1 && ili[std::size_t(l)] <= N) limited[std::size_t(ili[std::size_t(l)])] = 1;
     // Where each number is first met, in the order of the search: patterns and profiles,
     // then atoms phase by phase, then propagation vectors.
     std::vector<char> in_pattern(std::size_t(N) + 1, 0), in_vector(std::size_t(N) + 1, 0);
@@ -140,12 +149,13 @@ void Check_Normal_Matrix(Refinement_Job& job) {
     }
     bool hole = false;
     for (int h = 1; h <= N; ++h) {
+        if (search && !limited[std::size_t(h)]) continue;
         if (in_pattern[std::size_t(h)]) continue;
         if (const int q = atom_phase[std::size_t(h)]; q != 0) {
             ++job.Phase[std::size_t(q - 1)].Refined_Atom_Parameter_Count;
             continue;
         }
-        if (in_vector[std::size_t(h)]) continue;
+        if (in_vector[std::size_t(h)] || search) continue;
         hole = true;
         Write_Screen_Message(runtime::Format("(a,i6)", " => Hole in the matrix!, missing element:", h));
         runtime::Write(Listing_Unit, "(a,i6,a)", " => Hole in the matrix!, element ", h,

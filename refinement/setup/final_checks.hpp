@@ -28,7 +28,9 @@ void Drop_Ineffective_Parameters(Refinement_Model::Refinement_Job& job);
 
 // Every refined parameter number 1..N must be used by a pattern, profile, atom or
 // propagation-vector code (only when |Cry| < 2). Counts per phase the numbers first met in its
-// atoms. Writes the hole lines for each number used nowhere and then stops the program.
+// atoms (in a Monte Carlo or annealing search only its limited parameters, the ones it moves,
+// and no hole is reported). Writes the hole lines for each number used nowhere and then stops
+// the program.
 void Check_Normal_Matrix(Refinement_Model::Refinement_Job& job);
 
 // Cry = 0: every point of a profile pattern with a variance <= 1e-6 gets intensity 1 and

@@ -8,6 +8,7 @@
 
 #include "library/crystal/unit_cell_type.hpp"
 #include "platform/runtime/format.hpp"
+#include "refinement/model/limited_angles.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/parameter_names.hpp"
@@ -72,15 +73,17 @@ bool build_cell(const std::array<float, 6>& v, LTMD_Unit_Cell::Cell_Type& cell) 
     return !LTMD_Unit_Cell::Cell_Error_Flag;
 }
 
+// The limits as read: angles the run holds in radians are listed in the degrees they were given in.
 void write_limits(Refinement_Job& job) {
     line(" => The following parameter limits have been read:");
     for (int i = 0; i < limited_count(job); ++i) {
         const int k = job.Parameter_Arrays.ILI[std::size_t(i)];
-        const float low = parameter_held(job, k) ? job.Parameter_Arrays.VLIM1[std::size_t(k - 1)] : 0.0f;
-        const float high = parameter_held(job, k) ? job.Parameter_Arrays.VLIM2[std::size_t(k - 1)] : 0.0f;
+        const auto as_read = [&](float v) { return Limited_Value_As_Given(job, i + 1, v); };
+        const float low = parameter_held(job, k) ? as_read(job.Parameter_Arrays.VLIM1[std::size_t(k - 1)]) : 0.0f;
+        const float high = parameter_held(job, k) ? as_read(job.Parameter_Arrays.VLIM2[std::size_t(k - 1)]) : 0.0f;
         const int bound = std::size_t(i) < job.Parameter_Arrays.JPOUT.size() ? job.Parameter_Arrays.JPOUT[std::size_t(i)] : 0;
         write("(a,i4,a,2f10.4,a,f10.4,i5)", "  -> Parameter no.: ", k, " Limits: ", low, high,
-              " Step for SA & BoundaryCond: ", job.Parameter_Arrays.DVX[std::size_t(i)], bound);
+              " Step for SA & BoundaryCond: ", as_read(job.Parameter_Arrays.DVX[std::size_t(i)]), bound);
     }
     bool found = false;
     Convert_Cell_Limits_To_Metric(job, found);
@@ -182,7 +185,7 @@ void write_parameter_table(Refinement_Job& job, int n_refined) {
         std::string trimmed = name.substr(0, std::min<std::size_t>(name.size(), Parameter_Name_Length));
         trimmed.erase(trimmed.find_last_not_of(' ') + 1);
         const std::string field = std::string(Parameter_Name_Length - trimmed.size(), ' ') + trimmed;
-        const float value = std::size_t(i) < valx.size() ? valx[std::size_t(i)] : 0.0f;
+        const float value = std::size_t(i) < valx.size() ? Parameter_Value_As_Given(job, i, valx[std::size_t(i)]) : 0.0f;
         write("(5x,a,i4,a,a,e18.8)", " ->  Parameter number ", i, "   -> Symbolic Name: ", field, value);
     }
 }

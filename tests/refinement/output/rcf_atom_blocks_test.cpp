@@ -406,9 +406,9 @@ TEST_F(Rcf_Atom_Blocks, RigidBodyAnglesAreWrittenInDegrees) {
     EXPECT_TRUE(has("Ow     O       0.10000  0.20000  0.30000  1.50000  1.00000                      0  0  0  0  #free water"));
 }
 
-// In a simulated-annealing run the limited orientation angles the set-up held in radians go
-// back to degrees with the molecules' angles, once; in another run they stay as they are.
-TEST_F(Rcf_Atom_Blocks, LimitedAnglesOfAnnealingRunsBackInDegrees) {
+// In a search the limited angles the set-up held in radians (marked) go back to degrees with
+// the molecules' angles, once; an entry not marked stays as it is, whatever its name.
+TEST_F(Rcf_Atom_Blocks, LimitedAnglesOfSearchesBackInDegrees) {
     const Lines lines = test_support::Read_Lines(fs::path(REFINORA_RCF_DATA) / "rigid_body.rcf");
     for (int cry : {3, 2}) {
         SCOPED_TRACE("Cry " + std::to_string(cry));
@@ -417,10 +417,10 @@ TEST_F(Rcf_Atom_Blocks, LimitedAnglesOfAnnealingRunsBackInDegrees) {
         Job.Nre = 2;
         auto& pa = Parameter_Arrays;
         ASSERT_GE(pa.VALX.size(), 8u);
-        pa.NAMPAR[0] = "PhiIn_C1";
-        pa.NAMPAR[1] = "ThRGB_C1";
+        pa.NAMPAR[4] = "Theta";
+        pa.NAMPAR[5] = "ThRGB_C1";
         for (int l = 0; l < 2; ++l) {
-            pa.VL_Ch[std::size_t(l)] = 1;
+            pa.VL_Ch[std::size_t(l)] = l == 0 ? 1 : 0;
             pa.ILI[std::size_t(l)] = 5 + l;
             pa.VALX[std::size_t(5 + l)] = 0.5f;
             pa.SVALX[std::size_t(5 + l)] = 0.01f;
@@ -429,9 +429,10 @@ TEST_F(Rcf_Atom_Blocks, LimitedAnglesOfAnnealingRunsBackInDegrees) {
             pa.DVX[std::size_t(l)] = 0.1f;
         }
         (void)Written_Phase_Lines(1);
-        const float f = cry == 3 ? 57.29577951308232f : 1.0f;
+        (void)Written_Phase_Lines(1);  // a second writing converts nothing more
         for (int l = 0; l < 2; ++l) {
-            EXPECT_EQ(pa.VL_Ch[std::size_t(l)], cry == 3 ? 0 : 1);
+            const float f = l == 0 ? 57.29577951308232f : 1.0f;
+            EXPECT_EQ(pa.VL_Ch[std::size_t(l)], 0);
             EXPECT_FLOAT_EQ(pa.VALX[std::size_t(5 + l)], 0.5f * f);
             EXPECT_FLOAT_EQ(pa.SVALX[std::size_t(5 + l)], 0.01f * f);
             EXPECT_FLOAT_EQ(pa.VLIM1[std::size_t(4 + l)], -1.0f * f);

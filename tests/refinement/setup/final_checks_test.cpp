@@ -177,12 +177,31 @@ TEST_F(FinalChecks, LorentzianSizeWithoutASizeModelIsNotRefined) {
     }
 }
 
-TEST_F(FinalChecks, NoMatrixCheckForCrystalJobs) {
-    Job.Cry = 2;
-    Job.N_Refined_Parameters = 3;
-    Phase[0].Refined_Atom_Parameter_Count = 7;
-    Check_Normal_Matrix(Process_Job);
-    EXPECT_EQ(Phase[0].Refined_Atom_Parameter_Count, 7);
+// A single-crystal calculation has no matrix and keeps its count. A search counts the
+// parameters it moves (the limited ones) met in a phase's atoms, for the reduced chi-squared of
+// its cost; a number below the largest limited one that nothing carries is no hole there.
+TEST_F(FinalChecks, SearchesCountTheirLimitedAtomParameters) {
+    for (const auto& [cry, count] : {std::pair{4, 7}, {2, 2}, {3, 2}, {-3, 2}}) {
+        SCOPED_TRACE("Cry " + std::to_string(cry));
+        TearDown();
+        SetUp();
+        Job.Cry = cry;
+        Job.N_Refined_Parameters = 5;
+        Job.Nre = 3;
+        Parameter_Arrays.ILI[0] = 1;
+        Parameter_Arrays.ILI[1] = 3;
+        Parameter_Arrays.ILI[2] = 5;
+        Atom[0].Param_Number[0] = 1;  // limited, phase 1
+        Atom[1].Param_Number[3] = 3;  // limited, phase 1
+        Atom[1].Param_Number[4] = 2;  // carried but not limited: the search never moves it
+        Phase[0].Refined_Atom_Parameter_Count = 7;
+        Screen_Message_Capture screen;
+        Check_Normal_Matrix(Process_Job);  // 4 and 5 carried nowhere: no stop
+        EXPECT_TRUE(screen.Lines().empty());
+        EXPECT_TRUE(Listing().empty());
+        EXPECT_EQ(Phase[0].Refined_Atom_Parameter_Count, count);
+        EXPECT_EQ(Phase[1].Refined_Atom_Parameter_Count, 0);
+    }
 }
 
 TEST_F(FinalChecks, ZeroVariancePointsAreRepaired) {
