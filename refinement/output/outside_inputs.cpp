@@ -75,9 +75,7 @@ Export_Occupancies Phase_Export_Occupancies(Refinement_Job& job, int phase) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int offset = Atom_Offset(job, phase);
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - offset);
-    occ.Scale = Refinement_Setup::First_Site_Occupation_Scale(job, phase, occ.First_Site_Empty);
     const auto& group = ph.Phase_Space_Group;
-    const float general = float(group.Multiplicity);
     occ.Site_Multiplicity.resize(std::size_t(nat));
     occ.Chemical.resize(std::size_t(nat));
     occ.Site.resize(std::size_t(nat));
@@ -85,26 +83,15 @@ Export_Occupancies Phase_Export_Occupancies(Refinement_Job& job, int phase) {
         const Atom_Record& a = job.Atom[std::size_t(offset + i)];
         const int m = LTMD_Space_Group_Operations::Site_Multiplicity({a.Param[0], a.Param[1], a.Param[2]}, group);
         occ.Site_Multiplicity[std::size_t(i)] = m;
-        occ.Site[std::size_t(i)] = a.Param[4] / occ.Scale;
-        // A group record without operators gives no multiplicities: the occupancy stays as given.
-        occ.Chemical[std::size_t(i)] = m > 0 && general > 0.0f ? a.Param[4] / (float(m) / general) / occ.Scale
-                                                                 : a.Param[4] / occ.Scale;
+        occ.Site[std::size_t(i)] = a.Param[4];
+        occ.Chemical[std::size_t(i)] = Chemical_Occupancy(a.Param[4], m, group.Multiplicity);
     }
     return occ;
 }
 
-bool First_Site_Not_Full(const Export_Occupancies& occ) { return std::fabs(occ.Scale - 1.0f) > 1.0e-4f; }
-
-void Warn_Scaled_Occupancies(int phase, const Export_Occupancies& occ, std::string_view file) {
-    if (!runtime::Is_Connected(Listing_Unit)) return;
-    if (occ.First_Site_Empty) {
-        runtime::Write(Listing_Unit, "(A,I3,3A)", " => Warning! The first site of phase", phase,
-                       " is empty: the occupancies in ", file, " are written as refined, not scaled");
-    } else if (First_Site_Not_Full(occ)) {
-        runtime::Write(Listing_Unit, "(A,I3,A,F10.5,3A)", " => Warning! The first site of phase", phase,
-                       " has the refined occupancy", occ.Scale, ": the occupancies in ", file,
-                       " assume it is full");
-    }
+float Chemical_Occupancy(float occupancy, int m, int general) {
+    if (m <= 0 || general <= 0) return occupancy;
+    return Refinement_Setup::Normalised_Occupation(occupancy, m, general, 1.0f);
 }
 
 std::vector<Species_Total> Species_Totals(const Refinement_Job& job, int pattern, int phase, std::span<const float> amount) {

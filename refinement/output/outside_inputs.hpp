@@ -52,25 +52,20 @@ private:
     runtime::Whole_File file_;
 };
 
-// The occupancies of a phase as every export writes them: the first site (both atoms of a
-// mixed site) is taken as full, the rule of the run set-up's content report. With o the
-// refined occupancy, m the site multiplicity and M the general multiplicity, the chemical
-// occupancy of an atom is (o M / m) / Scale and its site occupancy (o / Scale), Scale being
-// the first site's o M / m. A first site of occupancy 0 gives Scale 1 and First_Site_Empty.
+// The occupancies of a phase as every export writes them. With o the control file's occupancy,
+// m the site multiplicity and M the general multiplicity, an atom's chemical occupancy is
+// o M / m (1 for a full site, whatever the other sites hold) and its site occupancy o itself.
+// A group record without operators gives no multiplicities: the chemical occupancy is then o.
 struct Export_Occupancies {
-    float Scale = 1.0f;
-    bool First_Site_Empty = false;
     std::vector<int> Site_Multiplicity;  // per atom of the phase
     std::vector<float> Chemical;         // per atom: 1 for a full site
     std::vector<float> Site;             // per atom: the chemical occupancy times m / M
 };
 Export_Occupancies Phase_Export_Occupancies(Refinement_Model::Refinement_Job& job, int phase);
 
-// Whether the first site of the phase, as refined, is not full (|Scale - 1| above 1e-4).
-bool First_Site_Not_Full(const Export_Occupancies& occ);
-// The listing's warning (when the listing is open) that the occupancies written to `file`
-// rest on a full first site, given when the refined first site is not full or is empty.
-void Warn_Scaled_Occupancies(int phase, const Export_Occupancies& occ, std::string_view file);
+// The chemical occupancy o M / m of an atom of occupancy o on a site of multiplicity m in a
+// group of general multiplicity M; o itself when either multiplicity is not positive.
+float Chemical_Occupancy(float occupancy, int m, int general);
 
 // The scattering species of a phase's atoms in pattern n, in the order of their first
 // appearance, each with the sum of `amount` over its atoms (amount[i] for atom i of the phase).

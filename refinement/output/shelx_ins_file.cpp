@@ -57,9 +57,6 @@ void Write_Shelx_Ins_File(Refinement_Job& job, int pattern) {
 
     Job_Text_File f(job, name, Instruction_Unit);
     f.Line("TITL " + Quoted_Job_Title(job));
-    if (nat > 0)
-        f.Line(occ.First_Site_Empty ? "REM The first site is empty: occupation factors as refined, not scaled"
-                                    : "REM Occupation factors scaled so that the first site is fully occupied");
     const float lambda = std::abs(pp.Irf) == 4 || job.Job.Cry == 4 ? pp.Lambda : pat.Lambda1;
     f.Write("(A,F8.4,6F10.4)", "CELL ", lambda, ph.Cell.Lengths, ph.Cell.Angles);
     f.Write("(A,I4,6F10.4)", "ZERR ", 1, 0.001f, 0.001f, 0.001f, 0.0f, 0.0f, 0.0f);
@@ -93,7 +90,8 @@ void Write_Shelx_Ins_File(Refinement_Job& job, int pattern) {
 
     for (int i = 0; i < nat; ++i) {
         const Atom_Record& a = job.Atom[std::size_t(i)];
-        const float o = occ.Site[std::size_t(i)] + 10.0f;  // +10: a fixed occupation factor
+        // SHELX's site occupation factor is the chemical occupancy times m / M, +10 to keep it fixed.
+        const float o = occ.Site[std::size_t(i)] + 10.0f;
         const int n = std::abs(a.Pattern_Species[std::size_t(pattern - 1)][0]);
         const auto label = runtime::Fixed(a.Atom, 6);
         if (a.N_t == 2 && Phase_Kind_Of(ph) != Phase_Kind::Rigid_Body) {
@@ -112,7 +110,6 @@ void Write_Shelx_Ins_File(Refinement_Job& job, int pattern) {
     f.Line("HKLF 3");
     f.Line("END  ");
     f.Close();
-    if (nat > 0) Warn_Scaled_Occupancies(1, occ, name);
 }
 
 }  // namespace Refinement_Output
