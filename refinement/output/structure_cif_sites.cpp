@@ -20,7 +20,6 @@
 #include "refinement/model/phase_kind.hpp"
 #include "refinement/output/outside_inputs.hpp"
 #include "refinement/output/structure_cif.hpp"
-#include "refinement/setup/content_density.hpp"
 
 namespace Refinement_Output {
 
