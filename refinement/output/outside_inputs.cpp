@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_orbits.hpp"
+#include "platform/runtime/bounded_lines.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"
@@ -64,6 +68,29 @@ Job_Text_File::Job_Text_File(Refinement_Job& job, const std::string& name, std::
 void Job_Text_File::Close() {
     if (file_.Commit()) return;
     Stop_Job(" => Error writing file: " + file_.Target());
+}
+
+bool Keep_Users_File(const std::string& file_name, std::string_view what, std::size_t lines,
+                     const std::function<bool(std::span<const std::string>)>& ours) {
+    const std::optional<std::string> existing = runtime::Exact_File_Name(file_name);
+    if (!existing) return true;
+    std::ifstream in(*existing, std::ios::binary);
+    // Lines read in bounded pieces: a line longer than any heading is no heading of ours.
+    std::vector<std::string> head(lines);
+    for (std::string& line : head) {
+        runtime::Read_Bounded_Line(in, line, runtime::Longest_Line);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    if (ours(head)) return true;
+    std::string backup = *existing + ".bak";
+    for (int k = 2; runtime::File_Exists(backup) && k < 100; ++k) backup = *existing + ".bak" + std::to_string(k);
+    if (const std::string failure = runtime::Copy_File_Whole(*existing, backup); !failure.empty()) {
+        Write_Screen_Message(" => The file " + *existing + " was not written by Refinora and cannot be kept (" + failure +
+                             "): " + std::string(what) + " is not written");
+        return false;
+    }
+    Write_Screen_Message(" => The file " + *existing + " was not written by Refinora: it is kept as " + backup);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

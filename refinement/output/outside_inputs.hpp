@@ -1,8 +1,9 @@
 // What the input files for outside programs share: their names, the title they quote, files
-// written whole, the occupancies of a phase in the one convention of the exports, and cell
-// contents by scattering species.
+// written whole, the guard that keeps a user's file of an output's name, the occupancies of a
+// phase in the one convention of the exports, and cell contents by scattering species.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,6 +52,17 @@ public:
 private:
     runtime::Whole_File file_;
 };
+
+// A file under an output's name that the program did not write is the user's: it is copied to
+// a backup name (name.bak, else name.bak2, ...) before the new file replaces it, and the screen
+// says so (" => The file pbso4.cif was not written by Refinora: it is kept as pbso4.cif.bak").
+// `ours` tells the program's own file by its first `lines` lines (a missing line reads empty,
+// a carriage return at the end of a line is left out). False when the user's file cannot be
+// kept: the output (named `what` in the message, "the CIF file") is then not to be written.
+// Only the regular file of exactly that name counts: one whose name differs in letter case
+// stays as it is and needs no backup.
+bool Keep_Users_File(const std::string& file_name, std::string_view what, std::size_t lines,
+                     const std::function<bool(std::span<const std::string>)>& ours);
 
 // The occupancies of a phase as every export writes them. With o the control file's occupancy,
 // m the site multiplicity and M the general multiplicity, an atom's chemical occupancy is
