@@ -1,8 +1,10 @@
 #include "refinement/output/outside_inputs.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -96,6 +98,39 @@ bool Keep_Users_File(const std::string& file_name, std::string_view what, std::s
 // ---------------------------------------------------------------------------------------------
 // Occupancies and contents.
 
+namespace {
+
+// The control file gives an occupancy with five decimals, or with the more its value holds: half
+// a unit of its last decimal is what the number says no more precisely.
+float occupancy_source_error(float occupancy) {
+    std::array<char, 32> text{};
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), occupancy, std::chars_format::fixed);
+    int decimals = 0;
+    if (error == std::errc{}) {
+        const std::string_view digits(text.data(), std::size_t(end - text.data()));
+        if (const std::size_t point = digits.find('.'); point != std::string_view::npos)
+            decimals = int(digits.size() - point - 1);
+    }
+    return 0.5f * std::pow(10.0f, -float(std::max(decimals, 5)));
+}
+
+}  // namespace
+
+float Rounded_To_Source(float value, float occupancy) {
+    if (!(value != 0.0f) || !std::isfinite(value) || !(occupancy != 0.0f)) return value;
+    const double v = double(value);
+    const double error = std::abs(v) * double(occupancy_source_error(occupancy)) / std::abs(double(occupancy));
+    if (!(error > 0.0) || !std::isfinite(error)) return value;
+    const double finest = std::pow(10.0, std::round(std::log10(2.0 * error)));
+    // A value at the very edge of the range is no evidence for the coarser decimal.
+    constexpr double Inside = 0.99;
+    for (double unit = 1.0; unit > finest * 1.5; unit /= 10.0) {
+        const double candidate = std::round(v / unit) * unit;
+        if (std::abs(candidate - v) < Inside * error) return float(candidate);
+    }
+    return float(std::round(v / finest) * finest);
+}
+
 Export_Occupancies Phase_Export_Occupancies(Refinement_Job& job, int phase) {
     Export_Occupancies occ;
     if (phase < 1 || phase > Max_Phases) return occ;
@@ -111,7 +146,7 @@ Export_Occupancies Phase_Export_Occupancies(Refinement_Job& job, int phase) {
         const int m = LTMD_Space_Group_Operations::Site_Multiplicity({a.Param[0], a.Param[1], a.Param[2]}, group);
         occ.Site_Multiplicity[std::size_t(i)] = m;
         occ.Site[std::size_t(i)] = a.Param[4];
-        occ.Chemical[std::size_t(i)] = Chemical_Occupancy(a.Param[4], m, group.Multiplicity);
+        occ.Chemical[std::size_t(i)] = Rounded_To_Source(Chemical_Occupancy(a.Param[4], m, group.Multiplicity), a.Param[4]);
     }
     return occ;
 }

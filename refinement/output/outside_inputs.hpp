@@ -66,7 +66,8 @@ bool Keep_Users_File(const std::string& file_name, std::string_view what, std::s
 
 // The occupancies of a phase as every export writes them. With o the control file's occupancy,
 // m the site multiplicity and M the general multiplicity, an atom's chemical occupancy is
-// o M / m (1 for a full site, whatever the other sites hold) and its site occupancy o itself.
+// o M / m (1 for a full site, whatever the other sites hold; rounded by Rounded_To_Source) and
+// its site occupancy o itself.
 // A group record without operators gives no multiplicities: the chemical occupancy is then o.
 struct Export_Occupancies {
     std::vector<int> Site_Multiplicity;  // per atom of the phase
@@ -78,6 +79,13 @@ Export_Occupancies Phase_Export_Occupancies(Refinement_Model::Refinement_Job& jo
 // The chemical occupancy o M / m of an atom of occupancy o on a site of multiplicity m in a
 // group of general multiplicity M; o itself when either multiplicity is not positive.
 float Chemical_Occupancy(float occupancy, int m, int general);
+
+// A chemical occupancy to the precision of the control file's occupancy it comes from: an Occ
+// read with five decimals (or the more it holds) stands for any value within half a unit of its
+// last one, and the chemical occupancy for any within that times M / m. The value is rounded at
+// the coarsest decimal that stays inside that range (a third given as 0.33333 on a site of a
+// third of the general multiplicity is 1, not 0.99999), else at the decimal of that error.
+float Rounded_To_Source(float value, float occupancy);
 
 // The scattering species of a phase's atoms in pattern n, in the order of their first
 // appearance, each with the sum of `amount` over its atoms (amount[i] for atom i of the phase).

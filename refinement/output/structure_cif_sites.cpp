@@ -66,40 +66,6 @@ std::string Type_Symbol(const Atom_Record& a) {
     return Six(Usual_Case_Symbol(a.Typ));
 }
 
-// The control file gives an occupancy with five decimals, or with the more its value holds: half
-// a unit of its last decimal is what the number says no more precisely.
-float Occupancy_Source_Error(float occupancy) {
-    std::array<char, 32> text{};
-    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), occupancy, std::chars_format::fixed);
-    int decimals = 0;
-    if (error == std::errc{}) {
-        const std::string_view digits(text.data(), std::size_t(end - text.data()));
-        if (const std::size_t point = digits.find('.'); point != std::string_view::npos)
-            decimals = int(digits.size() - point - 1);
-    }
-    return 0.5f * std::pow(10.0f, -float(std::max(decimals, 5)));
-}
-
-// The exported value to the precision of its source: an occupancy o read with its decimals
-// stands for any value within its error e, and the chemical occupancy v = o M / m for any within
-// e M / m. The value is rounded at the coarsest decimal that stays inside that range (a third
-// given as 0.33333 on a site of a third of the general multiplicity is 1, not 0.99999), else at
-// the decimal of that error.
-float Rounded_To_Source(float value, float occupancy) {
-    if (!(value != 0.0f) || !std::isfinite(value) || !(occupancy != 0.0f)) return value;
-    const double v = double(value);
-    const double error = std::abs(v) * double(Occupancy_Source_Error(occupancy)) / std::abs(double(occupancy));
-    if (!(error > 0.0) || !std::isfinite(error)) return value;
-    const double finest = std::pow(10.0, std::round(std::log10(2.0 * error)));
-    // A value at the very edge of the range is no evidence for the coarser decimal.
-    constexpr double Inside = 0.99;
-    for (double unit = 1.0; unit > finest * 1.5; unit /= 10.0) {
-        const double candidate = std::round(v / unit) * unit;
-        if (std::abs(candidate - v) < Inside * error) return float(candidate);
-    }
-    return float(std::round(v / finest) * finest);
-}
-
 // Coordinate uncertainty of a structure refined by symmetry-mode amplitudes: the amplitudes'
 // uncertainties carried through the polarisation vectors that move the atom.
 float Mode_Sigma(Refinement_Job& job, int phase, const Atom_Record& a, int axis) {

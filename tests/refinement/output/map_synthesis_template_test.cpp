@@ -23,6 +23,15 @@ struct Map_Synthesis : Outside_Inputs_Job {
                    {"O1", "O", 0.0f, 0.0f, 0.0f, 0.6f, 0.5f, 2},
                    {"O2", "O", 0.25f, 0.3f, 0.61f, 0.6f, 0.8f, 2}});
     }
+    // Writes the template (Fou 4) and returns the occupancy column of its atom lines.
+    std::vector<std::string> Written_Occupancies() {
+        Per_Pattern_Block[0].Fou = 4;
+        Write_Map_Synthesis_Template(Refinement_Model::Process_Job, 1);
+        std::vector<std::string> occupancies;
+        for (const std::string& l : File("abc.inp"))
+            if (l.substr(0, 4) == "Atom") occupancies.push_back(l.substr(l.size() - 10));
+        return occupancies;
+    }
     static std::string Line_After(const std::vector<std::string>& lines, const std::string& comment) {
         for (std::size_t i = 0; i + 1 < lines.size(); ++i)
             if (lines[i] == comment) return lines[i + 1];
@@ -107,13 +116,7 @@ TEST_F(Map_Synthesis, MixedFirstSiteKeepsEachPart) {
               {{"Fe1", "FE", 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 1},
                {"Mn1", "MN", 0.1f, 0.2f, 0.3f, 0.5f, 0.3f, 2},
                {"O1", "O", 0.5f, 0.0f, 0.0f, 0.5f, 0.25f, 3}});
-    Per_Pattern_Block[0].Fou = 4;
-    Write_Map_Synthesis_Template(Refinement_Model::Process_Job, 1);
-    const auto lines = File("abc.inp");
-    std::vector<std::string> atoms;
-    for (const std::string& l : lines)
-        if (l.substr(0, 4) == "Atom") atoms.push_back(l.substr(l.size() - 10));
-    EXPECT_EQ(atoms, (std::vector<std::string>{"   0.70000", "   0.30000", "   0.50000"}));
+    EXPECT_EQ(Written_Occupancies(), (std::vector<std::string>{"   0.70000", "   0.30000", "   0.50000"}));
 }
 
 // A first site that is not full or empty: each atom keeps its own chemical occupancy (O2's
@@ -137,6 +140,22 @@ TEST_F(Map_Synthesis, FirstSiteNotFullOrEmptyScalesNoOtherAtom) {
         EXPECT_EQ(lines[10].substr(lines[10].size() - 10), "   1.00000");
         EXPECT_EQ(lines[11].substr(lines[11].size() - 10), "   0.80000");
         EXPECT_TRUE(Listing().empty());
+    }
+}
+
+// Corundum (R -3 c, general multiplicity 36) as a control file gives it: Al on 12c with Occ
+// 0.33333 (a third to five digits) and O on 18e with 0.5 are both full sites, written 1.00000;
+// Al at 0.11111 is a third of its site, to the digits its source gives.
+TEST_F(Map_Synthesis, ChemicalOccupanciesKeepTheDigitsOfTheirSource) {
+    const struct {
+        float al;
+        const char* written;
+    } cases[] = {{0.33333f, "   1.00000"}, {0.11111f, "   0.33333"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.al);
+        Set_Phase(1, "R -3 c", {4.7602f, 4.7602f, 12.9933f, 90.0f, 90.0f, 120.0f},
+                  {{"Al1", "AL", 0.0f, 0.0f, 0.35216f, 0.3f, c.al, 1}, {"O1", "O", 0.30624f, 0.0f, 0.25f, 0.4f, 0.5f, 2}});
+        EXPECT_EQ(Written_Occupancies(), (std::vector<std::string>{c.written, "   1.00000"}));
     }
 }
 
