@@ -26,6 +26,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_uncertainty.hpp"
 #include "library/symmetry/space_group_centring.hpp"
+#include "library/symmetry/space_group_orbits.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
@@ -35,6 +36,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_output.hpp"
+#include "refinement/output/outside_inputs.hpp"
 
 namespace Refinement_Output {
 
@@ -357,7 +359,14 @@ void Write_Vectors(Cif_Lines& out, const Phase_Record& ph, const Magnetic_Cell& 
     out("");
 }
 
-void Write_Sites(const Refinement_Job& job, Cif_Lines& out, const std::vector<Site>& sites) {
+// Every image of an atom carries the atom's chemical occupancy, read in the phase's group.
+float Site_Occupancy(const Atom_Record& a, const Phase_Record& ph) {
+    const auto& group = ph.Phase_Space_Group;
+    const int m = sg::Site_Multiplicity({a.Param[0], a.Param[1], a.Param[2]}, group);
+    return Chemical_Occupancy(a.Param[4], m, group.Multiplicity);
+}
+
+void Write_Sites(const Refinement_Job& job, const Phase_Record& ph, Cif_Lines& out, const std::vector<Site>& sites) {
     const std::vector<std::string> names = Site_Names(job, sites);
     // A CIF loop needs at least one row: a phase without sites gets neither loop.
     if (names.empty()) return;
@@ -373,11 +382,12 @@ void Write_Sites(const Refinement_Job& job, Cif_Lines& out, const std::vector<Si
     std::string row;
     for (const Site& s : sites) {
         if (!s.Kept) continue;
-        std::string type(Trim_Right(job.Atom[std::size_t(s.Atom - 1)].Typ).substr(0, 4));
+        const Atom_Record& a = job.Atom[std::size_t(s.Atom - 1)];
+        std::string type(Trim_Right(a.Typ).substr(0, 4));
         type.resize(4, ' ');
         row = name_field(names[k++]);
         Append_Field(row, "  " + type);
-        Append_Field(row, runtime::Format("(3F14.5,F8.4)", s.Position[0], s.Position[1], s.Position[2], 1.0f));
+        Append_Field(row, runtime::Format("(3F14.5,F8.4)", s.Position[0], s.Position[1], s.Position[2], Site_Occupancy(a, ph)));
         out(row);
     }
     out("");
@@ -427,7 +437,7 @@ void Write_Magnetic_CIF_File(const Refinement_Job& job, int phase, int atom_offs
     Write_Heading(out, ph);
     Write_Cell(out, ph, cell.Factor);
     Write_Vectors(out, ph, cell);
-    Write_Sites(job, out, sites);
+    Write_Sites(job, ph, out, sites);
     if (!file.Commit()) Write_Screen_Message("Error writing the file: " + name);
 }
 

@@ -42,14 +42,12 @@ void Write_Map_Synthesis_Template(Refinement_Job& job, int pattern) {
     if (nat > 0) {
         const Export_Occupancies occ = Phase_Export_Occupancies(job, 1);
         f.Line("  ! Atoms in the asymmetric unit ");
-        f.Line(occ.First_Site_Empty ? "  ! The first site is empty: occupancies as refined, not scaled"
-                                    : "  ! Occupancies scaled so that the first site is fully occupied");
+        f.Line("  ! Chemical occupancies: 1 for a fully occupied site");
         for (int i = 0; i < nat; ++i) {
             const Atom_Record& a = job.Atom[std::size_t(i)];
             f.Write("(2A,4F10.5)", "Atom  ", runtime::Fixed(a.Atom, 6), a.Param[0], a.Param[1], a.Param[2],
                     occ.Chemical[std::size_t(i)]);
         }
-        Warn_Scaled_Occupancies(1, occ, name);
     }
     f.Line("");
     f.Line("  ! Space group symbol");

@@ -1,12 +1,18 @@
 #include "refinement/output/outside_inputs.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <charconv>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_orbits.hpp"
+#include "platform/runtime/bounded_lines.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"
@@ -66,8 +72,64 @@ void Job_Text_File::Close() {
     Stop_Job(" => Error writing file: " + file_.Target());
 }
 
+bool Keep_Users_File(const std::string& file_name, std::string_view what, std::size_t lines,
+                     const std::function<bool(std::span<const std::string>)>& ours) {
+    const std::optional<std::string> existing = runtime::Exact_File_Name(file_name);
+    if (!existing) return true;
+    std::ifstream in(*existing, std::ios::binary);
+    // Lines read in bounded pieces: a line longer than any heading is no heading of ours.
+    std::vector<std::string> head(lines);
+    for (std::string& line : head) {
+        runtime::Read_Bounded_Line(in, line, runtime::Longest_Line);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    if (ours(head)) return true;
+    std::string backup = *existing + ".bak";
+    for (int k = 2; runtime::File_Exists(backup) && k < 100; ++k) backup = *existing + ".bak" + std::to_string(k);
+    if (const std::string failure = runtime::Copy_File_Whole(*existing, backup); !failure.empty()) {
+        Write_Screen_Message(" => The file " + *existing + " was not written by Refinora and cannot be kept (" + failure +
+                             "): " + std::string(what) + " is not written");
+        return false;
+    }
+    Write_Screen_Message(" => The file " + *existing + " was not written by Refinora: it is kept as " + backup);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Occupancies and contents.
+
+namespace {
+
+// The control file gives an occupancy with five decimals, or with the more its value holds: half
+// a unit of its last decimal is what the number says no more precisely.
+float occupancy_source_error(float occupancy) {
+    std::array<char, 32> text{};
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), occupancy, std::chars_format::fixed);
+    int decimals = 0;
+    if (error == std::errc{}) {
+        const std::string_view digits(text.data(), std::size_t(end - text.data()));
+        if (const std::size_t point = digits.find('.'); point != std::string_view::npos)
+            decimals = int(digits.size() - point - 1);
+    }
+    return 0.5f * std::pow(10.0f, -float(std::max(decimals, 5)));
+}
+
+}  // namespace
+
+float Rounded_To_Source(float value, float occupancy) {
+    if (!(value != 0.0f) || !std::isfinite(value) || !(occupancy != 0.0f)) return value;
+    const double v = double(value);
+    const double error = std::abs(v) * double(occupancy_source_error(occupancy)) / std::abs(double(occupancy));
+    if (!(error > 0.0) || !std::isfinite(error)) return value;
+    const double finest = std::pow(10.0, std::round(std::log10(2.0 * error)));
+    // A value at the very edge of the range is no evidence for the coarser decimal.
+    constexpr double Inside = 0.99;
+    for (double unit = 1.0; unit > finest * 1.5; unit /= 10.0) {
+        const double candidate = std::round(v / unit) * unit;
+        if (std::abs(candidate - v) < Inside * error) return float(candidate);
+    }
+    return float(std::round(v / finest) * finest);
+}
 
 Export_Occupancies Phase_Export_Occupancies(Refinement_Job& job, int phase) {
     Export_Occupancies occ;
@@ -75,9 +137,7 @@ Export_Occupancies Phase_Export_Occupancies(Refinement_Job& job, int phase) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int offset = Atom_Offset(job, phase);
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - offset);
-    occ.Scale = Refinement_Setup::First_Site_Occupation_Scale(job, phase, occ.First_Site_Empty);
     const auto& group = ph.Phase_Space_Group;
-    const float general = float(group.Multiplicity);
     occ.Site_Multiplicity.resize(std::size_t(nat));
     occ.Chemical.resize(std::size_t(nat));
     occ.Site.resize(std::size_t(nat));
@@ -85,26 +145,15 @@ Export_Occupancies Phase_Export_Occupancies(Refinement_Job& job, int phase) {
         const Atom_Record& a = job.Atom[std::size_t(offset + i)];
         const int m = LTMD_Space_Group_Operations::Site_Multiplicity({a.Param[0], a.Param[1], a.Param[2]}, group);
         occ.Site_Multiplicity[std::size_t(i)] = m;
-        occ.Site[std::size_t(i)] = a.Param[4] / occ.Scale;
-        // A group record without operators gives no multiplicities: the occupancy stays as given.
-        occ.Chemical[std::size_t(i)] = m > 0 && general > 0.0f ? a.Param[4] / (float(m) / general) / occ.Scale
-                                                                 : a.Param[4] / occ.Scale;
+        occ.Site[std::size_t(i)] = a.Param[4];
+        occ.Chemical[std::size_t(i)] = Rounded_To_Source(Chemical_Occupancy(a.Param[4], m, group.Multiplicity), a.Param[4]);
     }
     return occ;
 }
 
-bool First_Site_Not_Full(const Export_Occupancies& occ) { return std::fabs(occ.Scale - 1.0f) > 1.0e-4f; }
-
-void Warn_Scaled_Occupancies(int phase, const Export_Occupancies& occ, std::string_view file) {
-    if (!runtime::Is_Connected(Listing_Unit)) return;
-    if (occ.First_Site_Empty) {
-        runtime::Write(Listing_Unit, "(A,I3,3A)", " => Warning! The first site of phase", phase,
-                       " is empty: the occupancies in ", file, " are written as refined, not scaled");
-    } else if (First_Site_Not_Full(occ)) {
-        runtime::Write(Listing_Unit, "(A,I3,A,F10.5,3A)", " => Warning! The first site of phase", phase,
-                       " has the refined occupancy", occ.Scale, ": the occupancies in ", file,
-                       " assume it is full");
-    }
+float Chemical_Occupancy(float occupancy, int m, int general) {
+    if (m <= 0 || general <= 0) return occupancy;
+    return Refinement_Setup::Normalised_Occupation(occupancy, m, general, 1.0f);
 }
 
 std::vector<Species_Total> Species_Totals(const Refinement_Job& job, int pattern, int phase, std::span<const float> amount) {

@@ -1,8 +1,9 @@
 // What the input files for outside programs share: their names, the title they quote, files
-// written whole, the occupancies of a phase in the one convention of the exports, and cell
-// contents by scattering species.
+// written whole, the guard that keeps a user's file of an output's name, the occupancies of a
+// phase in the one convention of the exports, and cell contents by scattering species.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,25 +53,39 @@ private:
     runtime::Whole_File file_;
 };
 
-// The occupancies of a phase as every export writes them: the first site (both atoms of a
-// mixed site) is taken as full, the rule of the run set-up's content report. With o the
-// refined occupancy, m the site multiplicity and M the general multiplicity, the chemical
-// occupancy of an atom is (o M / m) / Scale and its site occupancy (o / Scale), Scale being
-// the first site's o M / m. A first site of occupancy 0 gives Scale 1 and First_Site_Empty.
+// A file under an output's name that the program did not write is the user's: it is copied to
+// a backup name (name.bak, else name.bak2, ...) before the new file replaces it, and the screen
+// says so (" => The file pbso4.cif was not written by Refinora: it is kept as pbso4.cif.bak").
+// `ours` tells the program's own file by its first `lines` lines (a missing line reads empty,
+// a carriage return at the end of a line is left out). False when the user's file cannot be
+// kept: the output (named `what` in the message, "the CIF file") is then not to be written.
+// Only the regular file of exactly that name counts: one whose name differs in letter case
+// stays as it is and needs no backup.
+bool Keep_Users_File(const std::string& file_name, std::string_view what, std::size_t lines,
+                     const std::function<bool(std::span<const std::string>)>& ours);
+
+// The occupancies of a phase as every export writes them. With o the control file's occupancy,
+// m the site multiplicity and M the general multiplicity, an atom's chemical occupancy is
+// o M / m (1 for a full site, whatever the other sites hold; rounded by Rounded_To_Source) and
+// its site occupancy o itself.
+// A group record without operators gives no multiplicities: the chemical occupancy is then o.
 struct Export_Occupancies {
-    float Scale = 1.0f;
-    bool First_Site_Empty = false;
     std::vector<int> Site_Multiplicity;  // per atom of the phase
     std::vector<float> Chemical;         // per atom: 1 for a full site
     std::vector<float> Site;             // per atom: the chemical occupancy times m / M
 };
 Export_Occupancies Phase_Export_Occupancies(Refinement_Model::Refinement_Job& job, int phase);
 
-// Whether the first site of the phase, as refined, is not full (|Scale - 1| above 1e-4).
-bool First_Site_Not_Full(const Export_Occupancies& occ);
-// The listing's warning (when the listing is open) that the occupancies written to `file`
-// rest on a full first site, given when the refined first site is not full or is empty.
-void Warn_Scaled_Occupancies(int phase, const Export_Occupancies& occ, std::string_view file);
+// The chemical occupancy o M / m of an atom of occupancy o on a site of multiplicity m in a
+// group of general multiplicity M; o itself when either multiplicity is not positive.
+float Chemical_Occupancy(float occupancy, int m, int general);
+
+// A chemical occupancy to the precision of the control file's occupancy it comes from: an Occ
+// read with five decimals (or the more it holds) stands for any value within half a unit of its
+// last one, and the chemical occupancy for any within that times M / m. The value is rounded at
+// the coarsest decimal that stays inside that range (a third given as 0.33333 on a site of a
+// third of the general multiplicity is 1, not 0.99999), else at the decimal of that error.
+float Rounded_To_Source(float value, float occupancy);
 
 // The scattering species of a phase's atoms in pattern n, in the order of their first
 // appearance, each with the sum of `amount` over its atoms (amount[i] for atom i of the phase).

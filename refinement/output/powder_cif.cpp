@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "library/formats/cif_write.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_uncertainty.hpp"
 #include "platform/runtime/format.hpp"
@@ -162,9 +163,14 @@ void Write_Header(Cif_Lines& out, int pattern, std::string_view data_name) {
     out(rule);
     out(" ");
     const bool named = pattern != 0 && !data_name.empty();
-    out(named ? "data_" + std::string(data_name) : std::string("data_profile"));
+    // A block code is one CIF word: the data file's own name, without its folder, blanks and
+    // characters beyond ASCII written "_" ("my data/pb" gives "pb", "run 7" "run_7").
+    const std::size_t slash = data_name.find_last_of('/');
+    const std::string code = LTMD_Structure_Files::Cif_Block_Code(
+        slash == std::string_view::npos ? data_name : data_name.substr(slash + 1), "profile");
+    out(named ? "data_" + code : std::string("data_profile"));
     out(" ");
-    out(named ? "_pd_block_id    " + std::string(data_name) : std::string("_pd_block_id      ?"));
+    out(named ? "_pd_block_id    " + code : std::string("_pd_block_id      ?"));
     for (std::string_view line : Instrument_Template) out(Padded(line, 92));
 }
 

@@ -211,6 +211,44 @@ void Point_Reflection_Window(const Refinement_Job& job, const Pattern_View& v, i
     last = (k / maxreflx) % maxreflx;
 }
 
+// The reflections of the phase that contribute to point i, at most MaxOVERL of them: their
+// first and last storage indices in the pattern's list (where their positions are read) and
+// the selection numbers of the first and last (the NRef columns). Kalpha2 lines (kind 2) sit
+// between the Kalpha1 ones in storage and take no selection number, so the two numberings
+// differ as soon as the pattern has a doublet.
+struct Contributing_Reflections {
+    int First_Stored = 0, Last_Stored = 0;
+    int First_Number = 0, Last_Number = 0;
+    int Count = 0;
+};
+
+// Whether stored reflection m is one of the phase's that the file lists at a point: in 2theta
+// the Kalpha1 lines only, in time of flight every one.
+bool Listed_At_Point(const Refinement_Job& job, const Pattern_View& v, int m) {
+    const int code = job.Reflection_Arrays.IREFS(m - 1, v.c);
+    return reflection_phase(code) == v.phase && (v.p->Uni != 0 || reflection_kind(code) == 1);
+}
+
+Contributing_Reflections Reflections_At_Point(const Refinement_Job& job, const Pattern_View& v, int i,
+                                              const std::vector<int>& selection, int c) {
+    const int max_overlap = std::max(job.Refinement_Limits.MaxOVERL, 0);
+    Contributing_Reflections r;
+    int first = 0, last = 0;
+    Point_Reflection_Window(job, v, i, first, last);
+    for (int m = std::max(first, 1); m <= std::min(last, c); ++m) {
+        if (!Listed_At_Point(job, v, m)) continue;
+        if (r.Count >= max_overlap) break;
+        if (r.Count == 0) r.First_Stored = m;
+        r.Last_Stored = m;
+        ++r.Count;
+    }
+    if (r.Count > 0) {
+        r.First_Number = selection[std::size_t(r.First_Stored - 1)];
+        r.Last_Number = selection[std::size_t(r.Last_Stored - 1)];
+    }
+    return r;
+}
+
 // One record per listed point: its numbers, intensities and positions, then the contributions
 // of the phase's reflections to it in blocks of eight.
 void Write_Point_Contributions(const Refinement_Job& job, const Pattern_View& v, runtime::Whole_File& file,
@@ -233,27 +271,21 @@ void Write_Point_Contributions(const Refinement_Job& job, const Pattern_View& v,
         const float b = Refinement_Broadening::Point_Background(job, i, v.t);
         const float y = std::max(0.0f, pa.Y(i - 1, v.c) - b);
         const float sigma2 = pa.VAR(i - 1, v.c);
-        int first = 0, last = 0;
-        Point_Reflection_Window(job, v, i, first, last);
-        int count = 0, number = 0;
+        const Contributing_Reflections r = Reflections_At_Point(job, v, i, selection, c);
+        int count = 0;
         float sum = 0.0f;
-        for (int m = std::max(first, 1); m <= std::min(last, c); ++m) {
-            const int code = ra.IREFS(m - 1, v.c);
-            if (reflection_phase(code) != v.phase) continue;
-            if (p.Uni == 0 && reflection_kind(code) != 1) continue;
-            if (count >= max_overlap) break;
-            if (count == 0) number = selection[std::size_t(m - 1)];
+        for (int m = r.First_Stored; m >= 1 && m <= r.Last_Stored; ++m) {
+            if (!Listed_At_Point(job, v, m)) continue;
             const float cm = p.Uni == 0 ? cw_contribution(job, v, m, x) : tof_contribution(job, v, m, x);
             contributions[std::size_t(count++)] = cm;
             sum += scale * cm * ra.FF(m - 1, v.c);
         }
-        const int last_number = count > 0 ? number + count - 1 : 0;
         if (observed_first)
-            file.Check(runtime::Write(u, "(4I6,7F12.3)", n, i, number, last_number, y, sigma2, pa.YC(i - 1, v.c), b, x,
-                                      refs_position(number), refs_position(last_number)));
+            file.Check(runtime::Write(u, "(4I6,7F12.3)", n, i, r.First_Number, r.Last_Number, y, sigma2, pa.YC(i - 1, v.c),
+                                      b, x, refs_position(r.First_Stored), refs_position(r.Last_Stored)));
         else
-            file.Check(runtime::Write(u, "(4I6,7F12.3)", n, i, number, last_number, sum, sigma2, y, b, x,
-                                      refs_position(number), refs_position(last_number)));
+            file.Check(runtime::Write(u, "(4I6,7F12.3)", n, i, r.First_Number, r.Last_Number, sum, sigma2, y, b, x,
+                                      refs_position(r.First_Stored), refs_position(r.Last_Stored)));
         if (count > 0)
             file.Check(runtime::Write(u, "(24X,8F12.4)",
                                       std::span<const float>(contributions.data(), std::size_t(count))));
@@ -293,11 +325,8 @@ void Write_Reflection_Contributions_File(Refinement_Job& job, int t, int points)
     const int u = file.Unit();
     const int f = int(list.size());
     const int npoi = std::max(f - 1, 0);
-    int neff = 0;
-    if (f >= 2) {
-        int first = 0;
-        Point_Reflection_Window(job, v, list[std::size_t(f - 2)], first, neff);
-    }
+    // Neff: the last reflection of the last point written, in the numbering of the NRef columns.
+    const int neff = f >= 2 && v.phase > 0 ? Reflections_At_Point(job, v, list[std::size_t(f - 2)], selection, c).Last_Number : 0;
     file.Check(runtime::Write(u, "(A)", "! Npoi  Neff x-unit"));
     file.Check(runtime::Write(u, "(3I6)", npoi, neff, p.Uni));
     if (p.Uni == 2 || v.phase == 0) {

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/crystal/unit_cell_conversions.hpp"
@@ -42,6 +44,18 @@ int Latt_Number(char letter) {
     }
 }
 
+// The remark on the second line that tells the program's own file from a user's; files of
+// earlier runs carry one of the occupancy remarks there instead.
+constexpr std::string_view Own_Remark = "REM SHELX instruction file from Refinora";
+constexpr std::array<std::string_view, 3> Own_Remarks = {
+    Own_Remark, "REM Occupation factors scaled so that the first site is fully occupied",
+    "REM The first site is empty: occupation factors as refined, not scaled"};
+
+bool Own_Instruction_File(std::span<const std::string> head) {
+    return head[0].starts_with("TITL ") &&
+           std::find(Own_Remarks.begin(), Own_Remarks.end(), std::string_view(head[1])) != Own_Remarks.end();
+}
+
 }  // namespace
 
 void Write_Shelx_Ins_File(Refinement_Job& job, int pattern) {
@@ -55,11 +69,10 @@ void Write_Shelx_Ins_File(Refinement_Job& job, int pattern) {
     const std::string name = Job_Code(job) + Pattern_File_Suffix(job, pattern) + ".ins";
     const Export_Occupancies occ = Phase_Export_Occupancies(job, 1);
 
+    if (!Keep_Users_File(name, "the SHELX file", 2, Own_Instruction_File)) return;
     Job_Text_File f(job, name, Instruction_Unit);
     f.Line("TITL " + Quoted_Job_Title(job));
-    if (nat > 0)
-        f.Line(occ.First_Site_Empty ? "REM The first site is empty: occupation factors as refined, not scaled"
-                                    : "REM Occupation factors scaled so that the first site is fully occupied");
+    f.Line(Own_Remark);
     const float lambda = std::abs(pp.Irf) == 4 || job.Job.Cry == 4 ? pp.Lambda : pat.Lambda1;
     f.Write("(A,F8.4,6F10.4)", "CELL ", lambda, ph.Cell.Lengths, ph.Cell.Angles);
     f.Write("(A,I4,6F10.4)", "ZERR ", 1, 0.001f, 0.001f, 0.001f, 0.0f, 0.0f, 0.0f);
@@ -93,7 +106,8 @@ void Write_Shelx_Ins_File(Refinement_Job& job, int pattern) {
 
     for (int i = 0; i < nat; ++i) {
         const Atom_Record& a = job.Atom[std::size_t(i)];
-        const float o = occ.Site[std::size_t(i)] + 10.0f;  // +10: a fixed occupation factor
+        // SHELX's site occupation factor is the chemical occupancy times m / M, +10 to keep it fixed.
+        const float o = occ.Site[std::size_t(i)] + 10.0f;
         const int n = std::abs(a.Pattern_Species[std::size_t(pattern - 1)][0]);
         const auto label = runtime::Fixed(a.Atom, 6);
         if (a.N_t == 2 && Phase_Kind_Of(ph) != Phase_Kind::Rigid_Body) {
@@ -112,7 +126,6 @@ void Write_Shelx_Ins_File(Refinement_Job& job, int pattern) {
     f.Line("HKLF 3");
     f.Line("END  ");
     f.Close();
-    if (nat > 0) Warn_Scaled_Occupancies(1, occ, name);
 }
 
 }  // namespace Refinement_Output

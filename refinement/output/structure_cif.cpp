@@ -7,21 +7,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <fstream>
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_uncertainty.hpp"
-#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_job.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/output/final_output.hpp"
+#include "refinement/output/outside_inputs.hpp"
 
 namespace Refinement_Output {
 
@@ -298,31 +297,8 @@ void Release_Units(const std::string& name) {
 
 namespace {
 
-// A file under the CIF's name that the program did not write (it lacks the program's heading) is
-// the user's: it is copied to a backup name (name.bak, else name.bak2, ...) before the new file
-// replaces it, and the screen says so. False when it cannot be kept: the CIF is then not written.
-// Only the file of exactly that name is replaced: one whose name differs in letter case stays
-// as it is and needs no backup.
-bool Keep_Foreign_CIF(const std::string& file_name) {
-    const std::optional<std::string> existing = runtime::Exact_File_Name(file_name);
-    if (!existing) return true;
-    std::ifstream in(*existing, std::ios::binary);
-    // Two lines in bounded pieces: a line longer than any heading is no heading of ours.
-    std::string first, second;
-    runtime::Read_Bounded_Line(in, first, runtime::Longest_Line);
-    runtime::Read_Bounded_Line(in, second, runtime::Longest_Line);
-    if (!first.empty() && first.back() == '\r') first.pop_back();
-    if (first == Banner && second.starts_with(Heading_Line)) return true;
-    std::string backup = *existing + ".bak";
-    for (int k = 2; runtime::File_Exists(backup) && k < 100; ++k) backup = *existing + ".bak" + std::to_string(k);
-    if (const std::string failure = runtime::Copy_File_Whole(*existing, backup); !failure.empty()) {
-        Write_Screen_Message(" => The file " + *existing + " was not written by Refinora and cannot be kept (" + failure +
-                             "): the CIF file is not written");
-        return false;
-    }
-    Write_Screen_Message(" => The file " + *existing + " was not written by Refinora: it is kept as " + backup);
-    return true;
-}
+// The program's own CIF begins with its banner and heading lines.
+bool Own_CIF(std::span<const std::string> head) { return head[0] == Banner && head[1].starts_with(Heading_Line); }
 
 }  // namespace
 
@@ -335,7 +311,7 @@ void Write_Structure_CIF(Refinement_Job& job, const std::string& file_name, int 
     s.Block_Names.push_back("global");
 
     Release_Units(file_name);
-    if (!Keep_Foreign_CIF(file_name)) return;
+    if (!Keep_Users_File(file_name, "the CIF file", 2, Own_CIF)) return;
     // Written whole: a failure leaves any earlier file of that name as it was.
     runtime::Whole_File file;
     if (!file.Open(file_name, runtime::Form::Formatted, CIF_Unit)) {

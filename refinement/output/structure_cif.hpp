@@ -57,15 +57,15 @@ void Write_Structure_CIF_Sites(Refinement_Model::Refinement_Job& job);          
 // ignored) gets "_<p>" appended. The name is recorded in the state's Block_Names.
 std::string Structure_CIF_Block_Line(Refinement_Model::Refinement_Job& job, int phase);
 
-// The exported occupancy of an atom of phase p and its uncertainty: occupancy / (m / M) / s
-// with s the scale of the first site (Refinement_Setup::First_Site_Occupation_Scale). A value
-// without uncertainty is rounded at the decimal of the uncertainty its sources carry (the atom's
-// and the first site's occupancy, five decimals or the more they hold): 0.5 on a site of half the
-// general multiplicity beside a first site of 0.33333 on a third is 1, not 1.00001.
+// The exported occupancy of an atom of phase p and its uncertainty: the chemical occupancy
+// occupancy x M / m (Chemical_Occupancy). A value without uncertainty is rounded to the
+// precision of the atom's occupancy in the control file (five decimals or the more it holds),
+// at the coarsest decimal within it: 0.33333 on a site of a third of the general multiplicity
+// is 1, not 0.99999.
 struct Exported_Occupancy {
     float Value = 0.0f;
     float Sigma = 0.0f;
 };
-Exported_Occupancy Structure_CIF_Occupancy(const Refinement_Model::Refinement_Job& job, int phase, int atom, float scale);
+Exported_Occupancy Structure_CIF_Occupancy(const Refinement_Model::Refinement_Job& job, int phase, int atom);
 
 }  // namespace Refinement_Output

@@ -20,7 +20,6 @@
 #include "refinement/model/phase_kind.hpp"
 #include "refinement/output/outside_inputs.hpp"
 #include "refinement/output/structure_cif.hpp"
-#include "refinement/setup/content_density.hpp"
 
 namespace Refinement_Output {
 
@@ -65,33 +64,6 @@ std::string Type_Symbol(const Atom_Record& a) {
         return Six(Usual_Case_Symbol(s));
     }
     return Six(Usual_Case_Symbol(a.Typ));
-}
-
-// The control file gives an occupancy with five decimals, or with the more its value holds: half
-// a unit of its last decimal is what the number says no more precisely.
-float Occupancy_Source_Error(float occupancy) {
-    std::array<char, 32> text{};
-    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), occupancy, std::chars_format::fixed);
-    int decimals = 0;
-    if (error == std::errc{}) {
-        const std::string_view digits(text.data(), std::size_t(end - text.data()));
-        if (const std::size_t point = digits.find('.'); point != std::string_view::npos)
-            decimals = int(digits.size() - point - 1);
-    }
-    return 0.5f * std::pow(10.0f, -float(std::max(decimals, 5)));
-}
-
-// The exported value rounded at the decimal of the uncertainty its sources carry: the relative
-// errors of the atom's occupancy and of the first site's (the scale) add up.
-float Rounded_To_Sources(float value, float occupancy, float first_site_occupancy) {
-    if (!(value != 0.0f) || !std::isfinite(value) || !(occupancy != 0.0f) || !(first_site_occupancy != 0.0f))
-        return value;
-    const double relative = double(Occupancy_Source_Error(occupancy)) / std::abs(double(occupancy)) +
-                            double(Occupancy_Source_Error(first_site_occupancy)) / std::abs(double(first_site_occupancy));
-    const double error = std::abs(double(value)) * relative;
-    if (!(error > 0.0) || !std::isfinite(error)) return value;
-    const double unit = std::pow(10.0, std::round(std::log10(2.0 * error)));
-    return float(std::round(double(value) / unit) * unit);
 }
 
 // Coordinate uncertainty of a structure refined by symmetry-mode amplitudes: the amplitudes'
@@ -171,8 +143,6 @@ void Append_Value(std::string& row, std::string_view value) {
     row = std::string(Trim_Right(row)) + " " + std::string(Trim_Right(value));
 }
 
-float Phase_Scale(Refinement_Job& job, int phase, bool& empty) { return Refinement_Setup::First_Site_Occupation_Scale(job, phase, empty); }
-
 void Write_Atom_Sites(Refinement_Job& job) {
     const Structure_CIF_State& s = Structure_CIF(job);
     Blank(job);
@@ -184,16 +154,7 @@ void Write_Atom_Sites(Refinement_Job& job) {
     const int nat = phase >= 1 ? std::clamp(job.Phase[std::size_t(phase - 1)].Nat, 0, Max_Atoms - s.Atom_Offset) : 0;
     if (nat == 0) return;  // no loop without rows
 
-    bool empty = false;
-    const float scale = Phase_Scale(job, phase, empty);
-    // The listing says so when the exported occupancies rest on a first site that the
-    // refinement left partly occupied (the same warning as the other exports give).
-    Export_Occupancies occ;
-    occ.Scale = scale;
-    occ.First_Site_Empty = empty;
-    Warn_Scaled_Occupancies(phase, occ, "the CIF file");
-    Line(job, "# The occupancies are the site occupations, normalised so that the first site");
-    Line(job, "# (or the first two atoms when they share it) is fully occupied.");
+    Line(job, "# The occupancies are chemical occupancies: 1 for a fully occupied site.");
     Blank(job);
     Line(job, "loop_");
     Line(job, "    _atom_site_label");
@@ -218,7 +179,7 @@ void Write_Atom_Sites(Refinement_Job& job) {
         const Displacement d = Displacement_Of(job, phase, a);
         // An atom without a displacement kind keeps its column as the unknown value.
         Append_Value(row, d.Has_U ? Value_Text(d.U, d.Sigma) : std::string(" ?"));
-        const Exported_Occupancy occ = Structure_CIF_Occupancy(job, phase, atom, scale);
+        const Exported_Occupancy occ = Structure_CIF_Occupancy(job, phase, atom);
         Append_Value(row, Value_Text(occ.Value, occ.Sigma));
         if (row.size() > 132) row.resize(132);
         row = std::string(Trim_Right(row)) + " " + d.Type + " " + Type_Symbol(a);
@@ -314,31 +275,20 @@ void Write_Geometry_And_End(Refinement_Job& job) {
 
 }  // namespace
 
-Exported_Occupancy Structure_CIF_Occupancy(const Refinement_Job& job, int phase, int atom, float scale) {
+Exported_Occupancy Structure_CIF_Occupancy(const Refinement_Job& job, int phase, int atom) {
     Exported_Occupancy o;
     if (phase < 1 || phase > Max_Phases || atom < 1 || atom > Max_Atoms) return o;
     const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
     const auto& group = job.Phase[std::size_t(phase - 1)].Phase_Space_Group;
     const LTMD::Vec3<float> x{a.Param[0], a.Param[1], a.Param[2]};
     const int m = LTMD_Space_Group_Operations::Site_Multiplicity(x, group);
-    const int general = group.Multiplicity;
     // A group not built gives no site: the occupancy is then written as stored.
-    if (m <= 0 || general <= 0 || !(scale != 0.0f) || !std::isfinite(scale)) {
-        o.Value = a.Param[Slot_Occ];
-        o.Sigma = Sigma_Of(job, a.Param_Number[Slot_Occ]);
-        return o;
-    }
-    o.Value = Refinement_Setup::Normalised_Occupation(a.Param[Slot_Occ], m, general, scale);
+    o.Value = Chemical_Occupancy(a.Param[Slot_Occ], m, group.Multiplicity);
     const int k = a.Param_Number[Slot_Occ];
-    o.Sigma = k != 0 ? Refinement_Setup::Normalised_Occupation(Sigma_Of(job, k), m, general, scale) : 0.0f;
-    // A value without uncertainty is written to the precision of its sources (with one, its
+    o.Sigma = k != 0 ? Chemical_Occupancy(Sigma_Of(job, k), m, group.Multiplicity) : 0.0f;
+    // A value without uncertainty is written to the precision of its source (with one, its
     // uncertainty sets the digits).
-    if (!(o.Sigma > 0.0f)) {
-        int first = 0;
-        for (int n = 1; n < phase; ++n) first += std::max(job.Phase[std::size_t(n - 1)].Nat, 0);
-        if (first < Max_Atoms)
-            o.Value = Rounded_To_Sources(o.Value, a.Param[Slot_Occ], job.Atom[std::size_t(first)].Param[Slot_Occ]);
-    }
+    if (!(o.Sigma > 0.0f)) o.Value = Rounded_To_Source(o.Value, a.Param[Slot_Occ]);
     return o;
 }
 

@@ -5,7 +5,9 @@
 #include "refinement/output/superflip_edma_files.hpp"
 
 #include <algorithm>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/maths/text_state.hpp"
@@ -108,6 +110,12 @@ void Write_Crystal_Data(const Refinement_Job& job, Job_Text_File& f) {
     Write_Symmetry(job, f);
 }
 
+constexpr std::string_view Edma_Heading = "# EDMA input file from Refinora";
+
+// The EDMA input's name holds no job code: a hand-written edma.input beside the job is the
+// user's unless it begins with the program's heading.
+bool Own_Edma_Input(std::span<const std::string> head) { return head[0] == Edma_Heading; }
+
 }  // namespace
 
 void Write_Superflip_Input_File(Refinement_Job& job, int pattern) {
@@ -140,8 +148,10 @@ void Write_Superflip_Input_File(Refinement_Job& job, int pattern) {
 
 void Write_Edma_Input_File(Refinement_Job& job, int pattern) {
     if (pattern < 1 || pattern > Max_Patterns) return;
-    Job_Text_File f(job, "edma" + Pattern_File_Suffix(job, pattern) + ".input", Edma_Unit);
-    f.Line("# EDMA input file from Refinora");
+    const std::string name = "edma" + Pattern_File_Suffix(job, pattern) + ".input";
+    if (!Keep_Users_File(name, "the EDMA input file", 1, Own_Edma_Input)) return;
+    Job_Text_File f(job, name, Edma_Unit);
+    f.Line(Edma_Heading);
     f.Line("");
     Write_Title(job, f);
     for (const char* line : {"# keywords describing the file output", "", "inputfile superflip.xplor",

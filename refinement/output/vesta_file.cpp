@@ -2,6 +2,7 @@
 // grid, with the drawing bounds, bond searches and polyhedra that the user put as comments on
 // phase 1's cell line ("BOX") and atom lines ("CONN", "POLY").
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,14 @@ std::string Bond_Line(const std::string& comment, std::size_t at) {
     return Fixed_Length(s1 + "  " + u.substr(0, first) + "  " + u.substr(first), Comment_Length);
 }
 
+// The program's own scene: its version line, two lines of one blank, the crystal and title
+// keywords, and the structure import on line 8. A scene VESTA saved has its own version and
+// layout, and is the user's.
+bool Own_Scene(std::span<const std::string> head) {
+    return head[0] == "#VESTA_FORMAT_VERSION 3.1.9" && head[1] == " " && head[2] == " " && head[3] == "CRYSTAL" &&
+           head[4] == "TITLE" && head[7] == "IMPORT_STRUCTURE";
+}
+
 }  // namespace
 
 void Write_VESTA_File(Refinement_Job& job) {
@@ -73,7 +82,9 @@ void Write_VESTA_File(Refinement_Job& job) {
     const std::string cell_comment = Fixed_Length(ph.Cell_Info, Comment_Length);
     const std::size_t box = LTMD_Text_Utilities::Upper_Case_Copy(cell_comment).find("BOX");
 
-    Job_Text_File f(job, code + ".vesta");
+    const std::string name = code + ".vesta";
+    if (!Keep_Users_File(name, "the VESTA file", 8, Own_Scene)) return;
+    Job_Text_File f(job, name);
     f.Line("#VESTA_FORMAT_VERSION 3.1.9");
     f.Line(" ");
     f.Line(" ");

@@ -28,9 +28,10 @@ void Write_Chemical_Content(Refinement_Model::Refinement_Job& job, int p);
 // element line goes to the listing; nothing else is written.
 void Phase_Mass_Factor(Refinement_Model::Refinement_Job& job, int p, float& mass_sum, float& atz, std::optional<bool> print = std::nullopt);
 
-// The one occupancy convention of the content report and of the exported structures: an atom's
-// occupancy is m/M times its occupation number, and the numbers are normalised to the first
-// site (atoms 1 and 2 together when they share it), taken as fully occupied. The scale of
+// The occupancy convention of the content report: an atom's occupancy is m/M times its
+// occupation number, and the numbers are normalised to the first site (atoms 1 and 2 together
+// when they share it), taken as fully occupied. (The exported structures write each atom's own
+// occupation number instead.) The scale of
 // phase p is that site's occupancy times M over its multiplicity, from the coordinates and
 // occupancies as they stand. An empty first site (or a phase without atoms) cannot serve as
 // the reference: the scale is then 1 and empty is set.

@@ -21,6 +21,8 @@ Layout of NAME.expected and of WANTED (one record a line, blank-separated, "#" l
   atom label x y z sof u_iso       sof as SHELX counts it (site symmetry included), u_iso the
                                    isotropic U or U_eq
   aniso label U11 U22 U33 U12 U13 U23
+  chemical label occupancy         (WANTED only) the chemical occupancy cctbx makes of the atom's
+                                   sof by its own site multiplicity (1 for a full site)
   group SYMBOL = ABC               (WANTED only) the space group SYMBOL on the new axes ABC, as
                                    cctbx's change_basis gives it ("group C 1 2/c 1 = b,c,a"):
                                    the LATT and SYMM cards must make exactly its operators
@@ -253,7 +255,7 @@ def write(directory):
 
 
 def read_records(path):
-    wanted = {"sfac": None, "unit": None, "atom": [], "aniso": {}, "group": None}
+    wanted = {"sfac": None, "unit": None, "atom": [], "aniso": {}, "chemical": {}, "group": None}
     with open(path) as f:
         for line in f:
             words = line.split()
@@ -265,6 +267,8 @@ def read_records(path):
                 wanted["atom"].append((words[1], [float(w) for w in words[2:]]))
             elif words[0] == "aniso":
                 wanted["aniso"][words[1]] = [float(w) for w in words[2:]]
+            elif words[0] == "chemical":
+                wanted["chemical"][words[1].upper()] = float(words[2])
             elif words[0] == "group":
                 symbol, abc = line.split(None, 1)[1].split("=")
                 wanted["group"] = (symbol.strip(), abc.strip())
@@ -311,6 +315,10 @@ def check(ins, wanted_path):
                 len(got), "; ".join(got), len(want), symbol, abc, "; ".join(want)))
     scatterers = list(xs.scatterers())
     u_eqs = list(xs.extract_u_iso_or_u_equiv())
+    for sc in scatterers:
+        want = wanted["chemical"].get(sc.label.upper())
+        if want is not None and abs(sc.occupancy - want) > 2e-5:
+            faults.append("%s chemical occupancy = %.6f, wanted %.6f" % (sc.label, sc.occupancy, want))
     if len(scatterers) != len(wanted["atom"]):
         faults.append("%d atoms, wanted %d" % (len(scatterers), len(wanted["atom"])))
     uc = xs.unit_cell()

@@ -59,6 +59,53 @@ std::map<std::string, std::pair<double, double>> Run_With_Fou(const std::string&
     return Fourier_Rows("pbso4.fou");
 }
 
+// A user's file under the name of an export refx writes (the bundled single-crystal SHELX file
+// as pbso4.ins with Fou 2, a scene VESTA saved as pbso4.vesta with Rpa -1, a hand-written
+// edma.input with Fou 7) is kept as .bak before the export replaces it, and the screen says so;
+// in the next run the file refx wrote is replaced without a backup or a word.
+TEST(Refx_Exports, AUsersFileOfAnExportsNameIsKeptAsBak) {
+    const std::string tio2 = test_support::Read_File(fs::path(REFX_EXAMPLES).parent_path() / "single-crystal" / "tio2.ins");
+    const struct {
+        const char* file;
+        const char* rpa;
+        const char* fou;
+        std::string theirs;
+        const char* ours;  // the first line of refx's own file
+    } cases[] = {
+        {"pbso4.ins", "0", "2", tio2, "TITL PbSO4 anglesite, X-ray Cu K-alpha1,2: Rietveld refinement of the simulated pattern"},
+        {"pbso4.vesta", "-1", "0",
+         "#VESTA_FORMAT_VERSION 3.5.4\n\nCRYSTAL\nTITLE\nmy saved view of pbso4.cif\n\nIMPORT_STRUCTURE\npbso4.cif\n",
+         "#VESTA_FORMAT_VERSION 3.1.9"},
+        {"edma.input", "0", "7", "# my own EDMA input, hand edited\ninputfile mymap.xplor\n", "# EDMA input file from Refinora"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        test_support::Scratch_Directory dir(std::string("refx_exports_keep_") + c.file, true);
+        fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pbso4.dat");
+        Write_Control_File([&](std::vector<std::string>& l) {
+            l[Output_Options] = test_support::Replace_Word(l[Output_Options], 11, c.rpa);
+            l[Output_Options] = test_support::Replace_Word(l[Output_Options], 14, c.fou);
+            l[Control_Line] = test_support::Replace_Word(l[Control_Line], 0, "1");
+        });
+        test_support::Write_File(c.file, c.theirs);
+        ASSERT_EQ(Run_Refx({"pbso4"}), 0) << test_support::Read_File("stdout.txt");
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_EQ(test_support::Read_File(std::string(c.file) + ".bak"), c.theirs);
+        EXPECT_NE(out.find(std::string(" => The file ") + c.file + " was not written by Refinora: it is kept as " + c.file +
+                           ".bak\n"),
+                  std::string::npos)
+            << out;
+        const std::vector<std::string> written = test_support::Read_Lines(c.file);
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(written[0], c.ours);
+        // The next run replaces refx's own file as it is.
+        ASSERT_EQ(Run_Refx({"pbso4"}), 0) << test_support::Read_File("stdout.txt");
+        EXPECT_FALSE(fs::exists(std::string(c.file) + ".bak2"));
+        EXPECT_EQ(test_support::Read_File("stdout.txt").find("was not written by Refinora"), std::string::npos);
+        EXPECT_EQ(test_support::Read_File(std::string(c.file) + ".bak"), c.theirs);
+    }
+}
+
 // sigma(Fo) of the Fou 2 file (the HKLF 3 pair of the SHELX export) is sigma(Fo^2)/(2 Fo): its
 // relative value is that of the Fou -2 file, reflection by reflection, within the rounding of
 // the two decimals (it was 0.00 for most rows: the variance of a ratio added to Fc^2).

@@ -414,6 +414,40 @@ TEST(Refx_Operator_Lists, MagconvertPhaseOfATrigonalMagneticCif) {
     EXPECT_FALSE(Contains(listing, ": ( 0)")) << listing;
 }
 
+// A magnetic CIF whose Fe1 is half occupied (occupancy 0.5 at the origin of P m m m, which
+// magconvert writes as Occ 0.0625 = 0.5 x 1/8) and whose Fe2 (on a site of 2) is full: the
+// magnetic CIF of the calculation writes each image with the occupancy of its source, 0.5 for
+// Fe1 and 1 for Fe2, as a Python reading of the file by gemmi finds.
+TEST(Refx_Operator_Lists, MagneticCifKeepsAPartialOccupancy) {
+    test_support::Scratch_Directory dir("refx_operator_lists_partial_mcif", true);
+    test_support::Write_File("fe.mcif", "data_fe_test\n"
+                                        "_parent_space_group.name_H-M_alt  'P m m m'\n"
+                                        "_space_group_magn.name_BNS  \"Pm'm'm\"\n"
+                                        "_cell_length_a 4.0\n_cell_length_b 5.0\n_cell_length_c 6.0\n"
+                                        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                                        "loop_\n_space_group_symop_magn_operation.id\n_space_group_symop_magn_operation.xyz\n"
+                                        "1 x,y,z,+1\n2 -x,-y,z,+1\n3 -x,y,-z,-1\n4 x,-y,-z,-1\n"
+                                        "5 -x,-y,-z,+1\n6 x,y,-z,+1\n7 x,-y,z,-1\n8 -x,y,z,-1\n"
+                                        "loop_\n_space_group_symop_magn_centering.id\n_space_group_symop_magn_centering.xyz\n"
+                                        "1 x,y,z,+1\n"
+                                        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                                        "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n"
+                                        "Fe1 Fe 0.0 0.0 0.0 0.5\nFe2 Fe 0.5 0.5 0.25 1.0\n"
+                                        "loop_\n_atom_site_moment.label\n_atom_site_moment.crystalaxis_x\n"
+                                        "_atom_site_moment.crystalaxis_y\n_atom_site_moment.crystalaxis_z\n"
+                                        "Fe1 0.0 0.0 2.0\nFe2 0.0 0.0 1.5\n");
+    ASSERT_EQ(test_support::Run_Program(MAGCONVERT_PROGRAM, {"fe.mcif"}), 0) << test_support::Read_File("stdout.txt");
+    ASSERT_TRUE(Contains(test_support::Read_File("fe.rcf"), "Fe1    Fe      0.00000  0.00000  0.00000  0.00000   0.06250"))
+        << test_support::Read_File("fe.rcf");
+    ASSERT_EQ(test_support::Run_Program(REFX_PROGRAM, {"fe"}), 0) << test_support::Read_File("stdout.txt");
+    test_support::Write_File("occupancies.py", "import gemmi\n"
+                                               "block = gemmi.cif.read('fe2.mcif').sole_block()\n"
+                                               "for label, occ in block.find('_atom_site_', ['label', 'occupancy']):\n"
+                                               "    print(label, occ)\n");
+    ASSERT_EQ(test_support::Run_Program("/usr/bin/python3", {"occupancies.py"}), 0) << test_support::Read_File("stdout.txt");
+    EXPECT_EQ(test_support::Read_File("stdout.txt"), "Fe1_1 0.5000\nFe2_1 1.0000\nFe2_2 1.0000\n");
+}
+
 // The i-th number (0-based) of the line after the line holding `heading`, from `from` on.
 double Value_Under(const std::string& text, const std::string& heading, int i, std::size_t from = 0) {
     const std::size_t at = text.find(heading, from);

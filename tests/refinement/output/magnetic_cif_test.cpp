@@ -118,6 +118,8 @@ struct Magnetic_Cif : ::testing::Test {
         a.Param[2] = x[2];
         a.Mag = mag;
         a.N_t = 1;
+        // The phase's group record is not built here: the file writes the occupancy as stored.
+        a.Param[4] = 1.0f;
         a.Param[5] = moment[0];
         a.Param[6] = moment[1];
         a.Param[7] = moment[2];

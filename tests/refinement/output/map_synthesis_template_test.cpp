@@ -1,6 +1,7 @@
 // The map-synthesis input template: the whole file against lines written by gfortran
 // (data/outside_inputs/map_synthesis.f90), the synthesis and format lines by Fou and Jbt, the
-// names of multi-pattern jobs, and the occupancies of mixed and empty first sites.
+// names of multi-pattern jobs, and the chemical occupancies beside mixed, partial and empty first
+// sites.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +23,15 @@ struct Map_Synthesis : Outside_Inputs_Job {
                    {"O1", "O", 0.0f, 0.0f, 0.0f, 0.6f, 0.5f, 2},
                    {"O2", "O", 0.25f, 0.3f, 0.61f, 0.6f, 0.8f, 2}});
     }
+    // Writes the template (Fou 4) and returns the occupancy column of its atom lines.
+    std::vector<std::string> Written_Occupancies() {
+        Per_Pattern_Block[0].Fou = 4;
+        Write_Map_Synthesis_Template(Refinement_Model::Process_Job, 1);
+        std::vector<std::string> occupancies;
+        for (const std::string& l : File("abc.inp"))
+            if (l.substr(0, 4) == "Atom") occupancies.push_back(l.substr(l.size() - 10));
+        return occupancies;
+    }
     static std::string Line_After(const std::vector<std::string>& lines, const std::string& comment) {
         for (std::size_t i = 0; i + 1 < lines.size(); ++i)
             if (lines[i] == comment) return lines[i + 1];
@@ -35,7 +45,6 @@ TEST_F(Map_Synthesis, WholeFileOfOnePatternJob) {
     Write_Map_Synthesis_Template(Refinement_Model::Process_Job, 1);
     EXPECT_EQ(File("abc.inp"), Fixture("map_synthesis.txt"));
     EXPECT_TRUE(No_Temporary_Files());
-    // A full first site needs no warning.
     for (const std::string& l : Listing()) EXPECT_EQ(l.find("Warning"), std::string::npos) << l;
 }
 
@@ -101,35 +110,22 @@ TEST_F(Map_Synthesis, PhaseWithoutAtoms) {
 }
 
 // Atoms 1 and 2 share a site with 0.7 and 0.3 of it; atom 3 on a site of half the general
-// multiplicity with the control-file occupancy 0.25 is half occupied relative to that site.
-TEST_F(Map_Synthesis, MixedFirstSiteIsTheReference) {
+// multiplicity with the control-file occupancy 0.25 is half occupied.
+TEST_F(Map_Synthesis, MixedFirstSiteKeepsEachPart) {
     Set_Phase(1, "P 21/c", {5.0f, 6.0f, 7.0f, 90.0f, 100.0f, 90.0f},
               {{"Fe1", "FE", 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 1},
                {"Mn1", "MN", 0.1f, 0.2f, 0.3f, 0.5f, 0.3f, 2},
                {"O1", "O", 0.5f, 0.0f, 0.0f, 0.5f, 0.25f, 3}});
-    Per_Pattern_Block[0].Fou = 4;
-    Write_Map_Synthesis_Template(Refinement_Model::Process_Job, 1);
-    const auto lines = File("abc.inp");
-    std::vector<std::string> atoms;
-    for (const std::string& l : lines)
-        if (l.substr(0, 4) == "Atom") atoms.push_back(l.substr(l.size() - 10));
-    EXPECT_EQ(atoms, (std::vector<std::string>{"   0.70000", "   0.30000", "   0.50000"}));
+    EXPECT_EQ(Written_Occupancies(), (std::vector<std::string>{"   0.70000", "   0.30000", "   0.50000"}));
 }
 
-// A first site that is not full: the occupancies are relative to it, the file says so and the
-// listing warns; an empty first site gives the refined occupancies, never a division by zero.
-TEST_F(Map_Synthesis, FirstSiteNotFullOrEmpty) {
+// A first site that is not full or empty: each atom keeps its own chemical occupancy (O2's
+// control-file 0.8 stays 0.80000), no warning, never a division by zero.
+TEST_F(Map_Synthesis, FirstSiteNotFullOrEmptyScalesNoOtherAtom) {
     struct Case {
         float first_occ;
-        const char* comment;
-        const char* second;  // the occupancy written for O2 (control-file occupancy 0.8)
-        const char* warning;
-    } cases[] = {
-        {0.9f, "  ! Occupancies scaled so that the first site is fully occupied", "   0.88889",
-         "assume it is full"},
-        {0.0f, "  ! The first site is empty: occupancies as refined, not scaled", "   0.80000",
-         "written as refined, not scaled"},
-    };
+        const char* first;  // the occupancy written for Fe1
+    } cases[] = {{0.9f, "   0.90000"}, {0.0f, "   0.00000"}};
     for (const Case& c : cases) {
         Set_Oxide();
         Atom[0].Param[4] = c.first_occ;
@@ -138,14 +134,28 @@ TEST_F(Map_Synthesis, FirstSiteNotFullOrEmpty) {
         runtime::Open(Listing_Unit, "listing.out", {runtime::Status::Replace, runtime::Access::Write});
         Write_Map_Synthesis_Template(Refinement_Model::Process_Job, 1);
         const auto lines = File("abc.inp");
-        EXPECT_EQ(Line_After(lines, "  ! Atoms in the asymmetric unit "), c.comment);
+        EXPECT_EQ(Line_After(lines, "  ! Atoms in the asymmetric unit "), "  ! Chemical occupancies: 1 for a fully occupied site");
         ASSERT_GE(lines.size(), 12u);
-        EXPECT_EQ(lines[11].substr(lines[11].size() - 10), c.second);
-        for (const std::string& l : lines) EXPECT_EQ(l.find("NaN"), std::string::npos) << l;
-        const auto listing = Listing();
-        ASSERT_EQ(listing.size(), 1u);
-        EXPECT_NE(listing[0].find(c.warning), std::string::npos) << listing[0];
-        EXPECT_NE(listing[0].find("abc.inp"), std::string::npos) << listing[0];
+        EXPECT_EQ(lines[9].substr(lines[9].size() - 10), c.first);
+        EXPECT_EQ(lines[10].substr(lines[10].size() - 10), "   1.00000");
+        EXPECT_EQ(lines[11].substr(lines[11].size() - 10), "   0.80000");
+        EXPECT_TRUE(Listing().empty());
+    }
+}
+
+// Corundum (R -3 c, general multiplicity 36) as a control file gives it: Al on 12c with Occ
+// 0.33333 (a third to five digits) and O on 18e with 0.5 are both full sites, written 1.00000;
+// Al at 0.11111 is a third of its site, to the digits its source gives.
+TEST_F(Map_Synthesis, ChemicalOccupanciesKeepTheDigitsOfTheirSource) {
+    const struct {
+        float al;
+        const char* written;
+    } cases[] = {{0.33333f, "   1.00000"}, {0.11111f, "   0.33333"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.al);
+        Set_Phase(1, "R -3 c", {4.7602f, 4.7602f, 12.9933f, 90.0f, 90.0f, 120.0f},
+                  {{"Al1", "AL", 0.0f, 0.0f, 0.35216f, 0.3f, c.al, 1}, {"O1", "O", 0.30624f, 0.0f, 0.25f, 0.4f, 0.5f, 2}});
+        EXPECT_EQ(Written_Occupancies(), (std::vector<std::string>{c.written, "   1.00000"}));
     }
 }
 

@@ -23,6 +23,7 @@
 #include "refinement/setup/agreement_factors.hpp"
 #include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace {
 
@@ -318,6 +319,37 @@ TEST_F(Powder_Cif, BlankNameAndEveryPointExcluded) {
     EXPECT_FALSE(Has_Line(lines, "_pd_proc_point_id"));
     EXPECT_TRUE(Has_Line(lines, "_pd_proc_number_of_points      0"));
     EXPECT_TRUE(Read_Loop(lines, "_refln_index_h").items.empty());
+}
+
+// The block code is the data file's own name as one CIF word: a folder and blanks in the path
+// (which gemmi and every CIF reader refuse after "data_") are left out or written "_", and an
+// ordinary name gives the block as before. gemmi reads each file and finds the one block.
+TEST_F(Powder_Cif, BlockCodeIsTheDataFileNameAsOneWord) {
+    test_support::Scratch_Directory work("powder_cif_blocks", true);  // the reader's own files
+    const struct {
+        const char* data_file;
+        const char* block;
+    } cases[] = {{"pbso4", "pbso4"}, {"my data/pb", "pb"}, {"../runs 2027/run 7", "run_7"}, {"/abs/dir/x-ray_1", "x-ray_1"}};
+    std::string script = "import gemmi, sys\nfor path in sys.argv[1:]:\n"
+                         "    block = gemmi.cif.read(path).sole_block()\n"
+                         "    print(block.name, block.find_value('_pd_block_id'))\n";
+    test_support::Write_File(dir.path() / "blocks.py", script);
+    std::vector<std::string> args{(dir.path() / "blocks.py").string()};
+    std::string expected;
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data_file);
+        P().Data_File_Name = c.data_file;
+        const std::string name = "case" + std::to_string(++k) + "_prof.cif";
+        const auto lines = Written(name);
+        EXPECT_TRUE(Has_Line(lines, std::string("data_") + c.block));
+        EXPECT_TRUE(Has_Line(lines, std::string("_pd_block_id    ") + c.block));
+        args.push_back((dir.path() / name).string());
+        expected += std::string(c.block) + " " + c.block + "\n";
+    }
+    const fs::path out = dir.path() / "blocks.txt";
+    ASSERT_EQ(test_support::Run_Program("/usr/bin/python3", args, "", out.string()), 0) << test_support::Read_File(out);
+    EXPECT_EQ(test_support::Read_File(out), expected);
 }
 
 TEST_F(Powder_Cif, FileNamesOfPatternsSharingADataFile) {

@@ -54,7 +54,9 @@ double Lp(int m) { return 10.0 + m; }
 double F2(int m) { return 100.0 * m; }
 double Corr(int m) { return m % 2 ? 0.9 : 1.0; }
 
-int Code(int phase, int h, int k, int l) { return phase * (1 << 27) + 1 * (1 << 24) + (h + 128) * 65536 + (k + 128) * 256 + (l + 128); }
+int Code(int phase, int h, int k, int l, int kind = 1) {
+    return phase * (1 << 27) + kind * (1 << 24) + (h + 128) * 65536 + (k + 128) * 256 + (l + 128);
+}
 
 // Numbers of a line (blanks between fields).
 std::vector<double> Numbers(const std::string& line) {
@@ -145,7 +147,10 @@ TEST_F(Reflection_Contributions, PointsAndContributionsOfTheProfileMatchingPhase
     const std::vector<int> expected_points = {11, 13, 15, 17, 21, 23, 25};
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "! Npoi  Neff x-unit");
-    EXPECT_EQ(Numbers(lines[1]), (std::vector<double>{7, double(last[25]), 0}));
+    // Neff: the last reflection of the last point written (25), in the NRef numbering: the
+    // window's last is phase 2's, which the file does not list.
+    EXPECT_EQ(last[25], 11);
+    EXPECT_EQ(Numbers(lines[1]), (std::vector<double>{7, 10, 0}));
     EXPECT_EQ(lines[2], "!    N   (i)  NRef1  NRef2   yobs(i)   sigma2(i)     ycal(i)    backg(i)      "
                         "2theta     2theta1     2theta2");
     std::size_t at = 4;
@@ -189,6 +194,65 @@ TEST_F(Reflection_Contributions, PointsAndContributionsOfTheProfileMatchingPhase
     EXPECT_EQ(at, lines.size());
     EXPECT_EQ(first[11], 1);
     EXPECT_GT(last[11] - first[11] + 1, 8);  // the first point shows two block lines
+}
+
+// Kalpha1 and Kalpha2 lines stored in order of position, each Kalpha2 just above its Kalpha1:
+// the NRef columns count the Kalpha1 lines only, and the 2theta1 / 2theta2 columns are the
+// positions of the first and last Kalpha1 line at the point (the Kalpha2 positions computed
+// here from Bragg's law are never among them); Neff is the last point's NRef2.
+TEST_F(Reflection_Contributions, DoubletKeepsTheColumnsOnTheirReflections) {
+    constexpr double Lambda1 = 1.54056, Lambda2 = 1.54439, Degree = 3.14159265358979323846 / 180.0;
+    const double alpha1[] = {20.5, 20.8, 21.2, 21.6};
+    std::vector<double> position;
+    for (double t : alpha1) {
+        position.push_back(t);
+        position.push_back(2.0 * std::asin(Lambda2 / Lambda1 * std::sin(0.5 * t * Degree)) / Degree);
+    }
+    Job.Nph = 1;
+    Pattern_Record& p = Per_Pattern_Block[0];
+    p.Phase[0].Reflection_Count = int(position.size());
+    p.Phase[1].Reflection_Count = 0;
+    auto& ra = Reflection_Arrays;
+    for (int m = 1; m <= int(position.size()); ++m) {
+        ra.IREFS(m - 1, 0) = Code(1, (m + 1) / 2, 0, 0, m % 2 ? 1 : 2);
+        ra.REFS(m - 1, 0, 0) = 0.05f;
+        ra.REFS(m - 1, 1, 0) = float(position[std::size_t(m - 1)]);
+    }
+    // KR windows over the stored lines within 4 widths.
+    auto& pa = Pattern_Point_Arrays;
+    std::vector<int> from(Points + 1, 0), to(Points + 1, 0);
+    for (int i = 1; i <= Points; ++i) {
+        for (int m = 1; m <= int(position.size()); ++m) {
+            if (std::abs(Abscissa(i) - (position[std::size_t(m - 1)] + Zero)) > 0.2) continue;
+            if (from[std::size_t(i)] == 0) from[std::size_t(i)] = m;
+            to[std::size_t(i)] = m;
+        }
+        pa.KR(i - 1, 0) = from[std::size_t(i)] + Max_Reflections * to[std::size_t(i)];
+    }
+    Write_Reflection_Contributions_File(Process_Job, 1, Points);
+    const std::vector<std::string> lines = test_support::Read_Lines("spr.spr");
+    ASSERT_GE(lines.size(), 4u);
+    int points = 0;
+    double last_nref2 = 0.0;
+    for (std::size_t at = 4; at < lines.size(); ++at) {
+        if (lines[at].rfind(std::string(24, ' '), 0) == 0) continue;  // a block of contributions
+        const std::vector<double> v = Numbers(lines[at]);
+        ASSERT_EQ(v.size(), 11u) << lines[at];
+        const int i = int(v[1]);
+        SCOPED_TRACE("point " + std::to_string(i));
+        // The Kalpha1 lines in the point's window, by their number among the Kalpha1 lines.
+        const int first1 = (from[std::size_t(i)] + 2) / 2, last1 = (to[std::size_t(i)] + 1) / 2;
+        ASSERT_LE(first1, last1);
+        EXPECT_EQ(v[2], first1);
+        EXPECT_EQ(v[3], last1);
+        EXPECT_NEAR(v[9], alpha1[first1 - 1], 5e-4);
+        EXPECT_NEAR(v[10], alpha1[last1 - 1], 5e-4);
+        last_nref2 = v[3];
+        ++points;
+    }
+    // 20.5, 20.8 and 21.2 select points 11, 17 and 25; 21.6, the last, is not written.
+    EXPECT_EQ(points, 3);
+    EXPECT_EQ(Numbers(lines[1]), (std::vector<double>{3, last_nref2, 0}));
 }
 
 TEST_F(Reflection_Contributions, TimeOfFlightColumnsByNumberOfPhases) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/output/final_output.hpp"
@@ -190,9 +191,8 @@ TEST_F(Shelx_Ins, PhaseWithoutAtoms) {
     Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1);
     auto lines = File("abc.ins");
     auto expected = Fixture("shelx_ins.txt");
-    // Every line but the occupancy remark, the contents and the atoms is as with atoms.
+    // Every line but the contents and the atoms is as with atoms.
     expected.erase(expected.end() - 7, expected.end() - 2);
-    expected.erase(expected.begin() + 1);
     for (std::string& l : expected) {
         if (l.rfind("SFAC", 0) == 0) l = "SFAC";
         if (l.rfind("UNIT", 0) == 0) l = "UNIT ";
@@ -200,18 +200,52 @@ TEST_F(Shelx_Ins, PhaseWithoutAtoms) {
     EXPECT_EQ(lines, expected);
 }
 
-// A first site refined below full: the occupation factors are relative to it and the listing
-// says so; the special position keeps its ratio to the general one.
-TEST_F(Shelx_Ins, FirstSiteNotFull) {
-    Set_Oxide();
-    Atom[0].Param[4] = 0.8f;
-    Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1);
-    const auto lines = File("abc.ins");
-    EXPECT_EQ(Line_Starting(lines, "Fe1").substr(0, 58), "Fe1     1      0.10000     0.20000     0.30000    11.00000");
-    EXPECT_EQ(Line_Starting(lines, "O1").substr(0, 58), "O1      2      0.00000     0.00000     0.00000    10.62500");
-    const auto listing = Listing();
-    ASSERT_EQ(listing.size(), 1u);
-    EXPECT_NE(listing[0].find("abc.ins assume it is full"), std::string::npos) << listing[0];
+// PbSO4 (P n m a) with a half-occupied Pb (Occ 0.25 on 4c) as its first atom: every other atom
+// keeps its own site occupation factor, and UNIT counts 2 Pb, 4 S and 16 O. cctbx reads the
+// factors back into chemical occupancies by its own site multiplicities: 0.5 for Pb, 1 for the
+// others. The same job with a full Pb (Occ 0.5) gives 4 Pb.
+TEST_F(Shelx_Ins, PartlyOccupiedFirstSiteScalesNoOtherAtom) {
+    struct Case {
+        float pb_occ;
+        const char* unit;
+        const char* pb_line;
+        const char* wanted_unit;
+        const char* pb_chemical;
+    } cases[] = {
+        {0.25f, "UNIT    2   4  16", "Pb1     1      0.18790     0.25000     0.16730    10.25000", "2 4 16", "0.5"},
+        {0.5f, "UNIT    4   4  16", "Pb1     1      0.18790     0.25000     0.16730    10.50000", "4 4 16", "1.0"},
+    };
+    Set_Species(1, 1, "Pb");
+    Set_Species(1, 2, "S");
+    Set_Species(1, 3, "O");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pb_occ);
+        Set_Phase(1, "P n m a", {8.4797f, 5.3978f, 6.9581f, 90.0f, 90.0f, 90.0f},
+                  {{"Pb1", "PB", 0.1879f, 0.25f, 0.1673f, 1.4f, c.pb_occ, 1},
+                   {"S1", "S", 0.0654f, 0.25f, 0.6841f, 0.5f, 0.5f, 2},
+                   {"O1", "O", 0.9082f, 0.25f, 0.5954f, 1.0f, 0.5f, 3},
+                   {"O2", "O", 0.1935f, 0.25f, 0.5432f, 1.0f, 0.5f, 3},
+                   {"O3", "O", 0.0812f, 0.0272f, 0.8086f, 1.0f, 1.0f, 3}});
+        Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1);
+        const auto lines = File("abc.ins");
+        EXPECT_EQ(Line_Starting(lines, "UNIT"), c.unit);
+        EXPECT_EQ(Line_Starting(lines, "Pb1").substr(0, 58), c.pb_line);
+        EXPECT_EQ(Line_Starting(lines, "S1").substr(46, 12), "    10.50000");
+        EXPECT_EQ(Line_Starting(lines, "O3").substr(46, 12), "    11.00000");
+        for (const std::string& l : lines) EXPECT_EQ(l.find("first site"), std::string::npos) << l;
+        EXPECT_TRUE(Listing().empty());
+        if (!test_support::Cctbx_Missing().empty()) continue;
+        std::string wanted = std::string("sfac Pb S O\nunit ") + c.wanted_unit + "\nchemical Pb1 " + c.pb_chemical +
+                             "\nchemical S1 1.0\nchemical O1 1.0\nchemical O2 1.0\nchemical O3 1.0\n";
+        for (int k = 0; k < 5; ++k) {
+            const Atom_Record& a = Atom[std::size_t(k)];
+            wanted += "atom " + std::string(LTMD_Text_Utilities::Trim_Right(a.Atom));
+            for (int i = 0; i < 3; ++i) wanted += " " + std::to_string(a.Param[std::size_t(i)]);
+            wanted += " " + std::to_string(a.Param[4]) + "\n";
+        }
+        std::string report;
+        EXPECT_EQ(test_support::Cctbx_Shelx_Check(fs::absolute("abc.ins"), wanted, report), 0) << report;
+    }
 }
 
 // Atoms 1 and 2 sharing the first site take their parts of it, as the set-up's content report

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,8 +108,6 @@ void Expect_Read_Back(const Lines& lines, int pattern) {
             EXPECT_NEAR(cell.Angles[i], angle, 1e-3f);
         }
         EXPECT_EQ(group.SYMOPSYMB, ph.Phase_Space_Group.SYMOPSYMB);
-        bool empty = false;
-        const float scale = Refinement_Setup::First_Site_Occupation_Scale(Process_Job, p, empty);
         ASSERT_EQ(atoms.N_Atoms, ph.Nat);
         for (int k = 0; k < ph.Nat; ++k) {
             const Atom_Record& a = Atom[std::size_t(offset + k)];
@@ -115,7 +115,7 @@ void Expect_Read_Back(const Lines& lines, int pattern) {
             SCOPED_TRACE(a.Atom);
             EXPECT_EQ(r.Label, a.Atom);
             for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(r.X[i], a.Param[i], 5.1e-5f);
-            EXPECT_NEAR(r.Occ, a.Param[4] / scale, 5.1e-5f + 5e-3f * a.Param[4] / scale);
+            EXPECT_NEAR(r.Occ, a.Param[4], 5.1e-5f + 5e-3f * a.Param[4]);
             if (a.N_t == 2 || a.N_t == 3) {
                 ASSERT_EQ(r.U_Type, "beta");
                 const auto u = LTMD_Unit_Cell::U_From_Beta(
@@ -141,6 +141,38 @@ TEST_F(Structure_Cif_Job, OnePhaseXrayJobReadsBack) {
     const std::vector<Lines> files = Cif_Of_Job("xray_one_phase.rcf", {"xray_one_phase.dat"});
     ASSERT_EQ(files.size(), 1u);
     Expect_Read_Back(files[0], 1);
+}
+
+// PbSO4's three atoms all on 4c of P n m a (m 4 of 8). With Pb's Occ 0.25 its site is half
+// occupied, and S and O1 (Occ 0.5) stay full: no atom is scaled by the first. With Occ 0.5 the
+// file is as before, every site full.
+TEST_F(Structure_Cif_Job, PartlyOccupiedFirstAtomScalesNoOtherAtom) {
+    struct Case {
+        const char* pb_occ;
+        float pb, s, o1;
+    } cases[] = {{"0.25000", 0.5f, 1.0f, 1.0f}, {"0.50000", 1.0f, 1.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pb_occ);
+        const std::vector<Lines> files =
+            Cif_Of_Job("xray_one_phase.rcf", {"xray_one_phase.dat"}, 41,
+                       std::string("Pb     PB       0.18790  0.25000  0.16710  1.38000   ") + c.pb_occ +
+                           "   0   0   0    0    #heavy atom");
+        ASSERT_EQ(files.size(), 1u);
+        const auto occupancy = [&](const std::string& label) {
+            const std::size_t loop = std::size_t(std::find(files[0].begin(), files[0].end(), "    _atom_site_occupancy") -
+                                                 files[0].begin());
+            for (std::size_t i = loop; i < files[0].size(); ++i) {
+                std::istringstream row(files[0][i]);
+                std::vector<std::string> words{std::istream_iterator<std::string>(row), {}};
+                if (words.size() > 5 && words[0] == label) return std::stof(words[5]);
+            }
+            return -1.0f;
+        };
+        EXPECT_FLOAT_EQ(occupancy("Pb"), c.pb);
+        EXPECT_FLOAT_EQ(occupancy("S"), c.s);
+        EXPECT_FLOAT_EQ(occupancy("O1"), c.o1);
+        Expect_Read_Back(files[0], 1);
+    }
 }
 
 TEST_F(Structure_Cif_Job, TwoPatternsTwoPhasesReadBack) {

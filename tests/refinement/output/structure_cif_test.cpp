@@ -356,19 +356,19 @@ TEST_F(Structure_Cif, AtomRowsAndTypeSymbols) {
     EXPECT_TRUE(Has(b1, "    _atom_site_aniso_U_11  "));
 
     const Lines b2 = Block(lines, "Hexagonal");
-    EXPECT_NE(row_of(b2, "Fe1").find(" 0.50000 Uiso Fe    "), std::string::npos) << row_of(b2, "Fe1");
-    // The first site refined to 90 %: normalised to full, and the listing warns.
-    EXPECT_NE(row_of(b2, "Pb2").find(" 1.00(4) Uiso Pb    "), std::string::npos) << row_of(b2, "Pb2");
+    // The first site refined to 90 % (Occ 0.075 on 2c of a group of 24) stays at 0.90, and the
+    // general Fe1 (Occ 0.45) at 0.45: no atom is rescaled by the first one.
+    EXPECT_NE(row_of(b2, "Fe1").find(" 0.45000 Uiso Fe    "), std::string::npos) << row_of(b2, "Fe1");
+    EXPECT_NE(row_of(b2, "Pb2").find(" 0.90(4) Uiso Pb    "), std::string::npos) << row_of(b2, "Pb2");
     EXPECT_EQ(Find(b2, "    _atom_site_aniso_type_symbol"), b2.size());
-    EXPECT_NE(listing.find("first site of phase  2"), std::string::npos) << listing;
-    EXPECT_EQ(listing.find("phase  1"), std::string::npos) << listing;
-    EXPECT_TRUE(Has(b2, "# The occupancies are the site occupations, normalised so that the first site"));
+    EXPECT_EQ(listing.find("first site"), std::string::npos) << listing;
+    EXPECT_TRUE(Has(b2, "# The occupancies are chemical occupancies: 1 for a fully occupied site."));
 }
 
 // Occupancies on special sites of R -3 c, as a control file gives them (occupancy times m / M,
-// five decimals): Al on 12c (0.33333, the first site, 1/3 to five digits) and O on 18e (0.5).
-// Each is a full site: O1 is 1 rounded to the five digits of its source, not 0.5 / (0.99999 x 0.5)
-// = 1.00001; the type symbols are written in their usual case (Al, not AL).
+// five decimals): Al on 12c (0.33333, 1/3 to five digits) and O on 18e (0.5). Each is a full
+// site: Al1 is 0.33333 x 36 / 12 = 0.99999, which its source's five digits do not tell from 1;
+// the type symbols are written in their usual case (Al, not AL).
 // U_iso_or_equiv of an anisotropic atom is a third of the Cartesian trace: in the hexagonal
 // cell the mean of U11, U22 and U33 (0.00154) is not it. Value from cctbx adptbx.u_star_as_u_iso.
 TEST_F(Structure_Cif, EquivalentUOfAnObliqueCellIsTheCartesianTrace) {
@@ -396,7 +396,9 @@ TEST_F(Structure_Cif, SpecialSiteOccupanciesKeepTheDigitsOfTheirSource) {
     };
     EXPECT_NE(row_of("Al1").find(" 1.00000 Uiso Al    "), std::string::npos) << row_of("Al1");
     EXPECT_NE(row_of("O1").find(" 1.00000 Uiso O     "), std::string::npos) << row_of("O1");
-    // A site 90 % full: 0.9 / 0.99999 = 0.900009 is 0.90000 to the precision of its sources.
+    // A site 90 % full stays at 0.9, and a third of the Al site (0.11111 x 3 = 0.33333) keeps
+    // the digits its source gives: no coarser decimal lies within them.
+    Set_Atom(5, {"Al1", "AL", {0.0f, 0.0f, 0.35216f}, 0.3f, 0.11111f, 0, 1}).Param_Number[4] = 0;
     Set_Atom(6, {"O1", "O", {0.30624f, 0.0f, 0.25f}, 0.4f, 0.45f, 0, 3});
     const Lines partial = Block(Written("partial.cif"), "Corundum");
     const std::string o1 = [&] {
@@ -405,6 +407,12 @@ TEST_F(Structure_Cif, SpecialSiteOccupanciesKeepTheDigitsOfTheirSource) {
         return std::string();
     }();
     EXPECT_NE(o1.find(" 0.90000 Uiso O     "), std::string::npos) << o1;
+    const std::string al1 = [&] {
+        for (const std::string& l : partial)
+            if (l.rfind(" Al1 ", 0) == 0) return l;
+        return std::string();
+    }();
+    EXPECT_NE(al1.find(" 0.33333 Uiso Al    "), std::string::npos) << al1;
 }
 
 TEST_F(Structure_Cif, ReadsBackToTheRefinedStructure) {
@@ -426,8 +434,6 @@ TEST_F(Structure_Cif, ReadsBackToTheRefinedStructure) {
         }
         EXPECT_EQ(group.Multiplicity, ph.Phase_Space_Group.Multiplicity);
         EXPECT_EQ(group.SYMOPSYMB, ph.Phase_Space_Group.SYMOPSYMB);
-        bool empty = false;
-        const float scale = Refinement_Setup::First_Site_Occupation_Scale(Process_Job, p, empty);
         ASSERT_EQ(atoms.N_Atoms, ph.Nat);
         for (int k = 0; k < ph.Nat; ++k) {
             const Atom_Record& a = Atom[std::size_t(offset + k)];
@@ -435,8 +441,8 @@ TEST_F(Structure_Cif, ReadsBackToTheRefinedStructure) {
             SCOPED_TRACE(a.Atom);
             EXPECT_EQ(r.Label, a.Atom);
             for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(r.X[i], a.Param[i], 5.1e-5f);
-            // The reader gives occupancy times m/M: the model's, divided by the first site's.
-            EXPECT_NEAR(r.Occ, a.Param[4] / scale, 5e-3f * a.Param[4] / scale);
+            // The reader gives occupancy times m/M: the control file's own.
+            EXPECT_NEAR(r.Occ, a.Param[4], 5e-3f * a.Param[4]);
             if (a.N_t == 2 || a.N_t == 3) {
                 ASSERT_EQ(r.U_Type, "beta");
                 for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(r.U[i], a.Param[12 + i], 2e-5f) << i;
@@ -479,9 +485,10 @@ TEST_F(Structure_Cif, ReadsBackToTheRefinedStructure) {
     }
 }
 
-// The set-up's content report and the exported occupancies follow the one convention: the
-// normalised site occupations of the report are the CIF occupancies in per cent.
-TEST_F(Structure_Cif, ContentReportAgreesWithTheExportedOccupancies) {
+// The set-up's content report takes the first site as full; the exported occupancies are the
+// atoms' own. The report's numbers are the CIF occupancies over the first site's, in per cent:
+// equal where the first site is full (phase 1), 1/0.9 of them where it is 90 % full (phase 2).
+TEST_F(Structure_Cif, ContentReportIsTheExportedOccupanciesOverTheFirstSite) {
     for (int p = 1; p <= 2; ++p) {
         SCOPED_TRACE(p);
         test_support::Report_File listing(7, "structure_cif_content");
@@ -490,19 +497,17 @@ TEST_F(Structure_Cif, ContentReportAgreesWithTheExportedOccupancies) {
         const Lines out = test_support::Split_Lines(listing.Output());
         const std::size_t head = Find(out, " => The normalized site occupation numbers in % are: ");
         ASSERT_LT(head + 1, out.size());
-        bool empty = false;
-        const float scale = Refinement_Setup::First_Site_Occupation_Scale(Process_Job, p, empty);
-        EXPECT_FALSE(empty);
         const int offset = p == 1 ? 0 : Phase[0].Nat;
+        const float first = Refinement_Output::Structure_CIF_Occupancy(Process_Job, p, offset + 1).Value;
+        EXPECT_NEAR(first, p == 1 ? 1.0f : 0.9f, 1e-6f);
         // Ten entries to a line of 5X,F8.4,A1,A6,A3 (23 columns).
         const std::string& row = out[head + 1];
         for (int k = 0; k < Phase[std::size_t(p - 1)].Nat; ++k) {
             const float percent = std::stof(row.substr(std::size_t(23 * k + 5), 8));
-            const auto occ = Refinement_Output::Structure_CIF_Occupancy(Process_Job, p, offset + k + 1, scale);
-            EXPECT_NEAR(percent, 100.0f * occ.Value, 1e-3f) << k;
+            const auto occ = Refinement_Output::Structure_CIF_Occupancy(Process_Job, p, offset + k + 1);
+            EXPECT_NEAR(percent, 100.0f * occ.Value / first, 1e-3f) << k;
         }
     }
-    EXPECT_NEAR(Refinement_Output::Structure_CIF_Occupancy(Process_Job, 2, 5, 0.9f).Value, 1.0f, 1e-6f);
 }
 
 TEST_F(Structure_Cif, TitleLineByPatternCountAndCommentMark) {

@@ -5,13 +5,12 @@
 ! gfortran map_synthesis.f90 -o map && ./map
 program map_synthesis
   implicit none
-  real :: occ(3), m(3), x(3), y(3), z(3), general, c1
+  real :: occ(3), m(3), x(3), y(3), z(3), general
   character(len=6) :: lab(3)
   integer :: j
   lab = (/ 'Fe1   ', 'O1    ', 'O2    ' /)
   x = (/ 0.1, 0.0, 0.25 /); y = (/ 0.2, 0.0, 0.3 /); z = (/ 0.3, 0.0, 0.61 /)
   occ = (/ 1.0, 0.5, 0.8 /); m = (/ 4.0, 2.0, 4.0 /); general = 4.0
-  c1 = occ(1) / (m(1) / general)
   open(1, file='map_synthesis.txt', status='replace')
   write(1, '(a)') '  ! Template file to be used with the program MAPSYNTH'
   write(1, '(a)') '  ! Title of the job'
@@ -21,9 +20,9 @@ program map_synthesis
   write(1, '(a,6f10.4)') 'Cell  ', 5.1234, 6.2, 7.3, 90.0, 101.5, 90.0
   write(1, '(a)') ''
   write(1, '(a)') '  ! Atoms in the asymmetric unit '
-  write(1, '(a)') '  ! Occupancies scaled so that the first site is fully occupied'
+  write(1, '(a)') '  ! Chemical occupancies: 1 for a fully occupied site'
   do j = 1, 3
-    write(1, '(2a,4f10.5)') 'Atom  ', lab(j), x(j), y(j), z(j), occ(j) / (m(j) / general) / c1
+    write(1, '(2a,4f10.5)') 'Atom  ', lab(j), x(j), y(j), z(j), occ(j) / (m(j) / general)
   end do
   write(1, '(a)') ''
   write(1, '(a)') '  ! Space group symbol'

@@ -20,7 +20,7 @@ program shelx_ins
   u12 = b12 / (tp2 * as * bs); u13 = b13 / (tp2 * as * cs); u23 = b23 / (tp2 * bs * cs)
   open(1, file='shelx_ins.txt', status='replace')
   write(1, '(a)') 'TITL  Iron oxide test'
-  write(1, '(a)') 'REM Occupation factors scaled so that the first site is fully occupied'
+  write(1, '(a)') 'REM SHELX instruction file from Refinora'
   write(1, '(a,f8.4,6f10.4)') 'CELL ', 1.5406, a, b, c, 90.0, beta, 90.0
   write(1, '(a,i4,6f10.4)') 'ZERR ', 1, 0.001, 0.001, 0.001, 0.0, 0.0, 0.0
   write(1, '(a,i3)') 'LATT ', 1
