@@ -137,6 +137,51 @@ TEST_F(StructuralReport, OperatorLoopsAndDataBlocks) {
     }
 }
 
+// Valid spellings of the items (a text field, tabs, an operator loop with its xyz column first)
+// give what gemmi reads from the same archive (item_spellings.gemmi, written by gemmi).
+TEST_F(StructuralReport, ItemSpellingsReadAsGemmiReadsThem) {
+    const std::filesystem::path data = REFINORA_TEST_DATA;
+    std::filesystem::copy_file(data / "item_spellings.cif", "archive.cif");
+    ASSERT_TRUE(GET_CIF_PARAMETERS());
+    const Structural_Report_State& R = Shared_State().STRUCTURAL_REPORT;
+    const std::vector<std::pair<std::string, const std::string*>> fields = {
+        {"_chemical_formula_moiety", &R.CIF.formula_moiety},
+        {"_chemical_formula_sum", &R.CIF.formula_sum},
+        {"_cell_length_a", &R.CIF.cell_length_a},
+        {"_cell_length_b", &R.CIF.cell_length_b},
+        {"_cell_length_c", &R.CIF.cell_length_c},
+        {"_diffrn_ambient_temperature", &Shared_State().CIF_PARAMETER.REPORT_ambient_temperature},
+        {"_diffrn_measurement_device_type", &R.CIF.diffrn_measurement_device_type},
+    };
+    std::vector<std::string> operators;
+    std::size_t values = 0;
+    for (const std::string& line : Read_Lines(data / "item_spellings.gemmi")) {
+        if (line.starts_with("op ")) operators.push_back(line.substr(3));
+        if (!line.starts_with("value ")) continue;
+        const std::size_t blank = line.find(' ', 6);
+        const std::string item = line.substr(6, blank - 6);
+        const auto field = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == item; });
+        ASSERT_NE(field, fields.end()) << item;
+        EXPECT_EQ(*field->second, line.substr(blank + 1)) << item;
+        ++values;
+    }
+    EXPECT_EQ(values, fields.size());
+    EXPECT_EQ(R.OP_STRING, operators);
+
+    // The report shows them: the formula in Table 1, the operators of the bond table's codes.
+    Reset_Structural_Report();
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_TXT = true;
+    (void)Screen(CREATE_STRUCTURAL_REPORT);
+    const std::vector<std::string> txt = Read_Lines("archive_structural_report.TXT");
+    const auto has_part = [&](const std::string& part) {
+        return std::any_of(txt.begin(), txt.end(), [&](const std::string& l) { return Contains(l, part); });
+    };
+    EXPECT_TRUE(has_part("C6 H6")) << Read_File("archive_structural_report.TXT");
+    EXPECT_FALSE(has_part("formula ;")) << Read_File("archive_structural_report.TXT");
+    EXPECT_TRUE(has_part("#1   -x, -y, -z")) << Read_File("archive_structural_report.TXT");
+    EXPECT_TRUE(has_part("#2   -x, y+1/2, -z+1/2")) << Read_File("archive_structural_report.TXT");
+}
+
 // A journal's CIF: the "global" block of authors and texts, before or after the structure's
 // block, never titles the report.
 TEST_F(StructuralReport, TitleIsTheStructuresBlockNotTheGlobalOne) {
