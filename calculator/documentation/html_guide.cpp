@@ -1,8 +1,6 @@
 #include "calculator/documentation/html_guide.hpp"
 
 #include <array>
-#include <cmath>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -21,6 +19,7 @@
 #include "calculator/shell/external_applications.hpp"
 #include "calculator/shell/keyword_names.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator {
@@ -61,14 +60,9 @@ std::string List_Name_Of_Entry(int k) {
     return std::string();
 }
 
-// A component of a user matrix as a whole number in four columns with its point ("  1.").
-std::string Whole_Number(float value) {
-    char buffer[32];
-    const long whole = std::lround(value);
-    if (whole < -99 || whole > 999) return "****";
-    std::snprintf(buffer, sizeof buffer, "%3ld.", whole);
-    return buffer;
-}
+// A component of a user matrix as the matrix listing shows it, in ten columns with five
+// decimals ("   0.50000"): the guide's line reads back as the same matrix.
+std::string Matrix_Component(float value) { return runtime::Format("(F10.5)", value); }
 
 void Section_Header(std::string_view name) { Out("    <font color=\"darkred\">" + std::string(name) + "</font>"); }
 
@@ -198,7 +192,7 @@ void Example_User_Sections(const Settings_Data& s) {
             std::string line = "    MAT_" + std::to_string(i) + "                        = ";
             for (std::size_t column = 0; column < 3; ++column) {
                 line += "  ";
-                for (std::size_t row = 0; row < 3; ++row) line += Whole_Number(m[row][column]);
+                for (std::size_t row = 0; row < 3; ++row) line += Matrix_Component(m[row][column]);
             }
             Out(line + "   !  " + Text(Shared_State().USER_MAT_TEXT[static_cast<std::size_t>(i - 1)]));
         }

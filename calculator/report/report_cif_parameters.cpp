@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "calculator/report/report_output.hpp"
+#include "calculator/report/report_tables.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -11,6 +12,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "library/formats/cif_read_items.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -21,8 +23,10 @@ namespace {
 constexpr std::size_t Block_Name_Length = 32;
 constexpr std::size_t Max_Operators = 192;
 
-using LTMD_Text_Utilities::Trim_Left;
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
+using LTMD_Text_Utilities::Trim_Left_Blanks_And_Tabs;
 using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Right_Blanks_And_Tabs;
 
 void Read_Error_Message() {
     WRITE_INFO("");
@@ -32,7 +36,7 @@ void Read_Error_Message() {
 
 // A text without one pair of surrounding single quotes.
 std::string Unquoted(std::string_view text) {
-    const std::string_view value = Trim_Right(text);
+    const std::string_view value = Trim_Right_Blanks_And_Tabs(text);
     if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'')
         return std::string(value.substr(1, value.size() - 2));
     return std::string(value);
@@ -125,37 +129,28 @@ Line_Kind Next_Line(std::string& line) {
     return Line_Kind::Item;
 }
 
-// The operator loop: one operator per line up to a blank line, a comment, the end of the file,
-// or the next item, "loop_" or data block (read again by the main loop).
-void Read_Operator_Loop(bool site_id, std::size_t& count) {
-    std::string line;
-    for (;;) {
-        if (Next_Line(line) != Line_Kind::Item) return;
-        if (Trim_Right(line).empty() || line.front() == '#' || line.front() == '!') return;
-        // The next item, loop or data block ends the operators too: the main loop reads it.
-        if (line.front() == '_' || line.starts_with("loop_") || line.starts_with("data_")) {
-            (void)runtime::Backspace(ARCHIVE_REPORT_UNIT);
-            return;
-        }
-        std::string op(Trim_Left(line));
-        if (site_id) {
-            const auto blank = op.find(' ');
-            op = blank == std::string::npos ? std::string() : std::string(Trim_Left(std::string_view(op).substr(blank)));
-        }
-        op = std::string(Trim_Right(op));
-        if (!op.empty() && op.front() == '\'') op = op.size() >= 2 ? op.substr(1, op.size() - 2) : std::string();
-        // Operators beyond the 192nd are not kept.
-        if (count >= Max_Operators) continue;
-        ++count;
-        if (Shared_State().STRUCTURAL_REPORT.OP_STRING.size() < count) Shared_State().STRUCTURAL_REPORT.OP_STRING.resize(count);
-        Shared_State().STRUCTURAL_REPORT.OP_STRING[count - 1] = op;
-    }
+// The symmetry operators of the archive as the library's CIF reader takes them: the xyz column
+// of the operator loop found by its name among the loop's items, whatever the order of the
+// columns, rows as CIF words (quoted or not, over several lines). At most 192 are kept; an
+// archive without operators leaves OP_STRING as it is.
+void Read_Operators(const std::string& archive) {
+    const std::shared_ptr<const Report_Archive_Text> text = Read_Report_Archive(archive);
+    if (!text->readable) return;
+    const std::vector<std::string> lines(text->lines.begin(), text->lines.end());
+    std::vector<std::string> operators(Max_Operators);
+    int first_line = 1;
+    int count = 0;
+    LTMD_Structure_Files::Extract_Cif_Symmetry_Operators(lines, first_line, static_cast<int>(lines.size()), count,
+                                                         operators, Text_Line_Length);
+    if (count <= 0) return;
+    operators.resize(static_cast<std::size_t>(count));
+    Shared_State().STRUCTURAL_REPORT.OP_STRING = std::move(operators);
 }
 
 }  // namespace
 
 void GET_CIF_VALUE(int unit, std::string_view CIF_VALUE_IN, std::string& CIF_VALUE_OUT) {
-    CIF_VALUE_OUT = std::string(Trim_Right(CIF_VALUE_IN));
+    CIF_VALUE_OUT = std::string(Trim_Blanks_And_Tabs(CIF_VALUE_IN));
     if (CIF_VALUE_OUT.empty()) {
         std::string line;
         const runtime::Io_Result r = Read_Cut_Line(unit, line);
@@ -164,7 +159,27 @@ void GET_CIF_VALUE(int unit, std::string_view CIF_VALUE_IN, std::string& CIF_VAL
             Read_Error_Message();
             return;
         }
-        CIF_VALUE_OUT = std::string(Trim_Right(Trim_Left(line)));
+        if (!line.empty() && line.front() == ';') {
+            // A text field: its lines up to the closing ";" line, joined by one blank, are the
+            // value as they stand (quotes in it are part of the text).
+            std::string value(Trim_Blanks_And_Tabs(std::string_view(line).substr(1)));
+            for (;;) {
+                const runtime::Io_Result next = Read_Cut_Line(unit, line);
+                if (next.end_of_file()) break;
+                if (!next.ok()) {
+                    Read_Error_Message();
+                    break;
+                }
+                if (!line.empty() && line.front() == ';') break;
+                const std::string_view part = Trim_Blanks_And_Tabs(line);
+                if (part.empty()) continue;
+                if (!value.empty()) value += ' ';
+                value += part;
+            }
+            CIF_VALUE_OUT = value;
+            return;
+        }
+        CIF_VALUE_OUT = std::string(Trim_Blanks_And_Tabs(line));
     }
     CIF_VALUE_OUT = Unquoted(CIF_VALUE_OUT);
 }
@@ -197,8 +212,7 @@ bool GET_CIF_PARAMETERS() {
         return false;
     }
     const auto table = Item_Table();
-    bool site_id = false;
-    std::size_t operators = 0;
+    bool in_text_field = false;
     // The report is titled with the last block that holds a structure (cell, symmetry or atom
     // items), not with a journal's "global" block of authors and texts, wherever that stands.
     std::string block, structure_block, last_other_block;
@@ -210,17 +224,24 @@ bool GET_CIF_PARAMETERS() {
             Read_Error_Message();
             break;
         }
-        if (Trim_Right(line).empty()) continue;
+        // The lines of a text field (from a ";" line to the next) hold no items.
+        if (!line.empty() && line.front() == ';') {
+            in_text_field = !in_text_field;
+            continue;
+        }
+        if (in_text_field) continue;
+        if (Trim_Blanks_And_Tabs(line).empty()) continue;
         if (line.starts_with("#  CIF produced by WinGX routine")) R.WinGX_CIF = true;
         if (line.front() == '#') continue;
-        const std::string_view adjusted = Trim_Left(line);
-        const std::size_t blank = adjusted.find(' ');
+        // An item and its value are separated by blanks or tabs.
+        const std::string_view adjusted = Trim_Left_Blanks_And_Tabs(line);
+        const std::size_t blank = adjusted.find_first_of(" \t");
         if (blank == std::string_view::npos && adjusted.size() >= Text_Line_Length) {
             Read_Error_Message();
             break;
         }
         if (line.starts_with("data_")) {
-            std::string name(Trim_Right(std::string_view(line).substr(5)));
+            std::string name(Trim_Right_Blanks_And_Tabs(std::string_view(line).substr(5)));
             if (name.size() > Block_Name_Length) name.resize(Block_Name_Length);
             R.data_block_name = name;
             block = name;
@@ -237,14 +258,10 @@ bool GET_CIF_PARAMETERS() {
             structure_block = block;
         // The value after the name, taken only for the items that keep it.
         const auto value = [&] {
-            return Unquoted(blank == std::string_view::npos ? std::string_view{} : Trim_Left(adjusted.substr(blank)));
+            return Unquoted(blank == std::string_view::npos ? std::string_view{} : Trim_Left_Blanks_And_Tabs(adjusted.substr(blank)));
         };
         if (field == "_exptl_crystal_colour") {
             R.CIF.exptl_crystal_colour = value();
-        } else if (field == "_symmetry_equiv_pos_site_id" || field == "_space_group_symop_id") {
-            site_id = true;
-        } else if (field == "_symmetry_equiv_pos_as_xyz" || field == "_space_group_symop_operation_xyz") {
-            Read_Operator_Loop(site_id, operators);
         } else if (field == "_platon_squeeze_void_nr") {
             R.SQUEEZE_applied = true;
         } else {
@@ -257,6 +274,7 @@ bool GET_CIF_PARAMETERS() {
         }
     }
     (void)runtime::Close(ARCHIVE_REPORT_UNIT);
+    Read_Operators(archive);
     if (!structure_block.empty()) R.data_block_name = structure_block;
     else if (!last_other_block.empty()) R.data_block_name = last_other_block;
     return true;

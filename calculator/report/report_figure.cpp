@@ -1,6 +1,7 @@
 #include "calculator/report/report_figure.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 
 #include "calculator/report/report_output.hpp"
@@ -47,6 +48,19 @@ std::string Image_Address(std::string_view name) {
 
 }  // namespace
 
+std::string Image_Path_From(std::string_view report_folder, std::string_view image) {
+    namespace fs = std::filesystem;
+    if (report_folder.empty()) return std::string(image);
+    // Compared as written, not through links: a browser resolves "../" on the report's own
+    // address.
+    std::error_code error;
+    const fs::path target = fs::absolute(fs::path(image), error).lexically_normal();
+    const fs::path from = fs::absolute(fs::path(report_folder), error).lexically_normal();
+    if (error) return std::string(image);
+    const fs::path relative = target.lexically_relative(from);
+    return (relative.empty() ? target : relative).generic_string();
+}
+
 std::string Find_Structure_Image(std::string_view data_block_name, std::string_view temperature) {
     std::string T = std::string(Trim_Right(temperature));
     if (const auto open = T.find('('); open != std::string::npos) T.erase(open);
@@ -72,7 +86,8 @@ void REPORT_STRUCTURE_FIGURE(const Report_Table_Source& s, std::string_view temp
     if (s.HTML) {
         for (const std::string& line : {std::string(), std::string("<br>"),
                                         std::string("<p class='title_2'>&nbsp;&nbsp;Structure visualisation</p>"),
-                                        "<center><img width=600 src=\"" + Html_Text(Image_Address(image)) + "\"></center>"})
+                                        "<center><img width=600 src=\"" + Html_Text(Image_Address(Image_Path_From(s.report_folder, image))) +
+                                            "\"></center>"})
             Write_Report_Line(Report_Html_Unit, line);
     }
     if (!s.LATEX) return;

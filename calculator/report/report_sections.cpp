@@ -41,6 +41,7 @@ Report_Table_Source Table_Source() {
     s.TXT = c.REPORT_TXT;
     s.LATEX = c.REPORT_LATEX;
     s.archive = std::string(Trim_Right(c.REPORT_CIF_FILE_NAME));
+    s.report_folder = std::filesystem::path(std::string(Trim_Right(Shared_State().STRUCTURAL_REPORT.HTML_REPORT_FILE))).parent_path().string();
     s.archive_text = Shared_State().STRUCTURAL_REPORT.archive_text;
     s.data_block_name = std::string(Trim_Right(Shared_State().STRUCTURAL_REPORT.data_block_name));
     s.OP_STRING = Shared_State().STRUCTURAL_REPORT.OP_STRING;

@@ -34,6 +34,7 @@ std::shared_ptr<const Report_Archive_Text> Read_Report_Archive(const std::string
 struct Report_Table_Source {
     bool HTML = false, TXT = false, LATEX = false;
     std::string archive;                  // the archive CIF's name
+    std::string report_folder;            // the folder of the report files; empty: the current one
     // The archive's text as the report read it; when there is none, each table reads the
     // archive by its name.
     std::shared_ptr<const Report_Archive_Text> archive_text;

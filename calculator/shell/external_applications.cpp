@@ -47,7 +47,14 @@ void LAUNCH_BROWSER(std::string_view file_name) {
 void LAUNCH_PDFLATEX(std::string_view file_name) {
     // The trace has always named this routine so.
     if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "laucnh_pdflatex");
-    Run_Application("PDFLATEX", Shared_State().SETTINGS_DATA.MY_PDFLATEX.command, {std::string(Trim_Right(file_name))});
+    const std::string name(Trim_Right(file_name));
+    // The LaTeX program writes its PDF, log and auxiliary files into the folder it runs in: a
+    // LaTeX file in another folder has them written beside it, where the report looks for the PDF.
+    const std::string folder = std::filesystem::path(name).parent_path().string();
+    std::vector<std::string> arguments;
+    if (!folder.empty()) arguments.push_back("-output-directory=" + folder);
+    arguments.push_back(name);
+    Run_Application("PDFLATEX", Shared_State().SETTINGS_DATA.MY_PDFLATEX.command, arguments);
 }
 
 void LAUNCH_WORD(std::string_view file_name) {

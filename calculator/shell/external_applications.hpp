@@ -13,7 +13,8 @@ namespace Calculator {
 
 // Starts BROWSER on the file name or web address and waits.
 void LAUNCH_BROWSER(std::string_view file_name);
-// Starts PDFLATEX on the file name and waits.
+// Starts PDFLATEX on the file name and waits. A file in another folder ("results/x.LTX") is
+// preceded by "-output-directory=<its folder>", so that the PDF is written beside it.
 void LAUNCH_PDFLATEX(std::string_view file_name);
 // Starts WORD on the file name taken in the current folder (WORD alone for a blank file name)
 // and waits; does nothing when WORD is blank.

@@ -19,7 +19,9 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "calculator/shell/settings_file.hpp"
 #include "calculator/shell/vernadin_init.hpp"
+#include "calculator/symmetry/transf_matrix_list.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 #include "tests/support/files.hpp"
 
@@ -129,8 +131,10 @@ TEST_F(Html_Guide_Test, the_settings_example_ends_with_the_settings_in_force) {
     lines = Guide();
     const std::size_t header = Index_Of(lines, "    <font color=\"darkred\">[USER TRANSFORMATION MATRICES]</font>");
     ASSERT_LT(header + 8, lines.size());
-    EXPECT_EQ(lines[header + 1], "    MAT_1                        =     1.  0.  0.    0. -1.  0.    0.  0.  1.   !  mirror &lt;b&gt; &amp; co");
-    EXPECT_EQ(lines[header + 2], "    MAT_2                        =     0.  1.  0.    1.  0.  0.    0.  0. -1.   !  swap a and b");
+    EXPECT_EQ(lines[header + 1], "    MAT_1                        =      1.00000   0.00000   0.00000     0.00000  -1.00000   0.00000"
+                                 "     0.00000   0.00000   1.00000   !  mirror &lt;b&gt; &amp; co");
+    EXPECT_EQ(lines[header + 2], "    MAT_2                        =      0.00000   1.00000   0.00000     1.00000   0.00000   0.00000"
+                                 "     0.00000   0.00000  -1.00000   !  swap a and b");
     EXPECT_EQ(lines[header + 3], "");
     EXPECT_EQ(lines[header + 4], "");
     EXPECT_EQ(lines[header + 5], "    <font color=\"darkred\">[USER SHORTCUTS]</font>");
@@ -138,6 +142,40 @@ TEST_F(Html_Guide_Test, the_settings_example_ends_with_the_settings_in_force) {
     EXPECT_EQ(lines[header + 7], "    WC                   = WRITE_CELL");
     EXPECT_EQ(lines[header + 8], "");
     EXPECT_EQ(lines[header + 9], "<A HREF=\"#vernadin_main\">[return]</a>");
+}
+
+// The user matrices of a settings file: the guide shows each component as the matrix listing
+// does, and its MAT_ lines, copied into a settings file, give the same matrices again.
+TEST_F(Html_Guide_Test, the_user_matrices_read_back_from_the_guide_as_given) {
+    const std::string settings =
+        "[USER TRANSFORMATION MATRICES]\n"
+        "MAT_1 = 0.5 0.5 0  -0.5 0.5 0  0 0 1   ! C to P\n"
+        "MAT_2 = 0.6667 0.3333 0.3333 -0.3333 0.3333 0.3333 -0.3333 -0.6667 0.3333 ! hex to rh\n";
+    Calculator_Test::Write_File("vernadin.ini", settings);
+    READ_VERNADIN_INI();
+    ASSERT_EQ(Shared_State().SETTINGS_DATA.USER_MAT_count, 2);
+    const auto given = Shared_State().TRANSF_MAT;
+    const std::vector<std::string> lines = Guide();
+    const std::size_t header = Index_Of(lines, "    <font color=\"darkred\">[USER TRANSFORMATION MATRICES]</font>");
+    ASSERT_LT(header + 2, lines.size());
+    EXPECT_EQ(lines[header + 1], "    MAT_1                        =      0.50000   0.50000   0.00000    -0.50000   0.50000   0.00000"
+                                 "     0.00000   0.00000   1.00000   !  C to P");
+    // The listing of the same settings shows the same figures (by rows there).
+    testing::internal::CaptureStdout();
+    WRITE_LIST_MATRICE();
+    const std::string listing = testing::internal::GetCapturedStdout();
+    EXPECT_NE(listing.find("   0.50000  -0.50000   0.00000"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("   0.66670  -0.33330  -0.33330"), std::string::npos) << listing;
+    // The guide's lines as a settings file of their own.
+    std::string copied = "[USER TRANSFORMATION MATRICES]\n";
+    for (std::size_t i = header + 1; i <= header + 2; ++i) copied += lines[i].substr(lines[i].find_first_not_of(' ')) + "\n";
+    for (std::size_t k = Transf_Mat_Builtin; k < Transf_Mat_Builtin + 2; ++k) Shared_State().TRANSF_MAT[k] = {};
+    Calculator_Test::Write_File("vernadin.ini", copied);
+    READ_VERNADIN_INI();
+    for (std::size_t k = Transf_Mat_Builtin; k < Transf_Mat_Builtin + 2; ++k)
+        for (std::size_t r = 0; r < 3; ++r)
+            for (std::size_t c = 0; c < 3; ++c)
+                EXPECT_FLOAT_EQ(Shared_State().TRANSF_MAT[k][r][c], given[k][r][c]) << copied;
 }
 
 TEST_F(Html_Guide_Test, a_guide_that_cannot_be_created_stops_the_run_with_a_message) {

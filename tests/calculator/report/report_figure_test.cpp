@@ -88,6 +88,25 @@ TEST_F(Report_Figure, ImageCandidatesInOrder) {
     EXPECT_EQ(Find_Structure_Image("sub/x", "1"), "");
 }
 
+TEST_F(Report_Figure, TheHtmlFigureAddressesTheImageFromTheReportsFolder) {
+    // The image lies in the current folder; each address, read from the report's folder,
+    // leads to it.
+    std::filesystem::create_directories("results/deep");
+    Calculator_Test::Write_File("ortep.gif", "GIF89a");
+    const std::string here = std::filesystem::current_path().string();
+    const std::string parent_view = std::filesystem::current_path().filename().string() + "/ortep.gif";
+    struct Case {
+        std::string folder, address;
+    };
+    for (const Case& c : {Case{"", "ortep.gif"}, Case{".", "ortep.gif"}, Case{"results", "../ortep.gif"},
+                          Case{"results/", "../ortep.gif"}, Case{"./results/deep", "../../ortep.gif"},
+                          Case{here + "/results", "../ortep.gif"}, Case{"..", parent_view}}) {
+        const std::string address = Image_Path_From(c.folder, "ortep.gif");
+        EXPECT_EQ(address, c.address) << c.folder;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(c.folder.empty() ? "." : c.folder) / address)) << c.folder;
+    }
+}
+
 TEST_F(Report_Figure, LatexFigureOnlyWhenTheCopyIsMade) {
     Calculator_Test::Write_File("abc_150K_ortep.gif", "GIF89a");
     source.HTML = source.LATEX = true;

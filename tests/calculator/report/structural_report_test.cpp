@@ -137,6 +137,51 @@ TEST_F(StructuralReport, OperatorLoopsAndDataBlocks) {
     }
 }
 
+// Valid spellings of the items (a text field, tabs, an operator loop with its xyz column first)
+// give what gemmi reads from the same archive (item_spellings.gemmi, written by gemmi).
+TEST_F(StructuralReport, ItemSpellingsReadAsGemmiReadsThem) {
+    const std::filesystem::path data = REFINORA_TEST_DATA;
+    std::filesystem::copy_file(data / "item_spellings.cif", "archive.cif");
+    ASSERT_TRUE(GET_CIF_PARAMETERS());
+    const Structural_Report_State& R = Shared_State().STRUCTURAL_REPORT;
+    const std::vector<std::pair<std::string, const std::string*>> fields = {
+        {"_chemical_formula_moiety", &R.CIF.formula_moiety},
+        {"_chemical_formula_sum", &R.CIF.formula_sum},
+        {"_cell_length_a", &R.CIF.cell_length_a},
+        {"_cell_length_b", &R.CIF.cell_length_b},
+        {"_cell_length_c", &R.CIF.cell_length_c},
+        {"_diffrn_ambient_temperature", &Shared_State().CIF_PARAMETER.REPORT_ambient_temperature},
+        {"_diffrn_measurement_device_type", &R.CIF.diffrn_measurement_device_type},
+    };
+    std::vector<std::string> operators;
+    std::size_t values = 0;
+    for (const std::string& line : Read_Lines(data / "item_spellings.gemmi")) {
+        if (line.starts_with("op ")) operators.push_back(line.substr(3));
+        if (!line.starts_with("value ")) continue;
+        const std::size_t blank = line.find(' ', 6);
+        const std::string item = line.substr(6, blank - 6);
+        const auto field = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == item; });
+        ASSERT_NE(field, fields.end()) << item;
+        EXPECT_EQ(*field->second, line.substr(blank + 1)) << item;
+        ++values;
+    }
+    EXPECT_EQ(values, fields.size());
+    EXPECT_EQ(R.OP_STRING, operators);
+
+    // The report shows them: the formula in Table 1, the operators of the bond table's codes.
+    Reset_Structural_Report();
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_TXT = true;
+    (void)Screen(CREATE_STRUCTURAL_REPORT);
+    const std::vector<std::string> txt = Read_Lines("archive_structural_report.TXT");
+    const auto has_part = [&](const std::string& part) {
+        return std::any_of(txt.begin(), txt.end(), [&](const std::string& l) { return Contains(l, part); });
+    };
+    EXPECT_TRUE(has_part("C6 H6")) << Read_File("archive_structural_report.TXT");
+    EXPECT_FALSE(has_part("formula ;")) << Read_File("archive_structural_report.TXT");
+    EXPECT_TRUE(has_part("#1   -x, -y, -z")) << Read_File("archive_structural_report.TXT");
+    EXPECT_TRUE(has_part("#2   -x, y+1/2, -z+1/2")) << Read_File("archive_structural_report.TXT");
+}
+
 // A journal's CIF: the "global" block of authors and texts, before or after the structure's
 // block, never titles the report.
 TEST_F(StructuralReport, TitleIsTheStructuresBlockNotTheGlobalOne) {
@@ -493,14 +538,24 @@ TEST_F(StructuralReport, AnUnreadableTableLineStopsTheReport) {
     EXPECT_FALSE(Contains(Read_File("archive_structural_report.LTX"), "\\end{document}"));
 }
 
-// Stand-ins for the outside programs of the PDF step: the LaTeX program of the settings runs
-// `latex_script` (its one argument is the LaTeX file), and a desktop opener on PATH records its
-// arguments in opened.txt. PATH is restored when the object goes.
+// Stand-ins for the outside programs of the PDF step. The LaTeX program of the settings does
+// what pdflatex does: it writes the PDF, named after the LaTeX file without its folder and
+// extension, into the folder of "-output-directory=", else into the folder it runs in; it
+// records its arguments in latex_arguments.txt, after running `before`. A desktop opener on PATH
+// records its arguments in opened.txt. PATH is restored when the object goes.
 class Stand_In_Latex_Programs {
   public:
-    explicit Stand_In_Latex_Programs(const std::string& latex_script) {
+    explicit Stand_In_Latex_Programs(const std::string& before = "") {
         const std::filesystem::path here = std::filesystem::current_path();
-        Write_File("fake_pdflatex", "#!/bin/sh\n" + latex_script);
+        Write_File("fake_pdflatex",
+                   "#!/bin/sh\n" + before +
+                       "printf '%s\\n' \"$@\" > latex_arguments.txt\n"
+                       "out=.\n"
+                       "for a in \"$@\"; do\n"
+                       "  case \"$a\" in -output-directory=*) out=\"${a#-output-directory=}\" ;; -*) ;; *) tex=\"$a\" ;; esac\n"
+                       "done\n"
+                       "name=$(basename \"$tex\")\n"
+                       "echo pdf > \"$out/${name%.*}.pdf\"\n");
         Write_File("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > opened.txt\n");
         for (const char* name : {"fake_pdflatex", "xdg-open"})
             std::filesystem::permissions(name, std::filesystem::perms::owner_all);
@@ -522,13 +577,43 @@ TEST_F(StructuralReport, TheMadePdfOpensWithTheDesktopViewer) {
     // The PDF's name reaches the opener as one argument, never through a shell.
     std::string screen;
     {
-        const Stand_In_Latex_Programs programs("stem=\"${1%.LTX}\"\necho pdf > \"$stem.pdf\"\n");
+        const Stand_In_Latex_Programs programs;
         Write_File("archive.cif", Small_Archive);
         Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
         screen = Screen(CREATE_STRUCTURAL_REPORT);
     }
     EXPECT_TRUE(Contains(screen, " LATEX pdf : archive_structural_report.pdf")) << screen;
+    EXPECT_EQ(Read_File("latex_arguments.txt"), "archive_structural_report.LTX\n");
     EXPECT_EQ(Read_File("opened.txt"), "1\narchive_structural_report.pdf\n");
+}
+
+TEST_F(StructuralReport, AReportInAnotherFolderHasItsPdfAndFigureThere) {
+    // "vernadin REPORT results/my.cif" with the structure's image in the current folder.
+    std::filesystem::create_directories("results");
+    Write_File("results/my.cif", Small_Archive);
+    Write_File("ortep.gif", "GIF89a");
+    std::string screen;
+    {
+        const Stand_In_Latex_Programs programs;
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "results/my.cif";
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_HTML = true;
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
+        screen = Screen(CREATE_STRUCTURAL_REPORT);
+    }
+    // The PDF is made beside the LaTeX file, named so on the screen and opened.
+    EXPECT_EQ(Read_File("latex_arguments.txt"), "-output-directory=results\nresults/my_structural_report.LTX\n");
+    EXPECT_TRUE(std::filesystem::exists("results/my_structural_report.pdf"));
+    EXPECT_FALSE(std::filesystem::exists("my_structural_report.pdf"));
+    EXPECT_TRUE(Contains(screen, " LATEX pdf : results/my_structural_report.pdf")) << screen;
+    EXPECT_EQ(Read_File("opened.txt"), "1\nresults/my_structural_report.pdf\n");
+    // The HTML report's figure names the image from the report's own folder.
+    const std::string html = Read_File("results/my_structural_report.HTML");
+    const std::string open = "<img width=600 src=\"";
+    const auto at = html.find(open);
+    ASSERT_NE(at, std::string::npos) << html;
+    const std::string src = html.substr(at + open.size(), html.find('"', at + open.size()) - at - open.size());
+    EXPECT_EQ(src, "../ortep.gif");
+    EXPECT_EQ(Read_File(std::filesystem::path("results") / src), "GIF89a");
 }
 
 TEST_F(StructuralReport, AUsersFileNamedLikeALogoIsNeitherReplacedNorRemoved) {
@@ -540,10 +625,8 @@ TEST_F(StructuralReport, AUsersFileNamedLikeALogoIsNeitherReplacedNorRemoved) {
     Write_File("Zentrix_logo.jpg", own);
     setenv("VERNADIN", (folder_.path() / "settings").c_str(), 1);
     {
-        // The LaTeX run records the two images it finds beside the LaTeX file.
-        const Stand_In_Latex_Programs programs(
-            "cat Zentrix_logo.jpg > seen_zentrix.txt\ncat Tarvel_logo.jpg > seen_tarvel.txt\n"
-            "stem=\"${1%.LTX}\"\necho pdf > \"$stem.pdf\"\n");
+        // The LaTeX run records the two images it finds in the folder it runs in.
+        const Stand_In_Latex_Programs programs("cat Zentrix_logo.jpg > seen_zentrix.txt\ncat Tarvel_logo.jpg > seen_tarvel.txt\n");
         Write_File("archive.cif", Small_Archive);
         Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
         (void)Screen(CREATE_STRUCTURAL_REPORT);
