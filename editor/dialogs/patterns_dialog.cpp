@@ -200,7 +200,9 @@ int Kind_Position(int nba) {
     case -4: return 4;
     case -2: return 5;
     case 1: return 6;
-    default: return nba >= 2 ? 7 : 8;
+    // Cubic-spline points are Nba -6 and below; -5 is the Chebyshev series, which no button
+    // names: none is selected, and OK without a choice keeps it.
+    default: return nba >= 2 ? 7 : nba <= -6 ? 8 : 0;
     }
 }
 
@@ -330,7 +332,7 @@ void Edit_Pattern_Background(Refinement_Job& job, int n) {
         case 5: kind = -2; r.Background_Filter_Window = window; break;
         case 6: kind = 1; break;
         case 7: kind = nba >= 2 ? nba : 10; break;
-        case 8: kind = nba <= -5 ? nba : -10; break;
+        case 8: kind = nba <= -6 ? nba : -10; break;
         default: break;
         }
         Store_Signed_Nba(r, kind);

@@ -141,9 +141,13 @@ void Fill_Rows(Points_State& s, int n) {
     Set_Mode(s, s.linear);
 }
 
-int Minimum_Points(bool linear) { return linear ? 2 : 5; }
+// The control file stores cubic-spline points as Nba = -number of points, and refx reads
+// Nba -5 and above as function backgrounds (-5 is the Chebyshev series): cubic splines
+// therefore begin at six points.
+constexpr int Linear_Minimum = 2, Cubic_Minimum = 6;
+int Minimum_Points(bool linear) { return linear ? Linear_Minimum : Cubic_Minimum; }
 std::string Minimum_Message(bool linear) {
-    return linear ? "You need 2 points as minimum" : "You need 5 points as minimum";
+    return "You need " + std::to_string(Minimum_Points(linear)) + " points as minimum";
 }
 
 // OK: every row read first; the model takes them only when all read and the count is
@@ -378,6 +382,17 @@ void Background_Coefficients_Dialog(Refinement_Job& job, int p) {
         prefix = nba == -3 ? "12 Coefficients Polynomial Background: " : "12 Coefficients Fourier-Cosine series background: ";
         runs = {{Debye_Low, 1, 6}, {Debye_High, 7, 6}};
         Gui::Put_Text(Coefficients_Dialog, Debye_Box, "Background Polynomial");
+        Gui::Put_Text(Coefficients_Dialog, Polynomial_Box, " ");
+        break;
+    case -5:
+        // The Chebyshev series: its first 18 coefficients in the three grids, captioned c_0 ..
+        // c_17; coefficients 19 to 24 are not shown and keep their values.
+        prefix = "Chebyshev Polynomials Background (coefficients 1 to 18): ";
+        runs = {{Debye_Low, 1, 6}, {Debye_High, 7, 6}, {Polynomial, 13, 6}};
+        for (const Coefficient_Run& r : runs)
+            for (int k = 0; k < r.count; ++k)
+                Gui::Set_Grid_Column_Title(Coefficients_Dialog, r.grid, 2 * k + 1, "c_" + std::to_string(r.first - 1 + k));
+        Gui::Put_Text(Coefficients_Dialog, Debye_Box, "Chebyshev Polynomials");
         Gui::Put_Text(Coefficients_Dialog, Polynomial_Box, " ");
         break;
     default: break;

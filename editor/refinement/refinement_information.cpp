@@ -324,8 +324,10 @@ void Show_Phase_Page(Refinement_Job& job, int f) {
 
 void Open_Background_Dialog(Refinement_Job& job, int p) {
     const int nba = Signed_Nba(job, p);
-    if (nba >= 2 || nba <= -5) Background_Points_Dialog(job, p);
-    else if (nba == -4 || nba == -3 || nba == -1 || nba == 0 || nba == 1) Background_Coefficients_Dialog(job, p);
+    // Points are Nba >= 2 (linear) or Nba <= -6 (cubic splines); -5 is the Chebyshev series,
+    // whose coefficients the coefficients dialog edits.
+    if (nba >= 2 || nba <= -6) Background_Points_Dialog(job, p);
+    else if (nba == -5 || nba == -4 || nba == -3 || nba == -1 || nba == 0 || nba == 1) Background_Coefficients_Dialog(job, p);
 }
 
 void Open_Atoms_Dialog(Refinement_Job& job, int f) {

@@ -134,6 +134,8 @@ TEST_F(Patterns, BackgroundKinds) {
     const std::vector<Case> cases = {
         {-4, 8, -10}, {-7, 8, -7}, {15, 7, 15}, {0, 7, 10}, {3, 0, 3}, {-2, 0, -2},
         {-10, 0, -10}, {1, 1, 0}, {0, 2, -3}, {0, 3, -1}, {5, 4, -4}, {0, 6, 1},
+        // The Chebyshev series is kept by OK; cubic splines chosen over it give points.
+        {-5, 0, -5}, {-5, 8, -10}, {-6, 0, -6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.nba) + " -> " + std::to_string(c.position));

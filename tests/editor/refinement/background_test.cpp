@@ -74,12 +74,25 @@ TEST_F(Background, TypedHeightAndUntickedCodeChangeOnlyThemselves) {
     EXPECT_FLOAT_EQ(Height(2), 102.0004f);
 }
 
-TEST_F(Background, CubicModeNeedsItsMinimumAndCancelStoresNothing) {
-    P().Nba = 4;  // linear, four points
-    const Pattern_Record before = P();
-    Points({Answer(1, {{1198, "2"}})});  // cubic asked for with four points: refused
-    EXPECT_TRUE(Said("You need 5 points as minimum"));
+// Cubic splines are stored as Nba = -points, and the control file reads -5 and above as
+// function backgrounds (-5 the Chebyshev series): cubic splines need six points. Fewer are
+// refused and the points stay linear, under their positive count.
+TEST_F(Background, CubicModeNeedsSixPointsAndCancelStoresNothing) {
+    for (const int n : {4, 5}) {
+        SCOPED_TRACE(n);
+        P().Nba = n, P().Nba_Sign = 1;
+        Points({Answer(1, {{1198, "2"}})});  // cubic asked for: refused, linear kept
+        EXPECT_TRUE(Said("You need 6 points as minimum"));
+        EXPECT_EQ(P().Nba, n);
+        EXPECT_EQ(P().Nba_Sign, 1);
+    }
+    // Five rows typed from six and cubic chosen: the same refusal.
+    P().Nba = 6, P().Nba_Sign = 1;
+    Points({Answer(9999, {{1200, "5"}}), Answer(1, {{1198, "2"}})});  // 9999: no button, the rows first
+    EXPECT_TRUE(Said("You need 6 points as minimum"));
+    EXPECT_EQ(P().Nba, 5);
     EXPECT_EQ(P().Nba_Sign, 1);
+    const Pattern_Record before = P();
     Points({Answer(2, {{1201, "1,2,7"}})});
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
 }
@@ -121,6 +134,36 @@ TEST_F(Background, ImportIsStoredOnlyOnOkAndCutAtTheModelsLimit) {
     EXPECT_EQ(P().Nba_Sign, 1);
     EXPECT_FLOAT_EQ(Height(277), 477.0f);
     EXPECT_EQ(P().Pattern_Value[std::size_t(13 + 277)], before.Pattern_Value[std::size_t(13 + 277)]);
+}
+
+// A points file with codes opens in cubic mode; with five points OK refuses it (Nba -5 would
+// be read as a Chebyshev series) and the dialog stays open; six are stored as cubic points.
+TEST_F(Background, ImportedCodedPointsNeedTheCubicMinimum) {
+    test_support::Scratch_Directory dir("background_cubic_import", true);
+    const std::string five = (dir.path() / "five.bgr").string(), six = (dir.path() / "six.bgr").string();
+    std::ofstream(five) << "! coded\n10 200 21\n20 190\n30 180 0\n40 170\n50 160\n";
+    std::ofstream(six) << "10 200 21\n20 190\n30 180 0\n40 170\n50 160\n60 150\n";
+    const Pattern_Record before = P();
+    Gui::Scripted_Answer chosen;
+    chosen.file = five;
+    // Import, OK (refused: the box takes an answer), then Cancel.
+    Gui::Install_Script({}, {Answer(1506), chosen, Answer(1), Answer(1), Answer(2)});
+    Editor::Background_Points_Dialog(Process_Job, 1);
+    EXPECT_TRUE(Said("You need 6 points as minimum"));
+    EXPECT_EQ(P().Nba, 6);
+    EXPECT_EQ(P().Nba_Sign, 1);
+    EXPECT_EQ(P().Background_Position, before.Background_Position);
+    chosen.file = six;
+    Gui::Install_Script({}, {Answer(1506), chosen, Answer(1)});
+    Editor::Background_Points_Dialog(Process_Job, 1);
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(P().Nba, -6);
+    EXPECT_EQ(P().Nba_Sign, -1);
+    for (int j = 1; j <= 6; ++j) {
+        EXPECT_FLOAT_EQ(P().Background_Position[std::size_t(j - 1)], 10.0f * j);
+        EXPECT_FLOAT_EQ(Height(j), 210.0f - 10.0f * j);
+    }
+    EXPECT_EQ(Code(1), 21.0f);
 }
 
 TEST(Background_File, MalformedInputs) {
@@ -189,6 +232,29 @@ TEST_F(Background, CoefficientsByModel) {
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
     ASSERT_FALSE(Gui::Recorded().boxes.empty());
     EXPECT_EQ(Gui::Recorded().boxes[0].text, "Some fields are undefined");
+}
+
+// The Chebyshev series (Nba -5): coefficients 1..6 and 7..12 in the two upper grids, 13..18 in
+// the lower one; 19..24 are not shown and keep their values.
+TEST_F(Background, ChebyshevCoefficients) {
+    P().Nba = 5, P().Nba_Sign = -1;
+    for (int j = 1; j <= 24; ++j) P().Pattern_Value[std::size_t(12 + j)] = 10.0f * j + 0.123456f;
+    P().Pattern_Code[std::size_t(12 + 1)] = 21.0f;
+    const Pattern_Record before = P();
+    Gui::Install_Script({}, {Answer(1)});
+    Editor::Background_Coefficients_Dialog(Process_Job, 1);
+    EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
+    EXPECT_EQ(P().Pattern_Code, before.Pattern_Code);
+    Gui::Install_Script({}, {Answer(1, {{1106, "1,3,-2.5"}, {1197, "1,11,7.75"}, {1042, "1,1,1e-7"}})});
+    Editor::Background_Coefficients_Dialog(Process_Job, 1);
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_FLOAT_EQ(Height(2), -2.5f);
+    EXPECT_FLOAT_EQ(Height(12), 7.75f);
+    EXPECT_FLOAT_EQ(Height(13), 1e-7f);
+    for (int j : {1, 3, 11, 14, 18, 19, 24}) EXPECT_EQ(Height(j), before.Pattern_Value[std::size_t(12 + j)]) << j;
+    EXPECT_EQ(Code(1), 21.0f);
+    EXPECT_EQ(P().Nba, 5);
+    EXPECT_EQ(P().Nba_Sign, -1);
 }
 
 }  // namespace

@@ -164,6 +164,15 @@ TEST(Choosers, BackgroundAndAtomsDialogsByModel) {
     Gui::Install_Script({}, {Answer(2)});
     Editor::Open_Background_Dialog(Process_Job, 1);
     EXPECT_EQ(Gui::Recorded().dialogs_shown.back(), 128);
+    // -5 is the Chebyshev series, a function background; cubic-spline points begin at -6.
+    Per_Pattern_Block[0].Nba = 5;
+    Gui::Install_Script({}, {Answer(2)});
+    Editor::Open_Background_Dialog(Process_Job, 1);
+    EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{128});
+    Per_Pattern_Block[0].Nba = 6;
+    Gui::Install_Script({}, {Answer(2)});
+    Editor::Open_Background_Dialog(Process_Job, 1);
+    EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{127});
     Per_Pattern_Block[0].Nba = 2;  // -2: no dialog
     Gui::Install_Script({}, {Answer(2)});
     Editor::Open_Background_Dialog(Process_Job, 1);

@@ -5,7 +5,12 @@
 #include "tests/editor/editor_dialog_test_support.hpp"
 #include "tests/editor/refinement/atoms_test_support.hpp"
 
+#include <algorithm>
+#include <deque>
+
 namespace {
+
+namespace fs = std::filesystem;
 
 using namespace Refinement_Model;
 using Atoms_Test::Answer;
@@ -103,6 +108,82 @@ TEST_F(Written_Back, AtomLabelsAndTypesAreSingleWords) {
         const Atom_Record& a = Atoms_Test::Phase_Atom(1, 3);
         EXPECT_EQ(c.column == 1 ? a.Atom : a.Typ, c.column == 1 ? "Ox1" : "O");
     }
+}
+
+// Background points made in the points dialog (typed, or imported from a .bgr file with codes)
+// are saved and read back by the refinement as the same points. Five points asked for as cubic
+// splines were saved under Nba -5, which the control file reads as a Chebyshev series (the
+// positions lost, the heights taken as coefficients): cubic splines now need six points, and
+// five stay linear.
+TEST_F(Written_Back, BackgroundPointsReadBackAsTheSamePoints) {
+    const fs::path coded = folder / "coded.bgr";
+    std::ofstream(coded) << "! position height code\n10 200 21\n20 190\n30 180 0\n40 170\n50 160\n60 150\n";
+    Gui::Scripted_Answer chosen;
+    chosen.file = coded.string();
+    const struct {
+        const char* name;
+        std::deque<Gui::Scripted_Answer> answers;
+        int nba;                      // as the file gives it back
+        const char* box;              // shown on the way, or null
+        std::vector<float> position;  // of the points read back
+    } cases[] = {
+        {"five typed, cubic asked for",
+         {Answer(No_Button, {{1200, "5"}}), Answer(1, {Cell(1201, 5, 1, "115"), Cell(1201, 5, 2, "100"), {1198, "2"}})},
+         5, "You need 6 points as minimum", {10, 40, 70, 110, 115}},
+        {"six typed, cubic",
+         {Answer(No_Button, {{1200, "6"}}),
+          Answer(1, {Cell(1201, 5, 1, "115"), Cell(1201, 5, 2, "100"), Cell(1201, 6, 1, "118"), Cell(1201, 6, 2, "90"),
+                     {1198, "2"}})},
+         -6, nullptr, {10, 40, 70, 110, 115, 118}},
+        {"six imported with codes", {Answer(1506), chosen, Answer(1)}, -6, nullptr, {10, 20, 30, 40, 50, 60}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Load("xray_one_phase"));
+        ASSERT_EQ(Per_Pattern_Block[0].Nba, 4);
+        Gui::Install_Script({}, c.answers);
+        Editor::Background_Points_Dialog(Process_Job, 1);
+        if (c.box) {
+            EXPECT_TRUE(Atoms_Test::Box_Shown(c.box));
+        }
+        std::vector<float> height;
+        for (std::size_t j = 0; j < c.position.size(); ++j) height.push_back(Per_Pattern_Block[0].Pattern_Value[13 + j]);
+        Gui::Install_Script({});
+        Save_And_Read();
+        const Pattern_Record& r = Per_Pattern_Block[0];
+        ASSERT_EQ(r.Nba_Sign < 0 ? -r.Nba : r.Nba, c.nba);
+        for (std::size_t j = 0; j < c.position.size(); ++j) {
+            EXPECT_FLOAT_EQ(r.Background_Position[j], c.position[j]) << j;
+            EXPECT_FLOAT_EQ(r.Pattern_Value[13 + j], height[j]) << j;
+        }
+    }
+}
+
+// A Chebyshev background (Nba -5) opens the coefficients dialog from the pattern page, not the
+// points dialog, which showed the coefficients as points at 2theta 0 and saved them as spline
+// points. A coefficient typed there is saved as a coefficient; the others and the codes stay.
+TEST_F(Written_Back, ChebyshevBackgroundIsEditedAsCoefficients) {
+    ASSERT_TRUE(Load("xray_one_phase"));
+    code = "chebyshev_background";
+    fs::copy_file(fs::path(REFINORA_TEST_DATA) / (code + ".rcf"), folder / (code + ".rcf"));
+    fs::copy_file(folder / "xray_one_phase.dat", folder / (code + ".dat"));
+    ASSERT_TRUE(Editor_Test::Read_Control_File_Into_Model(code));
+    ASSERT_EQ(Per_Pattern_Block[0].Nba, 5);
+    ASSERT_EQ(Per_Pattern_Block[0].Nba_Sign, -1);
+    // The pattern page's Background button, c_1 typed, OK there and in the hub.
+    Gui::Install_Script({{Gui::Message_Kind::Button, 0, 104, 1}}, {Answer(1125), Answer(1, {Cell(1106, 1, 3, "185")})});
+    Editor::Refinement_Information_Dialog();
+    const auto shown = Gui::Recorded().dialogs_shown;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 128), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 127), 0);
+    Save_And_Read();
+    const Pattern_Record& r = Per_Pattern_Block[0];
+    ASSERT_EQ(r.Nba, 5);
+    ASSERT_EQ(r.Nba_Sign, -1);
+    const float expected[] = {200, 185, 170, 160, 150, 0};
+    for (int j = 0; j < 6; ++j) EXPECT_FLOAT_EQ(r.Pattern_Value[std::size_t(13 + j)], expected[j]) << j;
+    EXPECT_EQ(r.Pattern_Code[13], 21.0f);
+    EXPECT_EQ(r.Background_Position[0], 0.0f);
 }
 
 }  // namespace
