@@ -333,7 +333,10 @@ void Background_Points_Dialog(Refinement_Job& job, int p) {
                                              Pattern_Title_Label(p));
     Points_State s;
     s.pattern = p;
-    const int n = std::min(std::abs(nba), Max_Background_Points);
+    // Only a points background fills the list: the heights of another kind (a Chebyshev
+    // series under Nba -5, say) are coefficients and have no positions.
+    const bool points = nba >= Linear_Minimum || nba <= -Cubic_Minimum;
+    const int n = points ? std::min(std::abs(nba), Max_Background_Points) : 0;
     const Pattern_Record& pat = Pattern_Of(job, p);
     for (int j = 1; j <= n; ++j) {
         s.work.position.push_back(pat.Background_Position[static_cast<std::size_t>(j - 1)]);

@@ -255,6 +255,15 @@ TEST_F(Background, ChebyshevCoefficients) {
     EXPECT_EQ(Code(1), 21.0f);
     EXPECT_EQ(P().Nba, 5);
     EXPECT_EQ(P().Nba_Sign, -1);
+    // The points dialog shows no coefficients as points: its list starts empty, and rows
+    // added without positions are refused.
+    const Pattern_Record kept = P();
+    Points({Answer(9999, {{1200, "6"}}), Answer(1, {{1201, "6,1,120"}, {1201, "6,2,50"}}), Answer(1), Answer(2)});
+    EXPECT_TRUE(Said("Some fields are undefined"));
+    EXPECT_EQ(P().Nba, 5);
+    EXPECT_EQ(P().Nba_Sign, -1);
+    EXPECT_EQ(P().Pattern_Value, kept.Pattern_Value);
+    EXPECT_EQ(P().Background_Position, kept.Background_Position);
 }
 
 }  // namespace
