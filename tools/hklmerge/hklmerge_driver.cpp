@@ -252,6 +252,10 @@ void Apply_Control_Line(std::string_view raw) {
         s.Space_Group_Symbol = std::string(Trim_Right(Cut(Trim_Left(values), Symbol_Length)));
     } else if (key == "EPSIL") {
         Read_Keyword_Values(key, values, line, s.Epsilon);
+        // The tolerance of an index on a whole number: zero or below calls every whole index
+        // non-integer, half or more takes 1.6 for 2 and merges it with the reflection there.
+        if (!(s.Epsilon > 0.0f && s.Epsilon < 0.5f))
+            Stop_With_Message(" => The tolerance EPSIL must lie between 0 and 0.5: " + std::string(Trim_Right(line)));
         s.Epsilon_Given = true;
     } else if (key == "NFRDL") {
         s.Friedel_Law = false;

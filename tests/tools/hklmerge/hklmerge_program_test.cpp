@@ -331,6 +331,10 @@ TEST_F(Hklmerge_Program, StopsWithTheirMessages) {
         {header + "SPGR P m m m\nTWIN\nTWIN_rot 0 0 1 90\nTWIN_end\n", " => Rotation twin laws (TWIN_typ=4, TWIN_rot)"},
         {header + "SCALE 0\n", " => The scale factor must be positive: SCALE 0"},
         {header + "WAVE 0.0\n", " => The wavelength must be positive: WAVE 0.0"},
+        // A tolerance outside (0, 0.5) would call whole indices non-integer, or take 1.6 for 2.
+        {header + "EPSIL -0.5\n", " => The tolerance EPSIL must lie between 0 and 0.5: EPSIL -0.5"},
+        {header + "EPSIL 0\n", " => The tolerance EPSIL must lie between 0 and 0.5: EPSIL 0"},
+        {header + "EPSIL 0.6\n", " => The tolerance EPSIL must lie between 0 and 0.5: EPSIL 0.6"},
         {header + "KVEC 0 0\n", " => Error reading the propagation vector"},
         {header + "CELL 5 0 7 90 90 90\n", " => The cell cannot be used: Bad cell parameters"},
         {header + "HKL_T x\n", " => Error reading the values of HKL_T in the control file: HKL_T x"},
