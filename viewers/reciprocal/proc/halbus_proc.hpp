@@ -55,7 +55,12 @@ void RECIP_CELL_3D();
 struct Cell_Search_Result {
     bool Ok = false;           // a cell was found and installed as cell 1
     bool No_Ed_Plane = false;  // electron-diffraction data without a plane: nothing was searched
+    bool Out_Of_Memory = false;  // the lists did not fit in memory: nothing was found or changed
     int Vector_Count = 0;      // spot and inter-spot vectors kept
+    // Too many vectors up to Full_Length_Limit: only the shortest, up to Length_Limit, were kept.
+    bool Vectors_Cut = false;
+    float Length_Limit = 0.0f;
+    float Full_Length_Limit = 0.0f;
     // The averaged representative of each set of parallel vectors: members averaged, length
     // and vector (reciprocal angstrom).
     struct Group {
