@@ -35,6 +35,10 @@ void LIST_REFLEC_PLANE(const Vector3& h1, const Vector3& h2, float dmin);
 // reflections, the 3D spots (POINTS_3D, POINT_INDICES, POINT_VISIBLE, N_REFL_3D).
 void LIST_REFLEC_3D(const std::optional<Matrix3>& rotation = std::nullopt);
 
+// The reflection list the input brought: HKL_OBS when a reflection file gave reflections, else
+// HKL_CALC, the list generated from the structure. The 2D circles and the 3D spots show it.
+Hkl_Set_Type& Input_Reflections();
+
 // LAYER_LIMITS and the fixed index of each plotted plane (LAYER) from the reflection list.
 void REFLEC_OBS_LIMITS();
 
