@@ -239,4 +239,50 @@ TEST(Halbus_Screen, AStructureAloneShowsItsCalculatedIntensitiesAsCirclesOnThePl
     }
 }
 
+// Calculations > Determine Unit Cell on the 3D view of a structure given alone (monoclinic
+// 7.1 x 8.2 x 9.3 A, D_MIN 0.5: 141384 spots, some 9e8 vectors up to 1/D_MIN) under an address
+// space of 4 GB: the search once asked for 21.6 GB and ended the program. It now finishes, and
+// the program goes on: the 2D button, pressed while it searches, brings the plane back.
+TEST(Halbus_Screen, DeterminingTheCellOfALargeGeneratedSetLeavesTheProgramRunning) {
+    if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "no prlimit to hold the program's memory";
+    test_support::Example_Folder dir("mono");
+    test_support::Write_File("mono.lmk", "CELL 7.1 8.2 9.3 90 100 90\nSPGR P 1 21/c 1\nATOM O O 0.1 0.2 0.3\nD_MIN 0.5\n");
+    test_support::Screen_Program run("/usr/bin/prlimit", {"--as=4000000000", "--", REFINORA_PROGRAM}, dir.path());
+    if (!run.Problem().empty()) GTEST_SKIP() << run.Problem();
+    Open_With_The_Button(run, "mono.lmk");
+    if (HasFatalFailure()) return;
+    const auto plane_drawn = [](const test_support::Screen_Program::Look& seen) {
+        return Spots(seen.picture, Plot_Area(seen.picture), Origin_Blue, 400).size() == 1u &&
+               Spots(seen.picture, Plot_Area(seen.picture), Lattice_Point, 40).size() >= 20u;
+    };
+    const std::optional<test_support::Screen_Program::Look> plane = run.Look_At(Main_Title, plane_drawn);
+    ASSERT_TRUE(plane && plane_drawn(*plane)) << "the plane is not drawn";
+    const QRect place = plane->window.place;
+    const QRect first_bar(place.left(), place.top() + 18, place.width(), 30);
+    const QRect second_bar(place.left(), place.top() + 46, place.width(), 32);
+
+    // The 3D view, once its tool bar (turn, move, zoom) has taken the place of the 2D one.
+    ASSERT_TRUE(run.Click_Text(plane->screen, "3D", first_bar));
+    const QImage view_3d = run.Wait_For_Screen([&](const QImage& shot) { return bool(test_support::Find_Text(shot, "Zoom", second_bar)); });
+    ASSERT_TRUE(test_support::Find_Text(view_3d, "Zoom", second_bar)) << "no 3D view";
+
+    ASSERT_TRUE(run.Click_Text(view_3d, "Calculations", QRect(place.left(), place.top(), place.width() / 2, 24)));
+    std::optional<QRect> item;
+    const QImage menu = run.Wait_For_Screen(
+        [&](const QImage& shot) { return bool(item = test_support::Find_Text(shot, "Determine Unit Cell", shot.rect())); });
+    ASSERT_TRUE(item) << "no Calculations menu";
+    run.Screen().Click_At(item->center());
+    const QImage closed = run.Wait_For_Screen(
+        [&](const QImage& shot) { return !test_support::Find_Text(shot, "Determine Unit Cell", shot.rect()); });
+    ASSERT_TRUE(run.Click_Text(closed, "2D", first_bar))
+        << "the window has gone: " << test_support::Read_File("stderr.txt");
+
+    const std::optional<test_support::Screen_Program::Look> back = run.Look_At(Main_Title, [&](const auto& seen) {
+        return plane_drawn(seen) && bool(test_support::Find_Text(seen.screen, "[uvw]", second_bar));
+    });
+    EXPECT_TRUE(run.Program().Running()) << test_support::Read_File("stderr.txt");
+    ASSERT_TRUE(back && plane_drawn(*back)) << "the plane did not come back";
+    EXPECT_EQ(test_support::Read_File("stderr.txt").find("bad_alloc"), std::string::npos);
+}
+
 }  // namespace
