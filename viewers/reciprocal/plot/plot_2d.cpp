@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "library/crystal/reflections_absences.hpp"
 #include "library/maths/numerics_norms.hpp"
@@ -35,10 +37,6 @@ std::size_t Plane_Count()
     return std::min({n, state.HKL_PLANE.Ref.size(), state.PLANE_COORDS.size()});
 }
 
-std::size_t Obs_Count()
-{
-    return std::min(std::size_t(std::max(Shared_State().HKL_OBS.NRef, 0)), Shared_State().HKL_OBS.Ref.size());
-}
 
 // The hkl of a plane record as drawn: in views 1 to 3 the index of the view is the layer's.
 LTMD::Vec3<int> Shown_Indices(std::size_t i)
@@ -262,7 +260,10 @@ void PLOT_RESOLUTION_CIRCLES()
 void PLOT_INTENSITY_CIRCLES(int intensity_kind)
 {
     Halbus_State& state = Shared_State();
-    const std::size_t n_obs = Obs_Count();
+    // The input's list: the file's reflections, or without a file the list generated from the
+    // structure, whose calculated intensities the 3D view grades as well.
+    Hkl_Set_Type& input = Input_Reflections();
+    const std::size_t n_obs = std::min(std::size_t(std::max(input.NRef, 0)), input.Ref.size());
     if (n_obs == 0 || intensity_kind < 0 || intensity_kind > 2) return;
     Pen::On_Picture(state.MAIN_PICTURE, false, [&] {
         // The quantity: I_Obs, I_Calc or the difference, which is stored in the record's first
@@ -271,37 +272,41 @@ void PLOT_INTENSITY_CIRCLES(int intensity_kind)
             return intensity_kind == 0 ? r.F_Obs : intensity_kind == 1 ? r.F_Calc : r.Extra_2;
         };
         if (intensity_kind == 2)
-            for (std::size_t o = 0; o < n_obs; ++o) state.HKL_OBS.Ref[o].Extra_2 = state.HKL_OBS.Ref[o].F_Obs - state.HKL_OBS.Ref[o].F_Calc;
+            for (std::size_t o = 0; o < n_obs; ++o) input.Ref[o].Extra_2 = input.Ref[o].F_Obs - input.Ref[o].F_Calc;
         float qmin = std::numeric_limits<float>::max(), qmax = -qmin;
         for (std::size_t o = 0; o < n_obs; ++o) {
-            qmin = std::min(qmin, quantity(state.HKL_OBS.Ref[o]));
-            qmax = std::max(qmax, quantity(state.HKL_OBS.Ref[o]));
+            qmin = std::min(qmin, quantity(input.Ref[o]));
+            qmax = std::max(qmax, quantity(input.Ref[o]));
         }
         const double step = std::fabs(double(qmax) - qmin) / 18.0;
         const double s = state.SCALE_FACTOR, l = state.SPOT_RADIUS;
         Pen::Solid(true);
         const std::size_t n = Plane_Count();
         const int view = state.VIEW_DIRECTION;
+        if (view < 1 || view > 4) return;
+        // A reflection is drawn at the plane points of its indices: in views 1 to 3 the two
+        // indices of the plane (the third is the layer's), in view 4 all three. The plane points
+        // are sorted by those indices once, so that a generated list of 1e5 reflections is matched
+        // by search, not against every point.
+        const auto key = [view](LTMD::Vec3<int> h) {
+            if (view <= 3) h[std::size_t(view - 1)] = 0;
+            return h;
+        };
+        std::vector<std::pair<LTMD::Vec3<int>, std::size_t>> points(n);
+        for (std::size_t i = 0; i < n; ++i) points[i] = {key(state.HKL_PLANE.Ref[i].Hkl), i};
+        std::sort(points.begin(), points.end());
         for (std::size_t o = 0; o < n_obs; ++o) {
-            const auto& obs = state.HKL_OBS.Ref[o];
+            const auto& obs = input.Ref[o];
             const LTMD::Vec3<int>& ho = obs.Hkl;
-            if (view >= 1 && view <= 3 && ho[std::size_t(view - 1)] != state.LAYER[std::size_t(view - 1)]) continue;
+            if (view <= 3 && ho[std::size_t(view - 1)] != state.LAYER[std::size_t(view - 1)]) continue;
             int bin = 1;
             if (step > 0.0) bin = std::clamp(Pen::Nint((quantity(obs) - qmin) / step), 1, 18);
             const double radius = 0.5 * l * bin * 0.055555556 * s;
-            for (std::size_t i = 0; i < n; ++i) {
-                const LTMD::Vec3<int>& hp = state.HKL_PLANE.Ref[i].Hkl;
-                bool same = false;
-                switch (view) {
-                case 1: same = ho[1] == hp[1] && ho[2] == hp[2]; break;
-                case 2: same = ho[0] == hp[0] && ho[2] == hp[2]; break;
-                case 3: same = ho[0] == hp[0] && ho[1] == hp[1]; break;
-                case 4: same = ho == hp; break;
-                default: break;
-                }
-                if (!same) continue;
+            const LTMD::Vec3<int> wanted = key(ho);
+            for (auto p = std::lower_bound(points.begin(), points.end(), std::make_pair(wanted, std::size_t(0)));
+                 p != points.end() && p->first == wanted; ++p) {
                 Pen::Colour(state.INTENSITY_COLOURS[std::size_t(bin - 1)]);
-                Pen::Circle(state.PLANE_COORDS[i][0] * s, state.PLANE_COORDS[i][1] * s, radius);
+                Pen::Circle(state.PLANE_COORDS[p->second][0] * s, state.PLANE_COORDS[p->second][1] * s, radius);
             }
         }
         Pen::Solid(false);

@@ -18,6 +18,7 @@
 #include "library/crystal/reflections_equivalents.hpp"
 #include "library/crystal/reflections_generation.hpp"
 #include "library/maths/text_files.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/maths/text_words.hpp"
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -94,18 +95,27 @@ bool Load_Data_File(const std::string& name, std::vector<std::string>& lines) {
     return true;
 }
 
+// Blank lines (blanks, tabs, a carriage return) are no reflections: an editor's empty last line
+// would otherwise add a (0 0 0) record and, being the last line, decide that the file's
+// reflections get no calculated values.
 bool Read_Hkl_File(const std::string& name, int& last_count) {
     Halbus_State& state = Shared_State();
     std::vector<std::string> lines;
     if (!Load_Data_File(name, lines)) return false;
-    const int n = int(lines.size());
+    std::vector<std::size_t> records;  // the line of each record
+    records.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!LTMD_Text_Utilities::Trim_Blanks_Tabs_And_Line_Break(lines[i]).empty()) records.push_back(i);
+    if (records.empty()) return Fail("No lines could be read for " + name);
+    const int n = int(records.size());
     LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(state.HKL_OBS, n);
     Line_Numbers numbers;
     for (int i = 0; i < n; ++i) {
-        numbers.read(lines[std::size_t(i)]);
+        const std::size_t line = records[std::size_t(i)];
+        numbers.read(lines[line]);
         auto& record = state.HKL_OBS.Ref[std::size_t(i)];
         const std::array<int, 3> first{numbers.whole[0], numbers.whole[1], numbers.whole[2]};
-        if ((numbers.count == 5 || numbers.count == 6) && !numbers.finite()) return Fail_Overflow(name, std::size_t(i));
+        if ((numbers.count == 5 || numbers.count == 6) && !numbers.finite()) return Fail_Overflow(name, line);
         if (numbers.count == 5 || numbers.count == 6) {
             record.Hkl = first;
             record.F_Obs = numbers.value[3];

@@ -9,12 +9,20 @@
 // boxes of a grid whose box is the longest vector kept, and a vector looks for its group only
 // among the representatives whose directions fall in neighbouring boxes of a grid on the unit
 // sphere. Both give the same lists as comparing everything with everything.
+//
+// A large 3D set (a structure's generated list to a small d-min holds a hundred thousand spots
+// and about 1e9 vectors up to 1/d-min) cannot be listed whole: the list is then cut to the
+// shortest vectors, at most Max_Listed_Vectors of them, by lowering the length limit. Those are
+// the first vectors of the full list, the ones the groups and the short bases come from; the
+// report says how many were used and up to which length. A search that still runs out of
+// memory ends with that result instead of ending the program.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -48,6 +56,11 @@ constexpr float Diad_Tolerance = 5.0f;
 constexpr std::array<float, 5> Smaller_Diad_Tolerances = {2.0f, 1.0f, 0.5f, 0.2f, 0.1f};
 constexpr float Conventional_Tolerance = 0.4f;
 constexpr double Degrees = 57.29577951308232;
+// At most this many spot and difference vectors are listed (24 bytes each, a few seconds of
+// grouping); the length limit is lowered until no more are left.
+constexpr std::size_t Max_Listed_Vectors = 2000000;
+// The lengths up to a limit are counted in this many equal bins to find the lowered limit.
+constexpr int Length_Bins = 4096;
 
 struct Listed_Vector {
     Vector3 v;
@@ -125,18 +138,20 @@ struct Spot_Grid {
     }
 };
 
-// Calls visit(i, j) once for every pair of active spots i < j (0-based) closer than the box size.
+// Calls visit(i, j) once for every pair of active spots i < j (0-based) closer than the box
+// size, until visit returns false; false when it was stopped so.
 template <class Visit>
-void For_Close_Pairs(const Spot_Grid& grid, Visit&& visit) {
+bool For_Close_Pairs(const Spot_Grid& grid, Visit&& visit) {
     for (const auto& e : grid.entries) {
         for (std::int64_t dx = -1; dx <= 1; ++dx)
             for (std::int64_t dy = -1; dy <= 1; ++dy)
                 for (std::int64_t dz = -1; dz <= 1; ++dz) {
                     const auto [first, last] = grid.Range(e.x + dx, e.y + dy, e.z + dz);
                     for (std::size_t n = first; n < last; ++n)
-                        if (grid.entries[n].spot > e.spot) visit(e.spot, grid.entries[n].spot);
+                        if (grid.entries[n].spot > e.spot && !visit(e.spot, grid.entries[n].spot)) return false;
                 }
     }
+    return true;
 }
 
 // ---- The grid of directions: the unit sphere in boxes a little wider than the chord of the
@@ -188,36 +203,98 @@ bool Vector_Length_Limit(const Halbus_State& state, float& rmax) {
     return true;
 }
 
+// The active spots with finite coordinates in boxes of the given size, sorted by box.
+Spot_Grid Make_Spot_Grid(const Halbus_State& state, int n_spots, float box) {
+    Spot_Grid grid;
+    grid.entries.reserve(std::size_t(n_spots));
+    for (int i = 0; i < n_spots; ++i) {
+        if (!state.POINT_VISIBLE[std::size_t(i)]) continue;
+        const Vector3 v = Spot_Vector(state, i);
+        if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) continue;
+        grid.entries.push_back({Spot_Grid::Box(v[0], box), Spot_Grid::Box(v[1], box), Spot_Grid::Box(v[2], box), i});
+    }
+    std::sort(grid.entries.begin(), grid.entries.end());
+    return grid;
+}
+
+Vector3 Difference(const Halbus_State& state, int i, int j) {
+    const Vector3 a = Spot_Vector(state, i), b = Spot_Vector(state, j);
+    return Vector3{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+// The bin of a length up to a limit among Length_Bins equal bins, scale being Length_Bins / limit
+// (the limit itself in the last bin).
+int Length_Bin(float length, float scale) { return std::min(int(length * scale), Length_Bins - 1); }
+
+// The spot and difference vectors between the minimum length and limit counted by length bin
+// (grid boxes of the limit); false, with the count left unfinished, once more than stop_at are met.
+bool Count_By_Length(const Halbus_State& state, const Spot_Grid& grid, float limit, std::size_t stop_at,
+                     std::vector<std::size_t>& bins) {
+    bins.assign(std::size_t(Length_Bins), 0);
+    std::size_t total = 0;
+    const float scale = float(Length_Bins) / limit;
+    const auto count = [&](float length) {
+        if (length >= Min_Vector_Length && length <= limit) {
+            ++bins[std::size_t(Length_Bin(length, scale))];
+            ++total;
+        }
+        return total <= stop_at;
+    };
+    for (const auto& e : grid.entries)
+        if (!count(Length(Spot_Vector(state, e.spot)))) return false;
+    return For_Close_Pairs(grid, [&](int i, int j) { return count(Length(Difference(state, i, j))); });
+}
+
+// The length limit and the bins of it that keep at most Max_Listed_Vectors vectors: rmax and
+// all bins when they fit, else the limit halved until at most four times that many are left,
+// and of it the bins whose vectors fit. The grid comes back with boxes of the limit.
+struct Kept_Lengths {
+    float limit = 0.0f;
+    int bins = Length_Bins;  // vectors of bins [0, bins) are kept
+    std::size_t count = 0;
+};
+
+Kept_Lengths Lengths_To_Keep(const Halbus_State& state, int n_spots, float rmax, Spot_Grid& grid) {
+    Kept_Lengths kept;
+    std::vector<std::size_t> bins;
+    for (float limit = rmax; limit >= Min_Vector_Length; limit *= 0.5f) {
+        grid = Make_Spot_Grid(state, n_spots, limit);
+        if (!Count_By_Length(state, grid, limit, 4 * Max_Listed_Vectors, bins)) continue;
+        kept.limit = limit;
+        kept.bins = 0;
+        while (kept.bins < Length_Bins && kept.count + bins[std::size_t(kept.bins)] <= Max_Listed_Vectors)
+            kept.count += bins[std::size_t(kept.bins++)];
+        return kept;
+    }
+    grid.entries.clear();
+    kept.limit = 0.0f;
+    kept.bins = 0;
+    return kept;
+}
+
 // Step 1: the spot vectors and the differences between spots no longer than rmax, by ascending
 // length (equal lengths keep the order of the list, so the result does not depend on the grid).
-std::vector<Listed_Vector> Spot_And_Difference_Vectors(const Halbus_State& state, int n_spots, float rmax) {
-    auto keep = [&](float length) { return length >= Min_Vector_Length && length <= rmax; };
+// With more than Max_Listed_Vectors of them, only the shortest are listed; the result tells
+// how many and up to which length.
+std::vector<Listed_Vector> Spot_And_Difference_Vectors(const Halbus_State& state, int n_spots, float rmax,
+                                                       Cell_Search_Result& result) {
     Spot_Grid grid;
-    if (rmax > 0.0f) {
-        grid.entries.reserve(std::size_t(n_spots));
-        for (int i = 0; i < n_spots; ++i) {
-            if (!state.POINT_VISIBLE[std::size_t(i)]) continue;
-            const Vector3 v = Spot_Vector(state, i);
-            if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) continue;
-            grid.entries.push_back({Spot_Grid::Box(v[0], rmax), Spot_Grid::Box(v[1], rmax),
-                                    Spot_Grid::Box(v[2], rmax), i});
-        }
-        std::sort(grid.entries.begin(), grid.entries.end());
+    Kept_Lengths kept;
+    if (rmax > 0.0f) kept = Lengths_To_Keep(state, n_spots, rmax, grid);
+    const bool all = kept.limit == rmax && kept.bins == Length_Bins;
+    if (rmax > 0.0f && !all) {
+        result.Vectors_Cut = true;
+        result.Length_Limit = kept.limit * float(kept.bins) / float(Length_Bins);
+        result.Full_Length_Limit = rmax;
     }
-    auto difference = [&](int i, int j) {
-        const Vector3 a = Spot_Vector(state, i), b = Spot_Vector(state, j);
-        return Vector3{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    const float scale = kept.limit > 0.0f ? float(Length_Bins) / kept.limit : 0.0f;
+    auto keep = [&](float length) {
+        return length >= Min_Vector_Length && length <= kept.limit &&
+               (kept.bins == Length_Bins || Length_Bin(length, scale) < kept.bins);
     };
 
-    // Counted first, so that the list is allocated once.
-    std::size_t listed = 0;
-    for (const auto& e : grid.entries)
-        if (keep(Length(Spot_Vector(state, e.spot)))) ++listed;
-    For_Close_Pairs(grid, [&](int i, int j) {
-        if (keep(Length(difference(i, j)))) ++listed;
-    });
     std::vector<Listed_Vector> vectors;
-    vectors.reserve(listed);
+    vectors.reserve(kept.count);
     const std::int64_t n64 = n_spots;
     for (const auto& e : grid.entries) {
         const Vector3 v = Spot_Vector(state, e.spot);
@@ -225,9 +302,10 @@ std::vector<Listed_Vector> Spot_And_Difference_Vectors(const Halbus_State& state
         if (keep(length)) vectors.push_back({v, length, e.spot});
     }
     For_Close_Pairs(grid, [&](int i, int j) {
-        const Vector3 v = difference(i, j);
+        const Vector3 v = Difference(state, i, j);
         const float length = Length(v);
         if (keep(length)) vectors.push_back({v, length, n64 + std::int64_t(i) * n64 + j});
+        return true;
     });
     std::sort(vectors.begin(), vectors.end(), [](const Listed_Vector& a, const Listed_Vector& b) {
         return a.length != b.length ? a.length < b.length : a.order < b.order;
@@ -487,7 +565,9 @@ void Reindex_Planes(Halbus_State& state, int n_spots, Cell_Search_Result& result
 
 }  // namespace
 
-Cell_Search_Result Search_Cell() {
+namespace {
+
+Cell_Search_Result Search_Cell_Within_Memory() {
     Halbus_State& state = Shared_State();
     Cell_Search_Result result;
     const int n_spots = std::clamp(state.N_REFL_3D, 0,
@@ -497,7 +577,7 @@ Cell_Search_Result Search_Cell() {
         result.No_Ed_Plane = true;
         return result;
     }
-    const std::vector<Listed_Vector> vectors = Spot_And_Difference_Vectors(state, n_spots, rmax);
+    const std::vector<Listed_Vector> vectors = Spot_And_Difference_Vectors(state, n_spots, rmax, result);
     result.Vector_Count = int(vectors.size());
     const Parallel_Groups groups = Group_Parallel_Vectors(vectors);
     const std::vector<Vector3> averaged = Averaged_Representatives(vectors, groups, result);
@@ -506,10 +586,25 @@ Cell_Search_Result Search_Cell() {
     if (candidates.empty()) return result;
     const std::vector<Accepted> accepted = Reduced_Cells(candidates, averaged, result);
     if (accepted.empty()) return result;
+    result.Planes.reserve(std::size_t(Max_Ed_Planes));  // nothing allocated once the cell is written
     if (!Install_Best_Cell(state, accepted, n_spots, result)) return result;
     if (state.ED_DATA) Reindex_Planes(state, n_spots, result);
     result.Ok = true;
     return result;
+}
+
+}  // namespace
+
+Cell_Search_Result Search_Cell() {
+    try {
+        return Search_Cell_Within_Memory();
+    } catch (const std::bad_alloc&) {
+        // The lists of one call are gone with the stack; the cell and the indices are written
+        // only at the end, so a search that ran out of memory leaves them as they were.
+        Cell_Search_Result result;
+        result.Out_Of_Memory = true;
+        return result;
+    }
 }
 
 void Print_Cell_Search(const Cell_Search_Result& result) {
@@ -518,6 +613,13 @@ void Print_Cell_Search(const Cell_Search_Result& result) {
         std::printf(" => A total of %4d different cells has been found\n", 0);
         return;
     }
+    if (result.Out_Of_Memory) {
+        std::printf(" => Not enough memory for the spot vectors: no cell has been determined\n");
+        return;
+    }
+    if (result.Vectors_Cut)
+        std::printf(" => Too many spot + inter-spot vectors up to %.4f: only the %d shortest, up to %.4f, are used\n",
+                    double(result.Full_Length_Limit), result.Vector_Count, double(result.Length_Limit));
     std::printf(" => Number of spot + inter-spot vectors: %6d\n", result.Vector_Count);
     std::printf(" => There are %6d non-parallel vectors\n", int(result.Groups.size()));
     for (std::size_t g = 0; g < result.Groups.size(); ++g) {

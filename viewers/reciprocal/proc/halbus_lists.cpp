@@ -143,10 +143,6 @@ bool Spans_Plane(const Vector3& h1, const Vector3& h2, const LTMD::Matrix<float>
     return 1.0f - c12 * c12 > 1.0e-6f;
 }
 
-// The reflection list the input brought: read from a file, else generated from the structure.
-const Hkl_Set_Type& Input_Reflections() {
-    Halbus_State& state = Shared_State(); return state.HKL_OBS.NRef > 0 ? state.HKL_OBS : state.HKL_CALC; }
-
 // The records of a list that it really holds: its count, bounded by the records allocated.
 int Held_Records(const Hkl_Set_Type& list) { return std::clamp(list.NRef, 0, int(list.Ref.size())); }
 
@@ -175,6 +171,11 @@ void Rotate_Spots(const Matrix3& rotation) {
 }
 
 }  // namespace
+
+Hkl_Set_Type& Input_Reflections() {
+    Halbus_State& state = Shared_State();
+    return state.HKL_OBS.NRef > 0 ? state.HKL_OBS : state.HKL_CALC;
+}
 
 void GET_RECIP_TO_CART(const Vector3& h1, const Vector3& h2, float, const Cell_Type& cell, Matrix3& r) {
     const LTMD::Matrix<float> g = Metric_Of(cell.GR);

@@ -35,6 +35,10 @@ void LIST_REFLEC_PLANE(const Vector3& h1, const Vector3& h2, float dmin);
 // reflections, the 3D spots (POINTS_3D, POINT_INDICES, POINT_VISIBLE, N_REFL_3D).
 void LIST_REFLEC_3D(const std::optional<Matrix3>& rotation = std::nullopt);
 
+// The reflection list the input brought: HKL_OBS when a reflection file gave reflections, else
+// HKL_CALC, the list generated from the structure. The 2D circles and the 3D spots show it.
+Hkl_Set_Type& Input_Reflections();
+
 // LAYER_LIMITS and the fixed index of each plotted plane (LAYER) from the reflection list.
 void REFLEC_OBS_LIMITS();
 
@@ -55,7 +59,12 @@ void RECIP_CELL_3D();
 struct Cell_Search_Result {
     bool Ok = false;           // a cell was found and installed as cell 1
     bool No_Ed_Plane = false;  // electron-diffraction data without a plane: nothing was searched
+    bool Out_Of_Memory = false;  // the lists did not fit in memory: nothing was found or changed
     int Vector_Count = 0;      // spot and inter-spot vectors kept
+    // Too many vectors up to Full_Length_Limit: only the shortest, up to Length_Limit, were kept.
+    bool Vectors_Cut = false;
+    float Length_Limit = 0.0f;
+    float Full_Length_Limit = 0.0f;
     // The averaged representative of each set of parallel vectors: members averaged, length
     // and vector (reciprocal angstrom).
     struct Group {

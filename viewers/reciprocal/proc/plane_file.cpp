@@ -176,7 +176,10 @@ void READ_INPUT_ED(int unit) {
                     pending = true;  // the 41st line is read again as a keyword line
                     break;
                 }
-                if (Comment_Or_Blank(Trim_White_Space(raw))) break;
+                // Blank and comment lines between planes are skipped: the block ends only at a
+                // line that gives no plane (end_reciprocal_bases), the 40th plane or the end of
+                // the file, so a plane after an empty line is not lost.
+                if (Comment_Or_Blank(Trim_White_Space(raw))) continue;
                 Ed_Plane_Type plane;
                 std::string label;
                 if (!Read_Plane_Line(raw, previous_ref, plane, label, int(planes.size()) + 1)) break;

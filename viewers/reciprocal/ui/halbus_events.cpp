@@ -354,10 +354,19 @@ std::string Zone_Text(const std::array<int, 3>& axis) {
     return text;
 }
 
+// The cell search with its report on the console; a search that ran out of memory says so in
+// an error box, as the program goes on. True when a cell was found.
+bool Run_Cell_Search() {
+    const Cell_Search_Result result = Search_Cell();
+    Print_Cell_Search(result);
+    if (result.Out_Of_Memory)
+        LTMD_Messages::Show_Error_Box(" Not enough memory for the spot vectors of the cell search: no cell has been determined ");
+    return result.Ok;
+}
+
 void Calculate_Cell() {
     Halbus_State& state = Shared_State();
-    bool ok = false;
-    SEARCH_SHORTEST_VECTORS(ok);
+    const bool ok = Run_Cell_Search();
     if (!ok) {
         LTMD_Messages::Show_Error_Box(" Problem! The unit cell has not been determined! ");
         return;
@@ -539,11 +548,7 @@ void EVENTO_MENU() {
             state.ED_ANGLES_DIALOG_UP = true;
             break;
         case Dynamic_Cell: DIALOG_DYNAMIC_CELL(); break;
-        case Determine_Cell: {
-            bool ok = false;
-            SEARCH_SHORTEST_VECTORS(ok);
-            break;
-        }
+        case Determine_Cell: Run_Cell_Search(); break;
         case View_A:
         case View_B:
         case View_C: Command_Standard_View(command); break;

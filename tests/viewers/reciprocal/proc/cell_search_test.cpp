@@ -5,6 +5,11 @@
 // lists the same vectors and groups as comparing every pair; and the search returns what its
 // report prints, printing nothing itself.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 
 #include <algorithm>
 #include <iomanip>
@@ -408,6 +413,71 @@ TEST_F(HalbusCellSearch, TheSearchReturnsWhatItsReportPrints) {
         const auto installed = Parameters(state.CELLS[0]);
         for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(result.Cells[0].Cell[i], installed[i], 1e-4f) << i;
     }
+}
+
+// The 3D set of a structure given alone (monoclinic 7.1 x 8.2 x 9.3 A, beta 100, d-min 0.5): the
+// generated list holds 141384 spots and about 9e8 vectors up to 1/d-min, far more than memory
+// holds. The search lists only the shortest vectors, says so, and still finds the cell in
+// seconds.
+TEST_F(HalbusCellSearch, ALargeSetIsSearchedOnItsShortestVectors) {
+    Halbus_State& state = Shared_State();
+    const std::array<double, 6> p{7.1, 8.2, 9.3, 90.0, 100.0, 90.0};
+    state.DMIN = 0.5f;
+    Make_Spots(Test_Cell(p), 4.0, 0.0, 3);
+    ASSERT_GT(state.N_REFL_3D, 140000);
+    const auto start = std::chrono::steady_clock::now();
+    const Cell_Search_Result result = Search_Cell();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(result.Ok);
+    EXPECT_FALSE(result.Out_Of_Memory);
+    EXPECT_TRUE(result.Vectors_Cut);
+    EXPECT_GT(result.Vector_Count, 100000);
+    EXPECT_LE(result.Vector_Count, 2000000);
+    EXPECT_GT(result.Length_Limit, 0.1f);
+    EXPECT_LT(result.Length_Limit, 2.0f);
+    EXPECT_FLOAT_EQ(result.Full_Length_Limit, 2.0f);
+    for (const auto& g : result.Groups) EXPECT_LE(g.Length, result.Length_Limit + 1e-6f);
+    EXPECT_LT(seconds, 60.0);
+    Expect_Same_Reduced_Cell(Parameters(state.CELLS[0]), {7.1f, 8.2f, 9.3f, 90.0f, 100.0f, 90.0f});
+
+    testing::internal::CaptureStdout();
+    Print_Cell_Search(result);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  " => Too many spot + inter-spot vectors up to 2.0000: only the %d shortest, up to %.4f, are used\n",
+                  result.Vector_Count, double(result.Length_Limit));
+    EXPECT_EQ(printed.substr(0, std::string(line).size()), line);
+}
+
+// A search that cannot have the memory for its lists (the address space of a child process held
+// a little above what it uses) ends with a result that says so; the program goes on and the
+// cell and the spots' indices stay as they were.
+TEST_F(HalbusCellSearch, ASearchOutOfMemoryEndsWithThatResult) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve address space of their own";
+#else
+    Halbus_State& state = Shared_State();
+    state.DMIN = 0.5f;
+    Make_Spots(Test_Cell({7.1, 8.2, 9.3, 90.0, 100.0, 90.0}), 4.0, 0.0, 3);
+    state.POINT_INDICES.assign(state.POINTS_3D.size(), {3, 3, 3});
+    const auto before = Parameters(state.CELLS[0]);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    // In the child: the address space held to 16 MB above what is in use; 0 when the search
+    // reports the lack of memory and has changed nothing.
+    const auto search_with_little_memory = [&before] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t used = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+        const rlimit limit{used + (rlim_t(16) << 20), used + (rlim_t(16) << 20)};
+        setrlimit(RLIMIT_AS, &limit);
+        const Cell_Search_Result result = Search_Cell();
+        bool same = Parameters(Shared_State().CELLS[0]) == before;
+        for (const auto& h : Shared_State().POINT_INDICES) same = same && h == std::array<int, 3>{3, 3, 3};
+        return result.Out_Of_Memory && !result.Ok && same ? 0 : 1;
+    };
+    EXPECT_EXIT(std::_Exit(search_with_little_memory()), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace

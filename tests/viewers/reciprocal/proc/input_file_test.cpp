@@ -158,6 +158,54 @@ TEST_F(InputFile, ReflectionFileGetsSquaredStructureFactorsInTheGeneratedListsUn
     }
 }
 
+// Blank lines of a reflection file, at its end (an editor's last empty line, blanks, a Windows
+// line end) or between reflections, are no records: the file keeps its two reflections, and its
+// last reflection line, not the empty line after it, decides that they get calculated values.
+// Oxygen alone at (0.1, 0.2, 0.3) of P m m m, neutrons: F = 8 b cos(2 pi h x) cos(2 pi k y)
+// cos(2 pi l z), b = 0.5803e-12 cm.
+TEST_F(InputFile, BlankLinesOfAReflectionFileAreNoRecords) {
+    Halbus_State& state = Shared_State();
+    const std::string oxygen = "CELL 4 5 6 90 90 90\nSPGR P m m m\nATOM O O 0.1 0.2 0.3\nRADIATION Neutrons\nHKLFIL b.hkl\n";
+    const auto hand = [](int h, int k, int l) {
+        const double f = 8.0 * 0.5803 * std::cos(2 * Pi * 0.1 * h) * std::cos(2 * Pi * 0.2 * k) * std::cos(2 * Pi * 0.3 * l);
+        return f * f;
+    };
+    const std::string a = "1 0 0 10.5 0.5", b = "-2 1 3 20 0.7";
+    const struct {
+        const char* what;
+        std::string text;
+    } files[] = {
+        {"no blank line", a + "\n" + b + "\n"},
+        {"one empty last line", a + "\n" + b + "\n\n"},
+        {"a last line of blanks and a tab", a + "\n" + b + "\n   \t \n"},
+        {"several empty last lines, no final line end", a + "\n" + b + "\n\n\n  "},
+        {"Windows line ends with an empty last line", a + "\r\n" + b + "\r\n\r\n"},
+        {"blank lines before and between", "\n  \n" + a + "\n\n" + b + "\n"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        Halbus_Test::Reset_State();
+        Folder::Write("b.hkl", file.text);
+        Read(oxygen);
+        ASSERT_FALSE(state.ERR_HALB);
+        EXPECT_TRUE(Take_Errors().empty());
+        ASSERT_EQ(state.HKL_OBS.NRef, 2);
+        ASSERT_EQ(state.HKL_OBS.Ref.size(), 2u);
+        EXPECT_EQ(state.HKL_CALC.NRef, 0) << "the file's values, not a generated list";
+        EXPECT_EQ(state.HKL_OBS.Ref[0].Hkl, (LTMD::Vec3<int>{1, 0, 0}));
+        EXPECT_EQ(state.HKL_OBS.Ref[1].Hkl, (LTMD::Vec3<int>{-2, 1, 3}));
+        EXPECT_FLOAT_EQ(state.HKL_OBS.Ref[1].F_Obs, 20.0f);
+        EXPECT_NEAR(state.HKL_OBS.Ref[0].F_Calc, hand(1, 0, 0), 2e-3 * hand(1, 0, 0));
+        EXPECT_NEAR(state.HKL_OBS.Ref[1].F_Calc, hand(-2, 1, 3), 2e-3 * hand(-2, 1, 3));
+    }
+    // A file of blank lines only holds no reflection: refused as an empty one is.
+    Halbus_Test::Reset_State();
+    Folder::Write("b.hkl", "\n   \n\t\n");
+    Read(oxygen);
+    EXPECT_TRUE(state.ERR_HALB);
+    EXPECT_EQ(Take_Errors(), (std::vector<std::string>{"No lines could be read for b.hkl"}));
+}
+
 TEST_F(InputFile, ReflectionFileRecordsByTheirCountOfNumbers) {
     Halbus_State& state = Shared_State();
     // Five, six and one number; the last line decides: with atoms, a last line of other than

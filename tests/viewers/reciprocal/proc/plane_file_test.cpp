@@ -78,13 +78,18 @@ TEST_F(PlaneFile, PlaneLines) {
          {{0.1f, 0.5f, 90, 10, 'P'}, {0.3f, 0.9f, 90, 0, 'P'}, {0.3f, 0.2f, 90, 20, 'P'}}},
         {"a block to the end of the file", "reciprocal_bases\n0.1 0.5 90\n0.2 0.5 90", {{0.1f, 0.5f, 90, 0, 'P'}, {0.2f, 0.5f, 90, 10, 'P'}}},
         {"no block", "camera_constant 1\n0.1 0.5 90\n", {}},
-        {"a blank line ends the block", "reciprocal_bases\n0.1 0.5 90\n\n0.2 0.5 90\n", {{0.1f, 0.5f, 90, 0, 'P'}}},
+        {"blank and comment lines inside the block are skipped",
+         "reciprocal_bases\n\n0.1 0.5 90\n\n   \t\n! next zone\n  # and one more\n0.2 0.5 90\n\n0.3 0.5 90 5\nend_reciprocal_bases\n",
+         {{0.1f, 0.5f, 90, 0, 'P'}, {0.2f, 0.5f, 90, 10, 'P'}, {0.3f, 0.5f, 90, 5, 'P'}}},
         {"a line without numbers ends the block", "reciprocal_bases\n0.1 0.5 90\nend_reciprocal_bases\n0.2 0.5 90\n",
          {{0.1f, 0.5f, 90, 0, 'P'}}},
-        {"a second block starts anew", "reciprocal_bases\n0.1 0.5 90\n\nreciprocal_bases\n0.7 0.5 90\n",
+        {"a second block starts anew", "reciprocal_bases\n0.1 0.5 90\nend_reciprocal_bases\n\nreciprocal_bases\n0.7 0.5 90\n",
          {{0.7f, 0.5f, 90, 0, 'P'}}},
-        {"a file that stops reading", "reciprocal_bases\n0.1 0.5 90\n\nend_reciprocal_bases\nreciprocal_bases\n0.7 0.5 90\n",
+        {"a file that stops reading",
+         "reciprocal_bases\n0.1 0.5 90\nend_reciprocal_bases\nend_reciprocal_bases\nreciprocal_bases\n0.7 0.5 90\n",
          {{0.1f, 0.5f, 90, 0, 'P'}}},
+        {"keywords after the block are still read", "reciprocal_bases\n0.1 0.5 90\n\nend_reciprocal_bases\ncamera_constant 2\n",
+         {{0.2f, 1.0f, 90, 0, 'P'}}},
         {"numbers before the label", "reciprocal_bases\n0.1 0.5 90 3 ! zone [001], tilt 3\n",
          {{0.1f, 0.5f, 90, 3, 'P'}}},
     };
@@ -145,7 +150,7 @@ TEST_F(PlaneFile, MalformedFiles) {
         {"truncated plane line", "reciprocal_bases\n0.1 0.5 90\n0.2 0."},
         {"oversized line", "reciprocal_bases\n" + std::string(100000, '9') + " 0.5 90\n0.1 0.2 90\n"},
         {"numbers beyond single precision", "reciprocal_bases\n1e40 0.5 90\n0.1 0.2 90\n"},
-        {"junk in the block", "reciprocal_bases\n0.1 0.2 90\n#$%^ 0.1\n0.3 0.2 90\n"},
+        {"junk in the block", "reciprocal_bases\n0.1 0.2 90\n$%^# 0.1\n0.3 0.2 90\n"},
     };
     for (const auto& [what, text] : cases) {
         SCOPED_TRACE(what);
