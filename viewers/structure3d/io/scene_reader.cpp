@@ -558,7 +558,8 @@ void Process_Line(Read_State& s, std::string line) {
 
     if (keys.has(Key::Spaceg) || keys.has(Key::Spgr)) {
         const Key k = keys.has(Key::Spaceg) ? Key::Spaceg : Key::Spgr;
-        Set_Scene_Group(Cut(Trim_Left_Blanks_And_Tabs(Tail(line, keys.arg(k))), Operator_Text_Length));
+        const std::string symbol = Cut(Trim_Left_Blanks_And_Tabs(Tail(line, keys.arg(k))), Operator_Text_Length);
+        if (!Set_Scene_Group(symbol)) Note(" => Space group \"" + symbol + "\" is not known: the group is P 1");
     }
     if (keys.has(Key::Genr)) {
         if (s.first_generator_group) Read_Generators(s, line, keys);

@@ -121,12 +121,16 @@ TEST_F(Structure3dCrystalDialogs, SymmetryOkBuildsTheGroupFromTheSymbolField) {
         const char* typed;   // nullptr: nothing typed
         int it_number;       // of the group after OK
         long long shown_multiplicity;
+        const char* shown;   // the symbol field after OK: the group's own name
+        bool told;           // a box says that the symbol is not known
     };
     const Case cases[] = {
-        {"a symbol", 1, "P 21/c", 14, 4},
-        {"a blank symbol changes nothing", 1, "  ", 2, 2},
-        {"a symbol the library refuses", 1, "Q 99 zz", 1, 1},
-        {"generator mode still reads the symbol field", 2, nullptr, 2, 2},
+        {"a symbol", 1, "P 21/c", 14, 4, "P 21/c", false},
+        {"a compact symbol", 1, "Pnma", 62, 8, "P n m a", false},
+        {"a compact symbol with a bar", 1, "Fd-3m", 227, 192, "F d -3 m", false},
+        {"a blank symbol changes nothing", 1, "  ", 2, 2, "P -1", false},
+        {"a symbol the library refuses", 1, "Q 99 zz", 1, 1, "P 1", true},
+        {"generator mode still reads the symbol field", 2, nullptr, 2, 2, "P -1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,11 +140,20 @@ TEST_F(Structure3dCrystalDialogs, SymmetryOkBuildsTheGroupFromTheSymbolField) {
         Refresh_Viewer_Dialogs();
         Typed typed{{1009, std::to_string(c.option)}};
         if (c.typed) typed.push_back({1008, c.typed});
-        Person(102, typed, 1);
+        const auto boxes = Person(102, typed, 1);
         EXPECT_EQ(Scene_Part().Scene_Group->IT_Number, c.it_number);
         EXPECT_EQ(Gui::Grid_Rows(102, 1012), Scene_Part().Scene_Group->Multiplicity);
         // The atom page follows the new group at once.
         EXPECT_EQ(Integer_Of(107, 1085), c.shown_multiplicity);
+        // The group's name, also in the symbol field unless nothing was built.
+        EXPECT_EQ(Text_Of(102, 1061), c.shown);
+        if (c.typed == nullptr || std::string(c.typed) != "  ") {
+            EXPECT_EQ(Text_Of(102, 1008), c.shown);
+        }
+        ASSERT_EQ(boxes.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(boxes[0].text, "The space group \"Q 99 zz\" is not known: the group is P 1");
+        }
         // The refresh goes back to the symbol, the grid greyed.
         EXPECT_EQ(Option_Of(102, 1009), 1);
         EXPECT_TRUE(Gui::Is_Enabled(102, 1008));
