@@ -360,6 +360,47 @@ TEST_F(SceneReaderKeywords, CompactSpaceGroupSymbolsGiveTheirGroups) {
     EXPECT_NE(Io_Part().Scene_Read_Messages[0].find("\"Q99/z\" is not known: the group is P 1"), std::string::npos);
 }
 
+// An atom line whose coordinate or radius is a number with no finite single-precision value
+// (as a file saved from such an atom holds: "NaN", "Inf") adds nothing and says so; it does not
+// take the previous atom's coordinate or radius. Text that is no number keeps the previous
+// coordinate, as it always has.
+TEST_F(SceneReaderKeywords, AtomLinesWithNonFiniteNumbersAddNothing) {
+    const std::string first = "CELL 5 6 7 90 90 90\nATOM Na1 Na 0.5 0.5 0.5 RADIUS 1.67\n";
+    const struct {
+        const char* line;
+        bool refused;
+    } cases[] = {
+        {"ATOM Big O NaN 0.20000 0.30000 RADIUS Inf", true},
+        {"ATOM Big O nan 0.2 0.3", true},
+        {"ATOM Big O 0.1 Infinity 0.3", true},
+        {"ATOM Big O 0.1 0.2 -inf", true},
+        {"ATOM Big O 1e39 0.2 0.3", true},
+        {"ATOM Big O 0.1 0.2 1D400", true},
+        {"ATOM Big O 0.1 0.2 0.3 RADIUS 1e39", true},
+        {"ATOM Big O 0.1 0.2 0.3 RADIUS 0.9", false},
+        {"ATOM Big O half 0.2 0.3 RADIUS 0.9", false},
+        {"ATOM Big O 1e-400 0.2 0.3 RADIUS 0.9", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Read(first + c.line + "\n");
+        const auto& atoms = Objects_Part().Atom_List;
+        ASSERT_EQ(atoms.size(), c.refused ? 1u : 2u);
+        for (const Scene_Atom& atom : atoms) {
+            EXPECT_TRUE(std::isfinite(atom.radius));
+            for (const Vec3f& p : atom.cell_positions)
+                EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]));
+        }
+        EXPECT_EQ(Io_Part().Scene_Read_Messages.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_NE(Io_Part().Scene_Read_Messages[0].find("not a finite number"), std::string::npos);
+        } else {
+            EXPECT_EQ(atoms[1].radius, 0.9f);
+            EXPECT_NEAR(atoms[1].position[1], 0.2f, 1e-5);
+        }
+    }
+}
+
 // Malformed files end the read without harm: what reads is kept, the rest is dropped.
 TEST_F(SceneReaderKeywords, MalformedFiles) {
     std::string junk;

@@ -238,6 +238,53 @@ TEST_F(Structure3dCrystalDialogs, AtomInsertAddsOrChangesTheSelectedAtom) {
     EXPECT_EQ(objects.Atom_List.size(), 4u);
 }
 
+// A number that single precision cannot hold reads as nothing, as text that is no number does:
+// the insert, the change or the OK it belongs to is not made, and no atom gets NaN or
+// infinite values.
+TEST_F(Structure3dCrystalDialogs, NumbersBeyondSinglePrecisionChangeNothing) {
+    Objects_State& objects = Objects_Part();
+    Scene_State& scene = Scene_Part();
+    const struct {
+        const char* what;
+        Typed typed;
+    } refused[] = {
+        {"x of 1e39", {{1082, "1e39"}}},
+        {"x of -1e39", {{1082, "-1e39"}}},
+        {"z of 1e300", {{1084, "1e300"}}},
+        {"radius of 1e39", {{1103, "1e39"}}},
+        {"y of inf", {{1083, "inf"}}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        Delete_All_Atoms();
+        Delete_All_Bond_Definitions();
+        Build_Scene();
+        // On "-New atom-": nothing is added.
+        Person(107, {{1069, "4"}}, 2);
+        Typed typed{{1080, "Big"}, {1081, "O"}, {1082, "0.1"}, {1083, "0.2"}, {1084, "0.3"}, {1103, "1"}};
+        typed.insert(typed.end(), c.typed.begin(), c.typed.end());
+        Person(107, typed, 1070);
+        EXPECT_EQ(Labels(), (std::vector<std::string>{"Na1", "Cl1", "O1"}));
+        // On an existing atom: it stays as it was.
+        Person(107, {{1069, "2"}}, 2);
+        Person(107, c.typed, 1070);
+        EXPECT_EQ(objects.Atom_List[1].position, (Vec3f{0.5f, 0.5f, 0.5f}));
+        EXPECT_EQ(objects.Atom_List[1].radius, 1.6f);
+        EXPECT_EQ(objects.Atom_List[1].multiplicity, 2);
+    }
+    // The radius of the display page, which takes effect at once.
+    Person(107, {{1069, "1"}}, 2);
+    Person(107, {{1103, "1e39"}}, 2);
+    EXPECT_EQ(objects.Atom_List[0].radius, 1.2f);
+    // The cell and the bond dialog refuse such a number too.
+    const float a = scene.Scene_Cell->a;
+    Person(105, {{1029, "1e39"}}, 1);
+    EXPECT_EQ(scene.Scene_Cell->a, a);
+    Person(112, {{1139, "3"}}, 2);
+    Person(112, {{1168, "Na"}, {1169, "Cl"}, {1149, "0"}, {1150, "1e39"}}, 1142);
+    EXPECT_EQ(objects.Bond_Definition_List.size(), 2u);
+}
+
 TEST_F(Structure3dCrystalDialogs, AtomDeleteRemovesOnlyTheSelectedAtom) {
     struct Case {
         const char* what;
