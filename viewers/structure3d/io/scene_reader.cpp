@@ -147,18 +147,39 @@ std::size_t Skip_Items(std::string_view line, std::size_t pos, const Key_Form& f
 
 }  // namespace
 
-bool To_Real(std::string_view item, float& value) {
+namespace {
+
+enum class Real_Text { Number, Non_Finite, Not_A_Number };
+
+Real_Text Read_Real_Text(std::string_view item, float& value) {
     std::string t(item);
     if (!t.empty() && t[0] == '+') t.erase(0, 1);
     for (char& c : t)
         if (c == 'd' || c == 'D') c = 'e';
-    if (t.empty()) return false;
+    if (t.empty()) return Real_Text::Not_A_Number;
     // A Fortran real may end in its decimal point ("5.") or start with it (".5").
     double v = 0.0;
     const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v) || std::fabs(v) > 3.0e38) return false;
+    if (p != t.data() + t.size()) return Real_Text::Not_A_Number;
+    // Out of range: too large (1e400) when the exponent is not negative, else too small to hold.
+    if (ec == std::errc::result_out_of_range) {
+        const std::size_t e = t.find_first_of("eE");
+        const bool small = e != std::string::npos && e + 1 < t.size() && t[e + 1] == '-';
+        return small ? Real_Text::Not_A_Number : Real_Text::Non_Finite;
+    }
+    if (ec != std::errc()) return Real_Text::Not_A_Number;
+    if (!std::isfinite(v) || std::fabs(v) > 3.0e38) return Real_Text::Non_Finite;
     value = float(v);
-    return true;
+    return Real_Text::Number;
+}
+
+}  // namespace
+
+bool To_Real(std::string_view item, float& value) { return Read_Real_Text(item, value) == Real_Text::Number; }
+
+bool Non_Finite_Real(std::string_view item) {
+    float unused = 0.0f;
+    return Read_Real_Text(item, unused) == Real_Text::Non_Finite;
 }
 
 bool To_Integer(std::string_view item, int& value) {
@@ -459,6 +480,18 @@ void Read_Atom(Read_State& s, std::string_view line, const Line_Keys& keys) {
     const auto words = Words(Tail(line, keys.arg(Key::Atom), Argument_Length), 10, 50);
     std::string label = words.size() > 0 ? words[0].substr(0, 10) : std::string();
     std::string symbol = words.size() > 1 ? words[1].substr(0, 2) : std::string();
+    // A coordinate or radius that is a number with no finite value (NaN, Inf, 1e39) would give
+    // an atom at no place: the line adds nothing, and the previous atom's values are not taken.
+    bool non_finite = false;
+    for (std::size_t i = 2; i < std::min<std::size_t>(words.size(), 5); ++i) non_finite |= Non_Finite_Real(words[i]);
+    if (keys.has(Key::Radius)) {
+        const auto radius = Items(Tail(line, keys.arg(Key::Radius))).Next();
+        non_finite |= radius && Non_Finite_Real(*radius);
+    }
+    if (non_finite) {
+        Note(" => An atom with a value that is not a finite number is ignored: " + Cut(line, 80));
+        return;
+    }
     Vec3f& p = s.last_position;
     if (words.size() > 2) To_Real(words[2], p[0]);
     if (words.size() > 3) To_Real(words[3], p[1]);
@@ -558,7 +591,8 @@ void Process_Line(Read_State& s, std::string line) {
 
     if (keys.has(Key::Spaceg) || keys.has(Key::Spgr)) {
         const Key k = keys.has(Key::Spaceg) ? Key::Spaceg : Key::Spgr;
-        Set_Scene_Group(Cut(Trim_Left_Blanks_And_Tabs(Tail(line, keys.arg(k))), Operator_Text_Length));
+        const std::string symbol = Cut(Trim_Left_Blanks_And_Tabs(Tail(line, keys.arg(k))), Operator_Text_Length);
+        if (!Set_Scene_Group(symbol)) Note(" => Space group \"" + symbol + "\" is not known: the group is P 1");
     }
     if (keys.has(Key::Genr)) {
         if (s.first_generator_group) Read_Generators(s, line, keys);

@@ -60,7 +60,12 @@ private:
     std::size_t pos_ = 0;
 };
 
+// A real item (Fortran forms: "+1.5", "2.5D-3", "5.", ".5") in single precision; false for an
+// item that is no number and for one that is not finite in single precision.
 bool To_Real(std::string_view item, float& value);
+// True for an item that reads as a number but has no finite single-precision value: "NaN",
+// "Inf", "Infinity", "1e39", "1e400".
+bool Non_Finite_Real(std::string_view item);
 bool To_Integer(std::string_view item, int& value);
 
 // The text from offset to the end, cut to n characters (npos offset: empty).

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_written_symbol.hpp"
 
 namespace Scenexa {
 
@@ -184,7 +185,7 @@ void Set_Default_Box() {
     Update_Box_Centre_And_Size();
 }
 
-void Set_Scene_Group(std::string_view symbol, std::span<const std::string> generators,
+bool Set_Scene_Group(std::string_view symbol, std::span<const std::string> generators,
                      std::optional<int> count, std::optional<bool> fixed) {
     Scene_State& scene = Scene_Part();
     using LTMD_Space_Group_Operations::Set_SpaceGroup;
@@ -196,10 +197,14 @@ void Set_Scene_Group(std::string_view symbol, std::span<const std::string> gener
         const std::string_view mode = fixed ? "FIX" : "GEN";
         Set_SpaceGroup(symbol, *scene.Scene_Group, generators, n, mode);
     } else {
-        Set_SpaceGroup(symbol, *scene.Scene_Group);
+        // A symbol as people write it: "Pnma", "P21/c" and "Fd-3m" name their groups as
+        // "P n m a", "P 21/c" and "F d -3 m" do.
+        LTMD_Space_Group_Operations::Set_SpaceGroup_As_Written(symbol, *scene.Scene_Group);
     }
-    if (Space_Group_Error) Set_SpaceGroup("P 1", *scene.Scene_Group);
+    const bool built = !Space_Group_Error;
+    if (!built) Set_SpaceGroup("P 1", *scene.Scene_Group);
     scene.Group_Changed = true;
+    return built;
 }
 
 void Set_Default_Group() {

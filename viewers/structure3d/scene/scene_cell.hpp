@@ -66,11 +66,12 @@ void Set_Scene_Cell(const Vec3f& lengths, const Vec3f& angles);
 void Set_Box_Limits(float xmin, float xmax, float ymin, float ymax, float zmin, float zmax);
 // -0.15..1.15 on all axes, centre and size recomputed; raises no flag.
 void Set_Default_Box();
-// Builds the scene's group from a symbol, or from generators ("GEN") or a fixed operator list
-// ("FIX" when fixed is present, its value unread; at most generators.size() texts are read);
-// a group the library refuses becomes "P 1".
-// Raises Group_Changed.
-void Set_Scene_Group(std::string_view symbol, std::span<const std::string> generators = {},
+// Builds the scene's group from a symbol (in the spellings Set_SpaceGroup_As_Written reads:
+// "P n m a", "Pnma", "P21/c", a Hall symbol, a number), or from generators ("GEN") or a fixed
+// operator list ("FIX" when fixed is present, its value unread; at most generators.size() texts
+// are read); a group the library refuses becomes "P 1", and the call then returns false so that
+// the caller can say so. Raises Group_Changed.
+bool Set_Scene_Group(std::string_view symbol, std::span<const std::string> generators = {},
                      std::optional<int> count = std::nullopt, std::optional<bool> fixed = std::nullopt);
 // "P 1"; raises Group_Changed.
 void Set_Default_Group();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/runtime/format.hpp"
 #include "viewers/structure3d/objects/atom_positions.hpp"
@@ -242,7 +243,10 @@ void Symmetry_Dialog_OK() {
     if (!typed.ok()) return;
     const std::string_view text = Trim_Blanks(std::string_view(typed.value).substr(0, 80));
     if (text.empty()) return;
-    Set_Scene_Group(text);
+    // A symbol nothing reads leaves P 1, and the user is told so rather than shown P 1 alone.
+    if (!Set_Scene_Group(text))
+        Gui::Message_Box("Symmetry", "The space group \"" + std::string(text) + "\" is not known: the group is P 1",
+                         Gui::Box_Buttons::Ok, Gui::Box_Icon::Exclamation);
     // The atoms' cell positions follow the new group at the next frame; regenerate them now so
     // that the atom page shows the new multiplicity at once.
     if (Scene_Part().Scene_Group)

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -26,10 +27,12 @@ inline bool Put_Float(int dialog, int control, float value) {
     return Gui::Put_Text(dialog, control, Float_Text(value));
 }
 
-// A real field as a float; nothing when it is empty, unreadable, out of range or missing.
+// A real field as a float; nothing when it is empty, unreadable, out of range or missing, and
+// nothing for a number that single precision cannot hold (1e39 would become infinity).
 inline std::optional<float> Get_Float(int dialog, int control) {
     const Gui::Field_Read<double> read = Gui::Get_Real(dialog, control);
-    if (!read.ok() || !std::isfinite(read.value)) return std::nullopt;
+    if (!read.ok() || !std::isfinite(read.value) || std::fabs(read.value) > std::numeric_limits<float>::max())
+        return std::nullopt;
     return static_cast<float>(read.value);
 }
 

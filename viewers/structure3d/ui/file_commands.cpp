@@ -13,6 +13,7 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "viewers/structure3d/io/scene_reader.hpp"
 #include "viewers/structure3d/io/scene_writer.hpp"
@@ -106,6 +107,17 @@ void Read_Scene(const std::string& file_name, Quaternion* view) {
     Read_Scene_File(file_name, view);
 }
 
+void Show_Read_Messages() {
+    const std::vector<std::string>& messages = Io_Part().Scene_Read_Messages;
+    if (messages.empty()) return;
+    constexpr std::size_t Shown = 20;
+    std::string text = "Reading " + Viewer_Part().Last_Read_Name + ":";
+    for (std::size_t i = 0; i < std::min(messages.size(), Shown); ++i)
+        text += "\n" + std::string(LTMD_Text_Utilities::Trim_Blanks(messages[i]));
+    if (messages.size() > Shown) text += "\n... and " + std::to_string(messages.size() - Shown) + " more";
+    Gui::Message_Box("Scenexa", text, Gui::Box_Buttons::Ok, Gui::Box_Icon::Exclamation);
+}
+
 void Open_Scene() {
     Viewer_State& viewer = Viewer_Part();
     const std::string chosen = Gui::Open_File_Dialog(
@@ -115,6 +127,7 @@ void Open_Scene() {
     Read_Scene(viewer.Scene_File_Name, &Scene_Part().View_Orientation);
     Refresh_Viewer_Dialogs();
     Show_File_Field();
+    Show_Read_Messages();
     Render_Part().View_Rotation = Quaternion_To_Matrix(Scene_Part().View_Orientation);
 }
 
@@ -122,6 +135,7 @@ void Reload_Scene() {
     if (Viewer_Part().Scene_File_Name.empty()) return;
     Read_Scene(Viewer_Part().Scene_File_Name, nullptr);
     Refresh_Viewer_Dialogs();
+    Show_Read_Messages();
 }
 
 void Save_Scene() {

@@ -458,6 +458,7 @@ int Viewer_Main(int argc, char** argv, Scenexa_State& state) {
         Show_File_Field();
         if (scene.Scene_Group) Gui::Put_Text(102, 1008, scene.Scene_Group->HM_Symbol.substr(0, 20));
         Refresh_Viewer_Dialogs();
+        Show_Read_Messages();
     }
     Store_Graphics_Size();
     Draw_Viewer_Frame();

@@ -86,5 +86,8 @@ struct File_Stamp {
 File_Stamp Stamp_Of(const std::string& file_name);
 // Reads the scene file through Read_Scene_File and notes the read.
 void Read_Scene(const std::string& file_name, Quaternion* view);
+// Shows what the last read noted (a symbol that names no group, a line it refused) in one box;
+// nothing when it noted nothing. Continuous reading shows none.
+void Show_Read_Messages();
 
 }  // namespace Scenexa

@@ -85,6 +85,17 @@ TEST_F(SceneReaderMagneticBlock, PropagationVectors) {
 
     Read("{\nKVECT 0.5 0 0\nKVECT 0 0.5 0\nSYMM x,y,z\nMSYM u,v,w,0.0\n" + Atom_Lines + "}\n");
     EXPECT_EQ(K_Count(), 2u);
+
+    // A component with no finite single-precision value is refused with a message: no
+    // infinite vector is stored.
+    for (const char* component : {"Infinity", "NaN", "1e39"}) {
+        SCOPED_TRACE(component);
+        Read(std::string("{\nK 0.5 0 0\nK ") + component + " 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\n" + Atom_Lines + "}\n");
+        ASSERT_TRUE(objects.Magnetic_Description.k_vectors);
+        EXPECT_EQ(*objects.Magnetic_Description.k_vectors, (std::vector<Vec3f>{{0.5f, 0, 0}}));
+        ASSERT_EQ(Io_Part().Scene_Read_Messages.size(), 1u);
+        EXPECT_NE(Io_Part().Scene_Read_Messages[0].find("propagation vector that cannot be read"), std::string::npos);
+    }
 }
 
 // Each SYMM opens an operator whose MSYM lines follow it; an MSYM line before any SYMM line,

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -309,6 +311,93 @@ TEST_F(SceneReaderKeywords, FailedOpenKeepsTheScene) {
         EXPECT_TRUE(scene.Molecule_Mode);
         EXPECT_FLOAT_EQ(Render_Part().Arrow_Offset, 0.0f);
         EXPECT_FLOAT_EQ(scene.Largest_Symbol_Bond_Distance, 3.5f);
+    }
+}
+
+// The number of positions each symbol's group gives a general atom, as gemmi counts the
+// operations of the group it finds for the symbol; -1 for a symbol gemmi does not know.
+std::map<std::string, int> Gemmi_Orders(const std::vector<std::string>& symbols) {
+    std::string script = "import gemmi\nfor s in [";
+    for (const std::string& symbol : symbols) script += "'" + symbol + "',";
+    script += "]:\n    g = gemmi.find_spacegroup_by_name(s)\n    print(len(list(g.operations())) if g else -1)\n";
+    std::map<std::string, int> orders;
+    const std::string command = "/usr/bin/python3 -c \"" + script + "\"";
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pipe(::popen(command.c_str(), "r"), &::pclose);
+    if (!pipe) return orders;
+    for (const std::string& symbol : symbols) {
+        int order = 0;
+        if (std::fscanf(pipe.get(), "%d", &order) != 1) return {};
+        orders[symbol] = order;
+    }
+    return orders;
+}
+
+// SPACEG and SPGR take a symbol as people write it, with or without blanks: an atom at a general
+// position (no x = 2y, no x = y) then has every position of its group, as many as gemmi finds
+// for the same spelling.
+TEST_F(SceneReaderKeywords, CompactSpaceGroupSymbolsGiveTheirGroups) {
+    const std::vector<std::string> symbols = {"Pnma", "P21/c", "Fd-3m", "P-1", "P4_2/mnm", "P63/mmc",
+                                              "Ia-3d", "I41/amd", "Cmcm", "R-3m", "P212121", "P n m a"};
+    const std::map<std::string, int> gemmi = Gemmi_Orders(symbols);
+    ASSERT_EQ(gemmi.size(), symbols.size()) << "python3-gemmi is needed";
+    for (const std::string& symbol : symbols) {
+        SCOPED_TRACE(symbol);
+        ASSERT_GT(gemmi.at(symbol), 0);
+        for (const char* keyword : {"SPACEG", "SPGR"}) {
+            Read(std::string("CELL 5 6 7 90 90 90\n") + keyword + " " + symbol + "\nATOM O3 O 0.13 0.27 0.31\n");
+            ASSERT_EQ(Objects_Part().Atom_List.size(), 1u);
+            EXPECT_EQ(Objects_Part().Atom_List[0].multiplicity, gemmi.at(symbol)) << keyword;
+            EXPECT_EQ(Scene_Part().Scene_Group->Multiplicity, gemmi.at(symbol)) << keyword;
+            EXPECT_TRUE(Io_Part().Scene_Read_Messages.empty()) << keyword;
+        }
+    }
+    // A symbol nothing reads gives P 1, as before, and the read says so.
+    Read("CELL 5 6 7 90 90 90\nSPACEG Q99/z\nATOM O3 O 0.1 0.2 0.3\n");
+    EXPECT_EQ(Trimmed(Group_Symbol()), "P 1");
+    ASSERT_EQ(Objects_Part().Atom_List.size(), 1u);
+    EXPECT_EQ(Objects_Part().Atom_List[0].multiplicity, 1);
+    ASSERT_EQ(Io_Part().Scene_Read_Messages.size(), 1u);
+    EXPECT_NE(Io_Part().Scene_Read_Messages[0].find("\"Q99/z\" is not known: the group is P 1"), std::string::npos);
+}
+
+// An atom line whose coordinate or radius is a number with no finite single-precision value
+// (as a file saved from such an atom holds: "NaN", "Inf") adds nothing and says so; it does not
+// take the previous atom's coordinate or radius. Text that is no number keeps the previous
+// coordinate, as it always has.
+TEST_F(SceneReaderKeywords, AtomLinesWithNonFiniteNumbersAddNothing) {
+    const std::string first = "CELL 5 6 7 90 90 90\nATOM Na1 Na 0.5 0.5 0.5 RADIUS 1.67\n";
+    const struct {
+        const char* line;
+        bool refused;
+    } cases[] = {
+        {"ATOM Big O NaN 0.20000 0.30000 RADIUS Inf", true},
+        {"ATOM Big O nan 0.2 0.3", true},
+        {"ATOM Big O 0.1 Infinity 0.3", true},
+        {"ATOM Big O 0.1 0.2 -inf", true},
+        {"ATOM Big O 1e39 0.2 0.3", true},
+        {"ATOM Big O 0.1 0.2 1D400", true},
+        {"ATOM Big O 0.1 0.2 0.3 RADIUS 1e39", true},
+        {"ATOM Big O 0.1 0.2 0.3 RADIUS 0.9", false},
+        {"ATOM Big O half 0.2 0.3 RADIUS 0.9", false},
+        {"ATOM Big O 1e-400 0.2 0.3 RADIUS 0.9", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Read(first + c.line + "\n");
+        const auto& atoms = Objects_Part().Atom_List;
+        ASSERT_EQ(atoms.size(), c.refused ? 1u : 2u);
+        for (const Scene_Atom& atom : atoms) {
+            EXPECT_TRUE(std::isfinite(atom.radius));
+            for (const Vec3f& p : atom.cell_positions)
+                EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]));
+        }
+        EXPECT_EQ(Io_Part().Scene_Read_Messages.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_NE(Io_Part().Scene_Read_Messages[0].find("not a finite number"), std::string::npos);
+        } else {
+            EXPECT_EQ(atoms[1].radius, 0.9f);
+            EXPECT_NEAR(atoms[1].position[1], 0.2f, 1e-5);
+        }
     }
 }
 

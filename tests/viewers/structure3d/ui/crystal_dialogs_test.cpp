@@ -121,12 +121,16 @@ TEST_F(Structure3dCrystalDialogs, SymmetryOkBuildsTheGroupFromTheSymbolField) {
         const char* typed;   // nullptr: nothing typed
         int it_number;       // of the group after OK
         long long shown_multiplicity;
+        const char* shown;   // the symbol field after OK: the group's own name
+        bool told;           // a box says that the symbol is not known
     };
     const Case cases[] = {
-        {"a symbol", 1, "P 21/c", 14, 4},
-        {"a blank symbol changes nothing", 1, "  ", 2, 2},
-        {"a symbol the library refuses", 1, "Q 99 zz", 1, 1},
-        {"generator mode still reads the symbol field", 2, nullptr, 2, 2},
+        {"a symbol", 1, "P 21/c", 14, 4, "P 21/c", false},
+        {"a compact symbol", 1, "Pnma", 62, 8, "P n m a", false},
+        {"a compact symbol with a bar", 1, "Fd-3m", 227, 192, "F d -3 m", false},
+        {"a blank symbol changes nothing", 1, "  ", 2, 2, "P -1", false},
+        {"a symbol the library refuses", 1, "Q 99 zz", 1, 1, "P 1", true},
+        {"generator mode still reads the symbol field", 2, nullptr, 2, 2, "P -1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,11 +140,20 @@ TEST_F(Structure3dCrystalDialogs, SymmetryOkBuildsTheGroupFromTheSymbolField) {
         Refresh_Viewer_Dialogs();
         Typed typed{{1009, std::to_string(c.option)}};
         if (c.typed) typed.push_back({1008, c.typed});
-        Person(102, typed, 1);
+        const auto boxes = Person(102, typed, 1);
         EXPECT_EQ(Scene_Part().Scene_Group->IT_Number, c.it_number);
         EXPECT_EQ(Gui::Grid_Rows(102, 1012), Scene_Part().Scene_Group->Multiplicity);
         // The atom page follows the new group at once.
         EXPECT_EQ(Integer_Of(107, 1085), c.shown_multiplicity);
+        // The group's name, also in the symbol field unless nothing was built.
+        EXPECT_EQ(Text_Of(102, 1061), c.shown);
+        if (c.typed == nullptr || std::string(c.typed) != "  ") {
+            EXPECT_EQ(Text_Of(102, 1008), c.shown);
+        }
+        ASSERT_EQ(boxes.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(boxes[0].text, "The space group \"Q 99 zz\" is not known: the group is P 1");
+        }
         // The refresh goes back to the symbol, the grid greyed.
         EXPECT_EQ(Option_Of(102, 1009), 1);
         EXPECT_TRUE(Gui::Is_Enabled(102, 1008));
@@ -223,6 +236,53 @@ TEST_F(Structure3dCrystalDialogs, AtomInsertAddsOrChangesTheSelectedAtom) {
     Person(107, {{1069, "5"}}, 2);
     Person(107, {{1080, "X1"}, {1082, "half"}}, 1070);
     EXPECT_EQ(objects.Atom_List.size(), 4u);
+}
+
+// A number that single precision cannot hold reads as nothing, as text that is no number does:
+// the insert, the change or the OK it belongs to is not made, and no atom gets NaN or
+// infinite values.
+TEST_F(Structure3dCrystalDialogs, NumbersBeyondSinglePrecisionChangeNothing) {
+    Objects_State& objects = Objects_Part();
+    Scene_State& scene = Scene_Part();
+    const struct {
+        const char* what;
+        Typed typed;
+    } refused[] = {
+        {"x of 1e39", {{1082, "1e39"}}},
+        {"x of -1e39", {{1082, "-1e39"}}},
+        {"z of 1e300", {{1084, "1e300"}}},
+        {"radius of 1e39", {{1103, "1e39"}}},
+        {"y of inf", {{1083, "inf"}}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        Delete_All_Atoms();
+        Delete_All_Bond_Definitions();
+        Build_Scene();
+        // On "-New atom-": nothing is added.
+        Person(107, {{1069, "4"}}, 2);
+        Typed typed{{1080, "Big"}, {1081, "O"}, {1082, "0.1"}, {1083, "0.2"}, {1084, "0.3"}, {1103, "1"}};
+        typed.insert(typed.end(), c.typed.begin(), c.typed.end());
+        Person(107, typed, 1070);
+        EXPECT_EQ(Labels(), (std::vector<std::string>{"Na1", "Cl1", "O1"}));
+        // On an existing atom: it stays as it was.
+        Person(107, {{1069, "2"}}, 2);
+        Person(107, c.typed, 1070);
+        EXPECT_EQ(objects.Atom_List[1].position, (Vec3f{0.5f, 0.5f, 0.5f}));
+        EXPECT_EQ(objects.Atom_List[1].radius, 1.6f);
+        EXPECT_EQ(objects.Atom_List[1].multiplicity, 2);
+    }
+    // The radius of the display page, which takes effect at once.
+    Person(107, {{1069, "1"}}, 2);
+    Person(107, {{1103, "1e39"}}, 2);
+    EXPECT_EQ(objects.Atom_List[0].radius, 1.2f);
+    // The cell and the bond dialog refuse such a number too.
+    const float a = scene.Scene_Cell->a;
+    Person(105, {{1029, "1e39"}}, 1);
+    EXPECT_EQ(scene.Scene_Cell->a, a);
+    Person(112, {{1139, "3"}}, 2);
+    Person(112, {{1168, "Na"}, {1169, "Cl"}, {1149, "0"}, {1150, "1e39"}}, 1142);
+    EXPECT_EQ(objects.Bond_Definition_List.size(), 2u);
 }
 
 TEST_F(Structure3dCrystalDialogs, AtomDeleteRemovesOnlyTheSelectedAtom) {

@@ -57,15 +57,18 @@ inline int Dispatch(const Gui::Message& m) {
 
 using Typed = std::vector<std::pair<int, std::string>>;
 
-// The person types the fields into the shown dialog and presses the button (2 closes it).
-inline void Person(int dialog, Typed fields, int button) {
+// The person types the fields into the shown dialog and presses the button (2 closes it);
+// returns the message boxes the person was shown meanwhile.
+inline std::vector<Gui::Script_Record::Box> Person(int dialog, Typed fields, int button) {
     Gui::Scripted_Answer answer;
     answer.exit_button = button;
     answer.fields = std::move(fields);
     Gui::Install_Script({}, {answer});
     Gui::Run_Semi_Modeless(dialog, Dispatch);
     while (Gui::Peek_Message().kind != Gui::Message_Kind::None) Gui::Get_Message();
+    std::vector<Gui::Script_Record::Box> boxes = Gui::Recorded().boxes;
     Gui::Install_Script({});
+    return boxes;
 }
 
 // The entries of a list as a person reads them, the selection left as it was.

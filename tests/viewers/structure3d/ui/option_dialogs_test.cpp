@@ -103,10 +103,16 @@ TEST_F(Structure3dOptionDialogs, KvectorInsertAndDelete) {
         EXPECT_EQ(List_Entries(110, 1113).size(), c.after.size() + 1);
         EXPECT_EQ(Option_Of(110, 1113), static_cast<int>(c.after.size()) + 1);
     }
-    // A component that does not read adds nothing; with no table at all Insert makes one.
-    Person(110, {{1113, "3"}, {1117, "x"}}, 2);
-    Person(110, {{1117, "x"}}, 1120);
-    EXPECT_EQ(Vectors().size(), 2u);
+    // A component that does not read, or that single precision cannot hold, adds nothing and
+    // replaces nothing; with no table at all Insert makes one.
+    for (const char* typed : {"x", "nan", "1e39", "-1e39"}) {
+        SCOPED_TRACE(typed);
+        Person(110, {{1113, "3"}, {1117, typed}}, 2);
+        Person(110, {{1117, typed}}, 1120);
+        Person(110, {{1113, "1"}}, 2);
+        Person(110, {{1117, typed}}, 1120);
+        EXPECT_EQ(Vectors(), (std::vector<Vec3f>{{0.0f, 0.0f, 0.125f}, {0.25f, 0.25f, 0.0f}}));
+    }
     Free_Magnetic_Description();
     Refresh_Kvector_List();
     Person(110, {{1117, "0"}, {1118, "0"}, {1119, "0.5"}}, 1120);

@@ -78,6 +78,29 @@ TEST_F(ViewerProgram, RunsFromTheCommandLineFileToExit) {
     EXPECT_FALSE(viewer.File_Being_Edited);
 }
 
+// What the read of the command line's file notes reaches the person in one box at start-up:
+// a space group that names no group (the scene then has P 1) and an atom line it refused.
+TEST_F(ViewerProgram, WhatTheReadNotesIsShownInABox) {
+    const fs::path file = folder / "odd.scn";
+    Write_File(file, "CELL 5 5 5 90 90 90\nSPACEG Q99/z\nATOM O2 O NaN 0.2 0.3\n");
+    Gui::Install_Script({Command(40007)});
+    EXPECT_EQ(Run({"scenexa", file.string()}), 0);
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    const std::string& text = Gui::Recorded().boxes[0].text;
+    EXPECT_EQ(text.rfind("Reading " + file.string() + ":\n", 0), 0u) << text;
+    EXPECT_NE(text.find("Space group \"Q99/z\" is not known: the group is P 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("An atom with a value that is not a finite number is ignored: ATOM O2 O NaN"), std::string::npos)
+        << text;
+    EXPECT_EQ(Scene_Part().Scene_Group->Multiplicity, 1);
+
+    // A file that reads without a note shows no box.
+    Write_File(file, "CELL 5 5 5 90 90 90\nSPACEG Pnma\n");
+    Gui::Install_Script({Command(40007)});
+    EXPECT_EQ(Run({"scenexa", file.string()}), 0);
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Scene_Part().Scene_Group->Multiplicity, 8);
+}
+
 TEST_F(ViewerProgram, EndsOnTheRootCloseRequestWithoutAFileAndOpensHelp) {
     setenv("REFINORA", folder.c_str(), 1);
     fs::create_directories(folder / "Html");
