@@ -227,12 +227,14 @@ void Write_Phase_Contributions(Refinement_Job& job, int n, int ph) {
     const long long rows = std::min<long long>({pts.KR.Rows, pts.TXV.Rows, job.Refinement_Limits.MaxPOINT});
     const int npts = (n <= pts.KR.Columns && n <= pts.TXV.Columns) ? int(std::clamp<long long>(pat.NPTS, 0, rows)) : 0;
     const bool with_background = pat.Ipr != Background_Only_Ipr;
+    // A monitor-rescaled pattern (Ins -11) is shown in raw counts: each point's contribution is
+    // scaled as its calculated profile was.
     if (equal_steps) {
         std::vector<int> counts(std::size_t(npts), 0);
         for (int i = 1; i <= npts; ++i) {
             float c = Point_Contribution(job, pat, n, ph, i, pts.TXV(i - 1, n - 1));
             if (with_background) c += Refinement_Broadening::Point_Background(job, i, n);
-            counts[std::size_t(i - 1)] = Nearest_Integer(c);
+            counts[std::size_t(i - 1)] = Nearest_Integer(c * Monitor_Scale_Of_Point(pat, i));
         }
         if (npts > 0) runtime::Write(Phase_Contribution_Unit, "(10I8)", counts);
     } else if (pat.Uni == CW_Uni || pat.Uni == TOF_Uni) {
@@ -250,7 +252,7 @@ void Write_Phase_Contributions(Refinement_Job& job, int n, int ph) {
                 corrected = x - (zero + sycos * cdisp + sysin * std::sin(half));
             }
             lines[2 * std::size_t(i - 1)] = corrected;
-            lines[2 * std::size_t(i - 1) + 1] = c;
+            lines[2 * std::size_t(i - 1) + 1] = c * Monitor_Scale_Of_Point(pat, i);
         }
         if (npts > 0) runtime::Write(Phase_Contribution_Unit, "(F14.6,F14.4)", lines);
     }

@@ -386,6 +386,10 @@ struct Pattern_Record {
     // background and observed values, smallest background), for the plot-file writers
     float Pattern_Maximum = 0.0f;
     float Pattern_Minimum = 0.0f;
+    // end of the run, Ins -11: counting time over the mean time of each point, by which the
+    // monitor rescaling brought the observed and calculated profiles back to raw counts; the
+    // writers after it scale the background of point i by the same factor. Empty otherwise.
+    std::vector<float> Monitor_Scale;
     float Range_Min = 0.0f;       // abscissa range given by the resolution file, 0 when none
     float Range_Max = 0.0f;
     // agreement factors: the points the refinement cycle counts while it builds the profile
@@ -405,6 +409,12 @@ struct Pattern_Record {
     // Equal when every field is (a reset slot is compared with a fresh one).
     bool operator==(const Pattern_Record&) const = default;
 };
+
+// The factor of point i (from 1) of a monitor-rescaled pattern, 1 for any other point.
+inline float Monitor_Scale_Of_Point(const Pattern_Record& pattern, int i) {
+    const std::size_t k = std::size_t(i - 1);
+    return k < pattern.Monitor_Scale.size() ? pattern.Monitor_Scale[k] : 1.0f;
+}
 
 // ---------------------------------------------------------------------------------------
 // Soft constraints of a phase.

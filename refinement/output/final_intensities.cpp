@@ -342,7 +342,8 @@ void Integrate_Final_Reflection(const Refinement_Job& job, int t, int p, Final_R
             }
             const float c = omega * Point_Width(job, t, i, npts, pat.Step);
             C += c;
-            const float b = Refinement_Broadening::Point_Background(job, i, t);
+            // on the scale of Y and YC, which the monitor rescaling may have changed
+            const float b = Refinement_Broadening::Point_Background(job, i, t) * Monitor_Scale_Of_Point(pat, i);
             const float D = pts.YC(i - 1, col) - b;
             float ratio = 1.0f, q = 0.0f;
             if (std::fabs(D) >= threshold) {

@@ -473,8 +473,12 @@ void Close_Shared_Files_And_Analyse(Refinement_Job& job, bool any_template) {
     for (int t = 1; t <= npatt; ++t) {
         const int points = std::min<int>(Points(job, t), int(job.Pattern_Point_Arrays.BK.Rows));
         final_background.assign(std::size_t(std::max(points, 0)), 0.0f);
-        for (int i = 1; i <= points; ++i) final_background[std::size_t(i - 1)] = Refinement_Broadening::Point_Background(job, i, t);
+        Pattern_Record& pat = Pattern(job, t);
+        for (int i = 1; i <= points; ++i)
+            final_background[std::size_t(i - 1)] = Refinement_Broadening::Point_Background(job, i, t) * Monitor_Scale_Of_Point(pat, i);
         for (int i = 1; i <= points; ++i) job.Pattern_Point_Arrays.BK(i - 1, t - 1) = final_background[std::size_t(i - 1)];
+        // The stored background now carries the monitor factors of a rescaled pattern.
+        pat.Monitor_Scale.clear();
     }
 }
 
@@ -503,6 +507,7 @@ void Write_Final_Results(Refinement_Job& job, int max_phases) {
     run.fraction.assign(std::size_t(std::max(max_phases, Max_Phases)), 0.0f);
     run.sigma.assign(run.fraction.size(), 0.0f);
     run.zero.assign(std::size_t(Max_Patterns), 0.0f);
+    for (Pattern_Record& pat : job.Per_Pattern_Block) pat.Monitor_Scale.clear();
     Write_Point_And_Anomalous_Files(job, run);
     Write_Control_And_Model_Exports(job, run.all_profile);
     Complete_Profiles_And_Open_Template(job, run);

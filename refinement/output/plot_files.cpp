@@ -38,7 +38,10 @@ float Plot_Position(const Refinement_Job& job, const Pattern_Record& pat, int n,
     return r + pat.Pattern_Value[1] * c + pat.Pattern_Value[2] * std::sin(two_theta) + pat.Pattern_Value[0];
 }
 
-float Background(const Refinement_Job& job, int n, int i) { return job.Pattern_Point_Arrays.BK(i - 1, n - 1); }
+// On the scale of the profile: a monitor-rescaled pattern's background follows its counts.
+float Background(const Refinement_Job& job, int n, int i) {
+    return job.Pattern_Point_Arrays.BK(i - 1, n - 1) * Monitor_Scale_Of_Point(job.Per_Pattern_Block[std::size_t(n - 1)], i);
+}
 
 // Both files of the pattern, opened to be written whole on two free units.
 struct Plot_File_Pair {

@@ -275,12 +275,16 @@ void Write_Simulated_Counts(Refinement_Job& job, int t) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Monitor rescaling (Ins = -11): the data file holds (monitor, counts) pairs; the calculated
-// profile is brought to the counts of each point's own monitor. The pairs go to a work array,
-// so the observed profile and its variances stay what the profile files and the CIF write.
+// Monitor rescaling (Ins = -11): the data file holds (counting time, counts) pairs and the
+// refinement used the counts normalised to the mean time. The profile files written after this
+// step show the raw counts: the observed profile becomes the file's counts again, and the
+// calculated profile, the variances and (through Monitor_Scale) the background are brought to
+// each point's own time, so that observed, calculated and background stay on one scale and
+// every point keeps the ratios and the weighted residual the refinement had.
 
 void Rescale_Profile_By_Monitor(Refinement_Job& job, int t) {
     if (!valid_pattern(t)) return;
+    pattern_record(job, t).Monitor_Scale.clear();
     const Pattern_Record& p = pattern_record(job, t);
     const std::string name = std::string(Trim_Right(p.Data_File_Name)) + ".dat";
     if (runtime::Is_Connected(Monitor_Data_Unit)) runtime::Close(Monitor_Data_Unit);
@@ -312,9 +316,20 @@ void Rescale_Profile_By_Monitor(Refinement_Job& job, int t) {
                              " is zero, the profile is not rescaled");
         return;
     }
-    auto& yc = job.Pattern_Point_Arrays.YC;
+    auto& pa = job.Pattern_Point_Arrays;
     const std::int64_t c = t - 1;
-    for (int i = 0; i < n; ++i) yc(i, c) = yc(i, c) * pairs[std::size_t(2 * i)] / mean;
+    // A calculated-only pattern shows its calculated profile as the observed one: it is scaled
+    // with it instead of taking the file's counts.
+    const bool observed = !calculated_only(p);
+    std::vector<float>& scale = pattern_record(job, t).Monitor_Scale;
+    scale.assign(std::size_t(n), 1.0f);
+    for (int i = 0; i < n; ++i) {
+        const float s = pairs[std::size_t(2 * i)] / mean;
+        scale[std::size_t(i)] = s;
+        pa.Y(i, c) = observed ? pairs[std::size_t(2 * i + 1)] : pa.Y(i, c) * s;
+        pa.VAR(i, c) = pa.VAR(i, c) * s * s;
+        pa.YC(i, c) = pa.YC(i, c) * s;
+    }
 }
 
 // ---------------------------------------------------------------------------------------

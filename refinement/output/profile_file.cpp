@@ -191,7 +191,9 @@ void Write_Prf_File(Refinement_Job& job, int n, int nref, int nkv, float bmin, f
         return (Refinement_Setup::Point_In_Excluded_Region(job, n, i) ? 0.0f : (Yobs(job, n, i) - Ycalc(job, n, i)) * f) -
                diff_offset;
     };
-    auto background = [&](int i) { return Refinement_Broadening::Point_Background(job, i, n) * f - back_offset; };
+    auto background = [&](int i) {
+        return Refinement_Broadening::Point_Background(job, i, n) * Monitor_Scale_Of_Point(pat, i) * f - back_offset;
+    };
     auto point_row = [&](int i) {
         runtime::Write(unit, point_format, Txv(job, n, i), tab, Yobs(job, n, i) * f, tab, Ycalc(job, n, i) * f, tab, difference(i),
                        tab, background(i));

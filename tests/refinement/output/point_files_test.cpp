@@ -236,23 +236,41 @@ void Write_Monitor_File(const std::vector<float>& monitors, float end) {
     }
 }
 
-TEST_F(Point_Files, MonitorRescalingUsesAWorkArray) {
+TEST_F(Point_Files, MonitorRescalingBringsTheProfileToRawCounts) {
     // Nine pairs announced and given, seven points: the pattern's points bound the reading.
+    // The counts of the file (1000 + i) replace the observed profile; the calculated profile
+    // and the standard deviations follow each point's monitor over the mean.
+    P(1).Job = 0;
     Write_Monitor_File({500, 1500, 1000, 1000, 1500, 500, 1000, 9000, 9000}, 14.0f);
     Rescale_Profile_By_Monitor(Process_Job, 1);
     const float factor[N] = {0.5f, 1.5f, 1.0f, 1.0f, 1.5f, 0.5f, 1.0f};
+    ASSERT_EQ(P(1).Monitor_Scale.size(), std::size_t(N));
     for (int i = 0; i < N; ++i) {
         EXPECT_EQ(Pattern_Point_Arrays.YC(i, 0), Ycalc[i] * factor[i]);
-        EXPECT_EQ(Pattern_Point_Arrays.Y(i, 0), Yobs[i]);
-        EXPECT_EQ(Pattern_Point_Arrays.VAR(i, 0), Yobs[i]);
+        EXPECT_EQ(Pattern_Point_Arrays.Y(i, 0), 1000.0f + float(i));
+        EXPECT_EQ(Pattern_Point_Arrays.VAR(i, 0), Yobs[i] * factor[i] * factor[i]);
+        EXPECT_EQ(Monitor_Scale_Of_Point(P(1), i + 1), factor[i]);
     }
     EXPECT_EQ(Pattern_Point_Arrays.YC(7, 0), 0.0f);
+    EXPECT_EQ(Monitor_Scale_Of_Point(P(1), N + 1), 1.0f);
+    // A calculated-only pattern shows its calculated profile as the observed one: scaled with it.
+    P(2).Job = 2;
+    Rescale_Profile_By_Monitor(Process_Job, 2);
+    for (int i = 0; i < N; ++i) EXPECT_EQ(Pattern_Point_Arrays.Y(i, 1), Yobs[i] * factor[i]);
+    for (int i = 0; i < N; ++i) {
+        Pattern_Point_Arrays.Y(i, 1) = Yobs[i];
+        Pattern_Point_Arrays.YC(i, 1) = Ycalc[i];
+    }
 
     // A zero mean monitor leaves the profile as it is and says so.
     Write_Monitor_File({0, 0, 0, 0, 0, 0, 0}, 13.0f);
     Screen_Message_Capture screen;
     Rescale_Profile_By_Monitor(Process_Job, 2);
-    for (int i = 0; i < N; ++i) EXPECT_EQ(Pattern_Point_Arrays.YC(i, 1), Ycalc[i]);
+    for (int i = 0; i < N; ++i) {
+        EXPECT_EQ(Pattern_Point_Arrays.YC(i, 1), Ycalc[i]);
+        EXPECT_EQ(Pattern_Point_Arrays.Y(i, 1), Yobs[i]);
+    }
+    EXPECT_TRUE(P(2).Monitor_Scale.empty());
     ASSERT_EQ(screen.Lines().size(), 1u);
     EXPECT_NE(screen.Lines()[0].find("mean monitor"), std::string::npos);
     EXPECT_EQ(Monitor_Pair_Count(10.0f, 0.0f, 13.0f, 7), 0);
