@@ -346,18 +346,19 @@ TEST_F(DensmapScreen, TheSectionThroughTheLeadAtomAndTheIsosurfaceAreDrawn) {
     const auto surfaces_drawn = [&](const QImage& seen) {
         const Surfaces s = Find_Surfaces(seen);
         const int width = seen.width(), height = seen.height() - Area_Bottom_Margin;
-        return s.count >= 12 && s.shaded > width * height / 50 && s.right - s.left > width / 2 &&
+        return s.count >= 12 && s.shaded > width * height / 50 && s.right - s.left > 2 * width / 5 &&
                s.bottom - s.top > (height - Area_Top(seen)) / 2;
     };
     const QImage surface = Window_Shot(surfaces_drawn);
     test_support::Keep_Picture(test_support::Without_Status_Bar(surface), "densmap_isosurface.png");
     // The surfaces around the atoms of the whole cell (4 Pb, 4 S, 16 O, some behind others),
-    // shaded by depth (blue over black), spread over the drawing area.
+    // shaded by depth (blue over black), spread over the drawing area in the cell's proportions
+    // (a = 8.5 by b = 5.4 angstrom, in an area more than twice as wide as high).
     const int width = surface.width(), height = surface.height() - Area_Bottom_Margin;
     const Surfaces surfaces = Find_Surfaces(surface);
     EXPECT_GE(surfaces.count, 12);
     EXPECT_GT(surfaces.shaded, width * height / 50);
-    EXPECT_GT(surfaces.right - surfaces.left, width / 2);
+    EXPECT_GT(surfaces.right - surfaces.left, 2 * width / 5);
     EXPECT_GT(surfaces.bottom - surfaces.top, (height - Area_Top(surface)) / 2);
 }
 
@@ -420,6 +421,91 @@ TEST_F(DensmapScreen, PlotAfterARefusedMapShowsTheMapViewedBefore) {
         EXPECT_TRUE(screen_->Program().Running());
         layer_left = 7;
     }
+}
+
+// A spherical density: a Gaussian of 0.7 angstrom at the centre of a cubic cell of 10 angstrom
+// (24 points a side), with the atom C1 there, as a MAP text file.
+void Write_Sphere_Map(const std::string& name) {
+    std::ofstream out(name);
+    out << "MAP\nSphere\nCELL 10 10 10 90 90 90\nSPGR P 1\nATOM C1 C 0.5 0.5 0.5 1 1\n"
+        << "  GRID 24 24 24 0 23 0 23 0 23\nDENSITY_MAP\n";
+    for (int k = 0; k < 24; ++k)
+        for (int j = 0; j < 24; ++j)
+            for (int i = 0; i < 24; ++i) {
+                const double r2 = (std::pow(i / 24.0 - 0.5, 2) + std::pow(j / 24.0 - 0.5, 2) + std::pow(k / 24.0 - 0.5, 2)) * 100.0;
+                out << 10.0 * std::exp(-r2 / (2 * 0.7 * 0.7)) << (i % 8 == 7 ? "\n" : " ");
+            }
+}
+
+// The isosurface of the sphere, entered without a fragment file and then with fragment files
+// (code.enl) of one atom: drawn round (one scale on both screen axes) and, with the fragment,
+// centred on its atom in the middle of the drawing area. A blank last line is no entry; an
+// entry whose atom is not in the input refuses the file, in a box naming its line.
+TEST_F(DensmapScreen, TheIsosurfaceOfASphereIsRoundAndCentredOnItsFragment) {
+    Write_Sphere_Map("sphere.map");
+    if (!Start("sphere.map")) GTEST_SKIP() << screen_->Problem();
+    const char* title = "Densmap Program: Sphere";
+    ASSERT_TRUE(Look([](const Screen_Program::Look& seen) { return Find_Frame(seen.picture).Found(); }, title))
+        << test_support::Read_File("stderr.txt");
+
+    // The surface once drawn: one blob of more than a few pixels.
+    const auto drawn = [&] {
+        const std::optional<Screen_Program::Look> look = Look(
+            [](const Screen_Program::Look& seen) {
+                const Surfaces s = Find_Surfaces(seen.picture);
+                return s.count == 1 && s.shaded > 2000;
+            },
+            title);
+        return look ? look->picture : QImage();
+    };
+    const auto round = [](const Surfaces& s) { return std::abs((s.right - s.left) - (s.bottom - s.top)) <= 2; };
+
+    Press("Isosurface", title);
+    const QImage alone = drawn();
+    const Surfaces sphere = Find_Surfaces(alone);
+    ASSERT_EQ(sphere.count, 1) << "no surface without a fragment";
+    EXPECT_TRUE(round(sphere)) << sphere.right - sphere.left << " x " << sphere.bottom - sphere.top << " px";
+    EXPECT_GT(sphere.bottom - sphere.top, 100);
+
+    // The middle of the drawing area: between the toolbars and the status bar.
+    const int area_top = Area_Top(alone), area_bottom = alone.height() - Status_Height;
+    const struct {
+        const char* what;
+        const char* file;
+    } fragments[] = {
+        {"one atom", "! fragment C1\n1 1 0\n"},
+        {"one atom and a blank last line", "! fragment C1\n1 1 0\n\n"},
+        {"blank lines between", "! fragment C1\n\n   \n1 1 0\n"},
+    };
+    for (const auto& f : fragments) {
+        SCOPED_TRACE(f.what);
+        std::ofstream("sphere.enl") << f.file;
+        Press("Contour 2D", title);
+        Press("Isosurface", title);
+        const Surfaces s = Find_Surfaces(drawn());
+        ASSERT_EQ(s.count, 1) << "no surface";
+        EXPECT_TRUE(round(s)) << s.right - s.left << " x " << s.bottom - s.top << " px";
+        EXPECT_NEAR(0.5 * (s.left + s.right), 0.5 * alone.width(), 3.0);
+        EXPECT_NEAR(0.5 * (s.top + s.bottom), 0.5 * (area_top + area_bottom), 6.0);
+        // Framed around the atom: the surface (radius 1.6 angstrom) stands whole in the area.
+        EXPECT_GT(s.top, area_top + 2);
+        EXPECT_LT(s.bottom, area_bottom - 2);
+    }
+
+    // An entry of an atom the input does not hold: the box names the line, and the view stays.
+    std::ofstream("sphere.enl") << "! fragment C1\n1 1 0\n7 1 0\n";
+    Press("Contour 2D", title);
+    Press("Isosurface", title);
+    const std::optional<Screen_Program::Look> box = screen_->Look_At("Error Message", [](const Screen_Program::Look& seen) {
+        return bool(test_support::Find_Text(seen.picture, "sphere.enl, line 3: atom 7", seen.picture.rect()));
+    });
+    ASSERT_TRUE(box) << "no error box";
+    EXPECT_TRUE(test_support::Find_Text(box->picture, "sphere.enl, line 3: atom 7", box->picture.rect()));
+    Dismiss("Error Message");
+    const Surfaces kept = Find_Surfaces(drawn());
+    ASSERT_EQ(kept.count, 1);
+    EXPECT_NEAR(0.5 * (kept.left + kept.right), 0.5 * alone.width(), 3.0);
+    EXPECT_TRUE(screen_->Program().Running());
 }
 
 }  // namespace
