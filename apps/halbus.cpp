@@ -1,4 +1,4 @@
-// The reciprocal-space visualiser halbus: halbus [file] (its directory becomes the start).
+// The reciprocal-space visualiser halbus: halbus [file] (the file's folder becomes the start).
 #include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
 #include "viewers/reciprocal/ui/halbus_program.hpp"
@@ -11,7 +11,8 @@ constexpr runtime::Program_Usage Usage{
     "halbus",
     "the reciprocal-space visualiser (window)",
     "halbus                        File > Open\n"
-    "halbus file                   reads that input file (its folder becomes the current one)",
+    "halbus folder/file.lmk        starts in the file's folder (a relative one from where halbus\n"
+    "                              is started); the file is opened with File > Open",
     "reads:  the input file and the reflection, point and angle files it names, ~/.vpf/halb.set\n"
     "writes: ~/.vpf/halb.set and the files its menus save",
 };

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_words.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -20,13 +24,7 @@ constexpr int Numbers_Per_Line = 25;
 void Set_View_Box_From_Fragment() {
     const auto& cart = Data_Part().Atom_Fragment.cartesian;
     if (cart.empty()) return;
-    float x0 = cart[0][0], x1 = x0, y0 = cart[0][1], y1 = y0;
-    for (const auto& p : cart) {
-        x0 = std::min(x0, p[0]), x1 = std::max(x1, p[0]);
-        y0 = std::min(y0, p[1]), y1 = std::max(y1, p[1]);
-    }
-    const float dx = 0.2f * (x1 - x0), dy = 0.2f * (y1 - y0);
-    Settings_Part().Map_View_State.view_box = {x0 - dx, x1 + dx, y0 - dy, y1 + dy};
+    Settings_Part().Map_View_State.view_box = Extent_Box(cart, int(cart.size()), 0.2f, Fragment_Flat_Margin);
 }
 
 std::array<float, 3> Rotated(float angle, const std::array<float, 3>& p, int axis) {
@@ -49,48 +47,59 @@ void Read_Fragment_File() {
     const int unit = runtime::Free_Unit();
     if (unit < 1 || !runtime::Open(unit, name).ok()) return;
 
-    auto& frag = Data_Part().Atom_Fragment;
-    frag.atom_count = lines - 1;
-    frag.entries.assign(std::size_t(frag.atom_count), Fragment_Entry{});
-    frag.fractional.assign(std::size_t(frag.atom_count), {0.0f, 0.0f, 0.0f});
-    frag.cartesian.assign(std::size_t(frag.atom_count), {0.0f, 0.0f, 0.0f});
+    // The entry lines with their line numbers: blank and comment lines are no entries. There is
+    // room for lines - 1 entries (the first line is the title); entry lines beyond it are not read.
+    std::vector<std::pair<int, std::string>> entry_lines;
+    std::string line;
+    for (int number = 1; int(entry_lines.size()) < lines - 1 && runtime::Read_Line(unit, line).ok(); ++number) {
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '!') continue;
+        entry_lines.emplace_back(number, line.substr(first));
+    }
+    runtime::Close(unit);
+    if (entry_lines.empty()) return;
 
     const auto& atoms = Settings_Part().Fourier_Input_Data.atoms;
     const auto& group = Settings_Part().Fourier_Input_Data.space_group;
     const int atom_total = std::min<int>(atoms.N_Atoms, int(atoms.Atom.size()));
     const int op_total = std::min<int>(group.Multiplicity, int(group.SYMOP.size()));
+    Atom_Fragment_Type read;
+    read.atom_count = int(entry_lines.size());
+    read.entries.assign(entry_lines.size(), Fragment_Entry{});
+    read.fractional.assign(entry_lines.size(), {0.0f, 0.0f, 0.0f});
     std::array<float, Numbers_Per_Line> values{};
     std::array<int, Numbers_Per_Line> integers{};
-    std::string line;
-    int e = 0;
-    // Entries beyond the room of lines - 1 are not read; an entry whose atom or operator is not
-    // in the input, or whose links are not entries of the file, stays at zero (no atom, no
-    // links), as does an entry line whose numbers cannot be read.
-    while (e < frag.atom_count && runtime::Read_Line(unit, line).ok()) {
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos) continue;
-        if (line[first] == '!') continue;
-        Fragment_Entry& entry = frag.entries[std::size_t(e)];
+    // An entry whose atom or operator is not in the input, or whose numbers cannot be read, refuses
+    // the file: the message names its line, and the fragment shown before (if any) stays. A link
+    // count above 10 or above the numbers given is clipped; a link to no entry is left out.
+    for (std::size_t e = 0; e < entry_lines.size(); ++e) {
+        const auto& [number, text] = entry_lines[e];
+        const auto refuse = [&](const std::string& why) {
+            LTMD_Messages::Show_Error_Box("Fragment file " + name + ", line " + std::to_string(number) + ": " + why);
+        };
         int count = 0;
-        LTMD_Text_Utilities::GETNUM(std::string_view(line).substr(first), values, integers, count);
-        if (count >= 3) {
-            const int atom = integers[0], op = integers[1];
-            if (atom >= 1 && atom <= atom_total && op >= 1 && op <= op_total) {
-                entry.atom_number = atom;
-                const auto x = LTMD_Space_Group_Operations::APPLY_SYMMETRY_OPERATOR(group.SYMOP[std::size_t(op - 1)],
-                                                                                  atoms.Atom[std::size_t(atom - 1)].X);
-                frag.fractional[std::size_t(e)] = {x[0], x[1], x[2]};
-                const int links = std::clamp(integers[2], 0, std::min(Fragment_Links_Max, count - 3));
-                for (int l = 0; l < links; ++l) {
-                    const int target = integers[std::size_t(3 + l)];
-                    if (target >= 1 && target <= frag.atom_count) entry.links[std::size_t(entry.link_count++)] = target;
-                }
-            }
+        LTMD_Text_Utilities::GETNUM(text, values, integers, count);
+        if (count < 3) return refuse("an atom number, an operator number and a link count are expected");
+        const int atom = integers[0], op = integers[1];
+        if (atom < 1 || atom > atom_total)
+            return refuse("atom " + std::to_string(atom) + " is not in the input's atom list (1 to " +
+                          std::to_string(atom_total) + ")");
+        if (op < 1 || op > op_total)
+            return refuse("operator " + std::to_string(op) + " is not one of the space group's (1 to " +
+                          std::to_string(op_total) + ")");
+        Fragment_Entry& entry = read.entries[e];
+        entry.atom_number = atom;
+        const auto x = LTMD_Space_Group_Operations::APPLY_SYMMETRY_OPERATOR(group.SYMOP[std::size_t(op - 1)],
+                                                                          atoms.Atom[std::size_t(atom - 1)].X);
+        read.fractional[e] = {x[0], x[1], x[2]};
+        const int links = std::clamp(integers[2], 0, std::min(Fragment_Links_Max, count - 3));
+        for (int l = 0; l < links; ++l) {
+            const int target = integers[std::size_t(3 + l)];
+            if (target >= 1 && target <= read.atom_count) entry.links[std::size_t(entry.link_count++)] = target;
         }
-        ++e;
     }
-    runtime::Close(unit);
-    frag.fragment_loaded = true;
+    read.fragment_loaded = true;
+    Data_Part().Atom_Fragment = std::move(read);
     Recentre_Fragment();
 }
 

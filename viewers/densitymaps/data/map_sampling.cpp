@@ -97,11 +97,15 @@ float Trilinear(const Point3& fractional, bool zero_small) {
     return value;
 }
 
+}  // namespace
+
 bool Map_Loaded() {
     const auto& g = Settings_Part().Fourier_Input_Data.grid;
     if (g[0] < 1 || g[1] < 1 || g[2] < 1) return false;
     return Data_Part().Loaded_Density_Map.density.size() == std::size_t(g[0]) * std::size_t(g[1]) * std::size_t(g[2]);
 }
+
+namespace {
 
 // The section grid holds at least points_h x points_v values (grown, never shrunk, so the
 // caller's zeroing keeps its meaning).

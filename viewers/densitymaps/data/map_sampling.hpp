@@ -31,6 +31,10 @@ struct Point3 {
     float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 
+// Whether the loaded density array is of the input's grid (each count at least 1): what every
+// routine that samples the map, or sizes a picture from the grid, asks first.
+bool Map_Loaded();
+
 // Builds display_grid from density on map_limits and map_steps, sets density_min and
 // density_max and marks the oblique view axes.
 void Fill_Display_Grid();

@@ -64,9 +64,15 @@ void For_Each_Mesh_Polygon(const Iso_Mesh_Type& mesh, int used, float low, float
     }
 }
 
+// The scale of the view box in a picture of that width and height, the same along both
+// screen axes (a sphere stays round): the larger that shows the whole box.
+double Equal_Scale(const std::array<float, 4>& box, double width, double height) {
+    return std::min(width / std::fabs(double(box[1] - box[0])), height / std::fabs(double(box[3] - box[2])));
+}
+
 // Builds the facets (materials 0 to 12: depth colours 83 to 95) and the bonds (material 13) in
-// one object whose transform maps the view box onto the view's height of 2 and its width of
-// 2 x aspect.
+// one object whose transform maps the view box, centred and at one scale on both axes, into
+// the view's height of 2 and its width of 2 x aspect.
 void Build_Scene(float low, float high, int used, double aspect) {
     Drawing_State& buffers = Drawing_Part();
     const auto& view = Settings_Part().Map_View_State;
@@ -80,7 +86,7 @@ void Build_Scene(float low, float high, int used, double aspect) {
     for (int c = 83; c <= 95; ++c) buffers.scene.materials[std::size_t(c - 83)] = Gui::Plain_Material(Mesh_Colour(Kit_Colour(c)), 0.0);
     buffers.scene.materials[13] = Gui::Plain_Material(Mesh_Colour(Kit_Colour(Foreground_Entry)), 0.0);
     Gui::Mesh_Object& object = buffers.scene.objects[0];
-    const double sx = 2.0 * aspect / double(box[1] - box[0]), sy = 2.0 / double(box[3] - box[2]);
+    const double sx = Equal_Scale(box, 2.0 * aspect, 2.0), sy = sx;
     const double cx = 0.5 * double(box[0] + box[1]), cy = 0.5 * double(box[2] + box[3]);
     object.transform = Gui::Multiply(Gui::Scaling_Matrix(sx, sy, std::fabs(sy)), Gui::Translation_Matrix(-cx, -cy, 0.0));
     object.vertices.clear();
@@ -168,7 +174,15 @@ void Draw_Isosurface_View() {
     Graphics::Draw_On_Image(view.window_bitmap, [&](Graphics::Canvas& canvas) {
         Graphics::Plot& plot = Drawing_Part().Drawing_Plot;
         Graphics::Set_Canvas(plot, canvas);
-        Graphics::Set_Area(plot, 0.0, 1.0, 0.0, 1.0);
+        // The view box centred in the picture at one scale on both axes.
+        const double w = view.window_bitmap.width, h = view.window_bitmap.height;
+        double half_w = 0.5, half_h = 0.5;
+        if (units_ok && w > 0 && h > 0) {
+            const double scale = Equal_Scale(box, w, h);
+            half_w = 0.5 * scale * std::fabs(double(box[1] - box[0])) / w;
+            half_h = 0.5 * scale * std::fabs(double(box[3] - box[2])) / h;
+        }
+        Graphics::Set_Area(plot, 0.5 - half_w, 0.5 + half_w, 0.5 - half_h, 0.5 + half_h);
         // A flat or empty view box has no units to draw in: the picture stays clear.
         if (!units_ok || !Graphics::Set_Units(plot, box[0], box[1], box[2], box[3]) || rendered) {
             plot.canvas = nullptr;

@@ -585,9 +585,14 @@ void Draw_Map_View() {
     Clear_Window_Bitmap();
 
     Section_Layout layout;
-    layout.n = Settings_Part().Fourier_Input_Data.grid;
+    // The section is sized from the grid only while the loaded arrays are of that grid: a
+    // record whose grid no map backs draws an empty frame and allocates nothing from its grid.
+    const auto& grid = Settings_Part().Fourier_Input_Data.grid;
+    const auto& map = Data_Part().Loaded_Density_Map;
+    layout.have_map = Map_Loaded() && map.display_grid.size() == std::size_t(grid[0] + 1) * std::size_t(grid[1] + 1) *
+                                                                    std::size_t(grid[2] + 1);
+    if (layout.have_map) layout.n = grid;
     const auto& n = layout.n;
-    layout.have_map = n[0] >= 1 && n[1] >= 1 && n[2] >= 1;
     layout.axis = std::clamp(view.view_axis, 1, 3);
     const std::array<int, 3> axes = View_Axes(layout.axis);
     layout.ah = axes[0];

@@ -130,27 +130,6 @@ void Set_Whole_Cell_Steps() {
     for (int a = 0; a < 3; ++a) Settings_Part().Map_View_State.map_steps[std::size_t(a)] = Cell_Step(0.0f, 1.0f, g[std::size_t(a)]);
 }
 
-// x and y extents of a set of points, with a margin of `widen` times the extent on each side.
-// An extent of (nearly) no width is opened to 1 angstrom on each side, so that the picture
-// always has a box to scale into.
-template <class Points>
-std::array<float, 4> Extent_Box(const Points& points, int count, float widen) {
-    if (count < 1) return Settings_Part().Map_View_State.view_box;
-    float x0 = points[0][0], x1 = x0, y0 = points[0][1], y1 = y0;
-    for (int i = 1; i < count; ++i) {
-        x0 = std::min(x0, points[std::size_t(i)][0]), x1 = std::max(x1, points[std::size_t(i)][0]);
-        y0 = std::min(y0, points[std::size_t(i)][1]), y1 = std::max(y1, points[std::size_t(i)][1]);
-    }
-    const auto side = [widen](float lo, float hi) {
-        const float d = std::fabs(hi - lo);
-        return d <= Tol ? 1.0f : widen * d;
-    };
-    const float dx = side(x0, x1), dy = side(y0, y1);
-    const bool flat_x = std::fabs(x1 - x0) <= Tol, flat_y = std::fabs(y1 - y0) <= Tol;
-    return {x0 - (flat_x || widen > 0 ? dx : 0), x1 + (flat_x || widen > 0 ? dx : 0),
-            y0 - (flat_y || widen > 0 ? dy : 0), y1 + (flat_y || widen > 0 ? dy : 0)};
-}
-
 // The frame of a map without surface: the cell's corners about its centre.
 std::array<float, 4> Cell_Box(const std::array<float, 3>& centre) {
     std::array<std::array<float, 3>, 8> corners{};

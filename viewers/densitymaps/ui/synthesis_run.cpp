@@ -1,5 +1,6 @@
 // Running the synthesis program on the Fourier input, loading the binary map it writes, the
 // Open command's dispatch by extension, the synthesis listing and the printing of text files.
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,9 @@
 #include "platform/runtime/folders.hpp"
 #include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
 #include "viewers/densitymaps/data/map_files.hpp"
+#include "viewers/densitymaps/data/map_sampling.hpp"
 #include "viewers/densitymaps/settings/fourier_input.hpp"
 #include "viewers/densitymaps/ui/densmap_program.hpp"
 #include "viewers/densitymaps/settings/densmap_state.hpp"
@@ -74,6 +77,58 @@ void Read_Binary_Map(std::string bin, bool reset_view, bool with_peaks) {
     data.bin_file = bin;
     data.input_file = input_file;
 }
+
+// What a load may change, kept from before it: the input's record, the view, the map and its
+// arrays, the fragment, the current folder and the states of the menu items a load sets. A load
+// that does not end in Keep (refused, failed or not done) puts all of it back, so that the map
+// shown before stays in force and the record never holds the sizes of a refused file; the error
+// flag keeps the load's value. The old arrays are kept aside, not copied: Keep frees them.
+class Earlier_Map_Keeper {
+public:
+    Earlier_Map_Keeper()
+        : input_(Settings_Part().Fourier_Input_Data),
+          view_(Settings_Part().Map_View_State),
+          map_(std::move(Data_Part().Loaded_Density_Map)),
+          fragment_(Data_Part().Atom_Fragment),
+          atom_list_built_(Drawing_Part().atom_list_built),
+          folder_(runtime::Current_Folder()) {
+        Data_Part().Loaded_Density_Map = {};
+        for (std::size_t i = 0; i < Menu_Items.size(); ++i) menu_[i] = Main_Menu_Enabled(Menu_Items[i]);
+    }
+    Earlier_Map_Keeper(const Earlier_Map_Keeper&) = delete;
+    Earlier_Map_Keeper& operator=(const Earlier_Map_Keeper&) = delete;
+    void Keep() {
+        kept_ = true;
+        map_ = {};
+    }
+    ~Earlier_Map_Keeper() {
+        if (kept_) return;
+        const bool failed = Settings_Part().Fourier_Input_Data.input_error;
+        Settings_Part().Fourier_Input_Data = std::move(input_);
+        Settings_Part().Fourier_Input_Data.input_error = failed;
+        Settings_Part().Map_View_State = std::move(view_);
+        Data_Part().Loaded_Density_Map = std::move(map_);
+        Data_Part().Atom_Fragment = std::move(fragment_);
+        Drawing_Part().atom_list_built = atom_list_built_;
+        std::error_code error;
+        if (!folder_.empty()) fs::current_path(folder_, error);
+        for (std::size_t i = 0; i < Menu_Items.size(); ++i) Set_Main_Menu_Enabled(Menu_Items[i], menu_[i]);
+        // Plot only when the record and the arrays describe the same map.
+        Set_Main_Menu_Enabled(C::Plot, menu_[0] && Map_Loaded());
+    }
+
+private:
+    static constexpr std::array<int, 6> Menu_Items{C::Plot,      C::Fourier_Program, C::Edit_Popup,
+                                                   C::Calculations_Popup, C::Save,   C::Print_File};
+    Fourier_Input_Data_Type input_;
+    Map_View_State_Type view_;
+    Loaded_Density_Map_Type map_;
+    Atom_Fragment_Type fragment_;
+    bool atom_list_built_;
+    std::string folder_;
+    std::array<bool, Menu_Items.size()> menu_{};
+    bool kept_ = false;
+};
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -163,6 +218,7 @@ void Run_Mapsynth() {
 
 void Load_Synthesis_Result(bool just_run) {
     auto& data = Settings_Part().Fourier_Input_Data;
+    Earlier_Map_Keeper earlier;
     switch (data.input_kind) {
     case Input_Fourier:
         if (!just_run) Run_Mapsynth();
@@ -187,6 +243,7 @@ void Load_Synthesis_Result(bool just_run) {
     Set_Main_Menu_Enabled(C::Fourier_Program, kind != Input_Fourier && Exists(data.input_file));
     for (int number : {C::Plot, C::Calculations_Popup, C::Edit_Popup, C::Save, C::Print_File})
         Set_Main_Menu_Enabled(number, true);
+    earlier.Keep();
 }
 
 void Open_Input_File() {
@@ -204,6 +261,7 @@ void Open_Input_File() {
         return;
     }
 
+    Earlier_Map_Keeper earlier;
     Reset_Program_State();
     Reset_Map_View();
     data.code_name = std::string(LTMD_Text_Utilities::Trim_Left(chosen));
@@ -302,6 +360,7 @@ void Open_Input_File() {
     Gui::Set_Status_Text(1, "File: " + shown);
     Set_Main_Menu_Enabled(C::Edit_Popup, true);
     Set_Main_Menu_Enabled(C::Calculations_Popup, true);
+    earlier.Keep();
 }
 
 void View_Synthesis_Output() {

@@ -119,6 +119,11 @@ void LINE_ARGUMENTS(int argc, char** argv) {
     } else {
         state.FILE_CODE = state.FULL_FILE_NAME;
     }
+    // A relative folder names a folder under the one the program was started in: by now the
+    // settings may have changed to the remembered folder, so it is taken from the start folder.
+    const std::string start(Trim_Blanks(state.START_DIRECTORY));
+    if (!state.ARG_DIRECTORY.empty() && !start.empty() && fs::path(state.ARG_DIRECTORY).is_relative())
+        state.ARG_DIRECTORY = (fs::path(start) / state.ARG_DIRECTORY).string();
     if (!state.ARG_DIRECTORY.empty()) Change_Directory(state.ARG_DIRECTORY);
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "library/crystal/atom_lists_records.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/support/files.hpp"
 #include "viewers/densitymaps/data/atom_fragment.hpp"
@@ -88,40 +89,84 @@ TEST_F(Fragment, EntriesAreCentredOnTheirCentroidAndFramed) {
         for (std::size_t a = 0; a < 3; ++a) EXPECT_NEAR(f.cartesian[e][a], before[e][a], 1e-6f);
 }
 
+// An entry whose atom or operator is not in the input, or whose numbers cannot be read, refuses
+// the whole file with a box naming its line, and the fragment read before stays; link counts
+// and links beyond what the line or the file holds are clipped.
 TEST_F(Fragment, NumbersOutsideTheListsAreRefused) {
     Data_State& data = Data_Part();
     const struct {
         const char* name;
         std::string line;
+        std::string message;   // empty: read, with this atom number and link count
         int atom_number;
         int link_count;
     } rows[] = {
-        {"atom 0", "0 1 0", 0, 0},
-        {"atom beyond the list", "3 1 0", 0, 0},
-        {"operator beyond the group", "1 9 0", 0, 0},
-        {"operator 0", "1 0 0", 0, 0},
-        {"links beyond 10", "1 1 12 1 1 1 1 1 1 1 1 1 1 1 1", 1, 10},
-        {"link count beyond the numbers", "1 1 5 1", 1, 1},
-        {"link to no entry", "1 1 2 1 7", 1, 1},
-        {"junk", "one two three", 0, 0},
+        {"atom 0", "0 1 0", "line 3: atom 0 is not in the input's atom list (1 to 2)", 0, 0},
+        {"atom beyond the list", "3 1 0", "line 3: atom 3 is not in the input's atom list (1 to 2)", 0, 0},
+        {"operator beyond the group", "1 9 0", "line 3: operator 9 is not one of the space group's (1 to 2)", 0, 0},
+        {"operator 0", "1 0 0", "line 3: operator 0 is not one of the space group's (1 to 2)", 0, 0},
+        {"junk", "one two three", "line 3: an atom number, an operator number and a link count are expected", 0, 0},
+        {"links beyond 10", "1 1 12 1 1 1 1 1 1 1 1 1 1 1 1", "", 1, 10},
+        {"link count beyond the numbers", "1 1 5 1", "", 1, 1},
+        {"link to no entry", "1 1 2 1 7", "", 1, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         data.Atom_Fragment = {};
-        Write("! title\n" + row.line + "\n");
-        Read_Fragment_File();
-        ASSERT_EQ(data.Atom_Fragment.atom_count, 1);
-        EXPECT_EQ(data.Atom_Fragment.entries[0].atom_number, row.atom_number);
-        EXPECT_EQ(data.Atom_Fragment.entries[0].link_count, row.link_count);
-        if (row.atom_number == 0) {
-            EXPECT_EQ(data.Atom_Fragment.fractional[0], (std::array<float, 3>{0, 0, 0}));
+        LTMD_Messages::Recorded_Boxes.clear();
+        if (!row.message.empty()) {
+            Write("! title\n2 1 0\n");   // the fragment shown before
+            Read_Fragment_File();
+            ASSERT_TRUE(data.Atom_Fragment.fragment_loaded);
+            Write("! title\n\n" + row.line + "\n");   // line 3, after a blank line
+            Read_Fragment_File();
+            ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
+            EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, "Fragment file frag.enl, " + row.message);
+            // The fragment read before is kept whole.
+            EXPECT_TRUE(data.Atom_Fragment.fragment_loaded);
+            ASSERT_EQ(data.Atom_Fragment.atom_count, 1);
+            EXPECT_EQ(data.Atom_Fragment.entries[0].atom_number, 2);
+            continue;
         }
+        Write("! title\n2 1 0\n" + row.line + "\n");
+        Read_Fragment_File();
+        EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
+        ASSERT_EQ(data.Atom_Fragment.atom_count, 2);
+        EXPECT_EQ(data.Atom_Fragment.entries[1].atom_number, row.atom_number);
+        EXPECT_EQ(data.Atom_Fragment.entries[1].link_count, row.link_count);
     }
     // More entry lines than the lines less one: the last is not read.
     Write("1 1 0\n2 1 0\n");
     Read_Fragment_File();
     ASSERT_EQ(data.Atom_Fragment.atom_count, 1);
     EXPECT_EQ(data.Atom_Fragment.entries[0].atom_number, 1);
+}
+
+// Blank lines and comments are no entries: a fragment of one atom with a blank last line, or a
+// second comment, is that atom alone, centred on it; its box opens around it (2 angstrom on
+// each side), so that the view has room for the atom's surface.
+TEST_F(Fragment, OneAtomIsFramedAroundItselfWhateverBlankLinesFollow) {
+    Settings_State& settings = Settings_Part();
+    const char* const files[] = {
+        "! fragment\n2 1 0\n",
+        "! fragment\n2 1 0\n\n",
+        "! fragment\n\n  \n2 1 0\n\n\n",
+        "! fragment\n! a second comment\n2 1 0\n",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        Data_Part().Atom_Fragment = {};
+        Write(file);
+        Read_Fragment_File();
+        const auto& f = Data_Part().Atom_Fragment;
+        ASSERT_TRUE(f.fragment_loaded);
+        ASSERT_EQ(f.atom_count, 1);
+        // Atom 2 at (0.5, 0.5, 0.5) of the 4 x 5 x 6 cell.
+        EXPECT_NEAR(settings.Map_View_State.iso_mesh.centre[0], 2.0f, 1e-5f);
+        EXPECT_NEAR(settings.Map_View_State.iso_mesh.centre[1], 2.5f, 1e-5f);
+        EXPECT_NEAR(settings.Map_View_State.iso_mesh.centre[2], 3.0f, 1e-5f);
+        EXPECT_EQ(settings.Map_View_State.view_box, (std::array<float, 4>{-2.0f, 2.0f, -2.0f, 2.0f}));
+    }
 }
 
 TEST_F(Fragment, MissingOrOneLineFilesKeepTheOldFragment) {

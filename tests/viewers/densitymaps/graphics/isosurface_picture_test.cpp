@@ -108,15 +108,17 @@ TEST_F(Isosurface_Picture, SurfaceInTheDepthColoursWithTheFragmentsBond) {
             ramp += std::any_of(ramp_colours.begin(), ramp_colours.end(),
                                 [&](const std::array<int, 3>& k) { return Shows_Colour(p, k, 0.9); });
         }
-    // The surface at half height is a sphere of radius sqrt(2 ln 2) angstrom in a box of 6.
-    const double radius_x = std::sqrt(2.0 * std::log(2.0)) / 6.0 * 900, radius_y = std::sqrt(2.0 * std::log(2.0)) / 6.0 * 700;
-    EXPECT_GT(ramp, int(0.8 * 3.14159 * radius_x * radius_y));
-    EXPECT_LT(ramp, int(1.2 * 3.14159 * radius_x * radius_y));
+    // The surface at half height is a sphere of radius sqrt(2 ln 2) angstrom in a box of 6,
+    // drawn at one scale on both axes: the box's height fills the picture's 700 pixels.
+    const double scale = 700.0 / 6.0;
+    const double radius = std::sqrt(2.0 * std::log(2.0)) * scale;
+    EXPECT_GT(ramp, int(0.8 * 3.14159 * radius * radius));
+    EXPECT_LT(ramp, int(1.2 * 3.14159 * radius * radius));
     // The centre is surface, the corners background.
     EXPECT_NE(Rgb(picture, 450, 350), (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(Rgb(picture, 890, 10), (std::array<int, 3>{0, 0, 0}));
     // The bond along x = -2.8 in the foreground colour.
-    const int bond_x = int(std::lround(0.2 / 6.0 * 900));
+    const int bond_x = int(std::lround(450 - 2.8 * scale));
     bool white = false;
     for (int dx = -2; dx <= 2; ++dx) white = white || Shows_Colour(Rgb(picture, bond_x + dx, 350), {255, 255, 255}, 0.5);
     EXPECT_TRUE(white);

@@ -334,6 +334,18 @@ protected:
         Settings_Part().Map_View_State.view_box = {-3.0f, 3.0f, -3.0f, 3.0f};
         Settings_Part().Map_View_State.display_mode = 4;
     }
+    // The pixel of a point of the view box: the box centred in the picture at one scale on both
+    // axes (the larger that shows it whole), y upwards.
+    static double Box_Scale() {
+        const auto& box = Settings_Part().Map_View_State.view_box;
+        return std::min(double(W) / (box[1] - box[0]), double(H) / (box[3] - box[2]));
+    }
+    static std::array<int, 2> Pixel_Of(double x, double y) {
+        const auto& box = Settings_Part().Map_View_State.view_box;
+        const double s = Box_Scale();
+        return {int(std::lround(0.5 * W + (x - 0.5 * (box[0] + box[1])) * s)),
+                int(std::lround(0.5 * H - (y - 0.5 * (box[2] + box[3])) * s))};
+    }
     int Ramp_Pixels() const {
         int count = 0;
         for (int c = 83; c <= 95; ++c) {
@@ -353,15 +365,16 @@ TEST_F(Isosurface_View, FacetsInTheDepthRampAndBondsOfTheFragment) {
     fragment.cartesian = {{-2.8f, -2.8f, 0.0f}, {-2.8f, 2.8f, 1.0f}, {2.5f, 2.5f, 0.0f}};
     Draw_Isosurface_View();
     // The sphere of the surface, radius sqrt(2 ln 2) angstrom at half height, fills the middle.
-    const double radius_px = std::sqrt(2.0 * std::log(2.0)) / 6.0 * H;
-    EXPECT_GT(Ramp_Pixels(), int(0.5 * 3.14159 * radius_px * radius_px * W / H));
+    const double radius_px = std::sqrt(2.0 * std::log(2.0)) * Box_Scale();
+    EXPECT_GT(Ramp_Pixels(), int(0.5 * 3.14159 * radius_px * radius_px));
     // The bond from atom 1 to atom 2 runs along x = -2.8: white pixels at its middle.
-    const int bond_x = int(std::lround((-2.8 + 3.0) / 6.0 * W)), bond_y = H / 2;
+    const auto [bond_x, bond_y] = Pixel_Of(-2.8, 0.0);
     bool white = false;
     for (int dx = -1; dx <= 1; ++dx) white = white || Shows_Colour(Rgb(Picture(), bond_x + dx, bond_y), {255, 255, 255}, 0.3);
     EXPECT_TRUE(white);
     // The unlinked atom 3 gives no line.
-    EXPECT_EQ(Rgb(Picture(), int((2.5 + 3.0) / 6.0 * W), int((3.0 - 2.5) / 6.0 * H)), (std::array<int, 3>{0, 0, 0}));
+    const auto [lone_x, lone_y] = Pixel_Of(2.5, 2.5);
+    EXPECT_EQ(Rgb(Picture(), lone_x, lone_y), (std::array<int, 3>{0, 0, 0}));
 }
 
 // Groups are walked by the library's group sizes: a quadrilateral-and-triangle group takes
@@ -383,8 +396,8 @@ TEST_F(Isosurface_View, GroupsFollowTheLibrarysSizes) {
     mesh.count = int(list.size());
     Draw_Isosurface_View();
     auto lit = [&](double x, double y) {
-        const auto p = Rgb(Picture(), int(x / 10 * W), int((10 - y) / 10 * H));
-        return p != std::array<int, 3>{0, 0, 0};
+        const auto [px, py] = Pixel_Of(x, y);
+        return Rgb(Picture(), px, py) != std::array<int, 3>{0, 0, 0};
     };
     EXPECT_TRUE(lit(1.3, 1.3));  // first triangle
     EXPECT_TRUE(lit(1.5, 3.5));  // its quadrilateral

@@ -11,8 +11,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -197,9 +201,11 @@ protected:
     std::unique_ptr<Screen_Program> screen_;
     static constexpr const char* Title = "Densmap Program: PbSO4 anglesite";
 
-    // The window's look once ready holds for it (its title begins with Title).
-    std::optional<Screen_Program::Look> Look(const std::function<bool(const Screen_Program::Look&)>& ready) {
-        return screen_->Look_At(Title, ready, test_support::Screen_Wait, {}, test_support::Title_Match::Start);
+    // The window's look once ready holds for it (its title begins with the title given: the
+    // graphics part's by default).
+    std::optional<Screen_Program::Look> Look(const std::function<bool(const Screen_Program::Look&)>& ready,
+                                             const char* title = Title) {
+        return screen_->Look_At(title, ready, test_support::Screen_Wait, {}, test_support::Title_Match::Start);
     }
 
     // The window's picture once it shows what ready asks for (or the time is up).
@@ -217,22 +223,61 @@ protected:
     static QRect Toolbars(const QImage& picture) { return QRect(0, 0, picture.width(), Area_Top(picture)); }
 
     // Clicks a toolbar button by its text, where the window shows it now.
-    void Press(const QString& button) {
-        const std::optional<Screen_Program::Look> look = Look([&](const Screen_Program::Look& seen) {
-            return bool(test_support::Find_Text(seen.picture, button, Toolbars(seen.picture)));
-        });
+    void Press(const QString& button, const char* title = Title) {
+        const std::optional<Screen_Program::Look> look = Look(
+            [&](const Screen_Program::Look& seen) {
+                return bool(test_support::Find_Text(seen.picture, button, Toolbars(seen.picture)));
+            },
+            title);
         ASSERT_TRUE(look);
         const QRect toolbars = Toolbars(look->picture).translated(look->window.place.topLeft());
         ASSERT_TRUE(screen_->Click_Text(look->screen, button, toolbars)) << button.toStdString() << " not on the toolbar";
+    }
+
+    // Types the name into the file dialog of that title once it lists the file, and presses
+    // Return until the dialog has gone (Return may first close the list of completions).
+    void Choose_File(const std::string& dialog_title, const std::string& name) {
+        const std::optional<test_support::Screen_Window> dialog = screen_->Wait_For_Window(dialog_title);
+        ASSERT_TRUE(dialog) << "no file dialog " << dialog_title;
+        EXPECT_TRUE(screen_->Look_At(dialog_title, [&](const Screen_Program::Look& seen) {
+            return bool(test_support::Find_Text(seen.picture, QString::fromStdString(name), seen.picture.rect()));
+        }));
+        screen_->Screen().Type(*dialog, name);
+        bool gone = false;
+        for (int press = 0; press < 6 && !gone; ++press) {
+            screen_->Screen().Key(*dialog, Return_Key);
+            gone = screen_->Wait_Until_Gone(dialog_title, std::chrono::seconds(15));
+        }
+        ASSERT_TRUE(gone) << "the file dialog did not take " << name;
+    }
+
+    // Answers the message box of that title with Return; its text is not read here.
+    void Dismiss(const std::string& box_title) {
+        const std::optional<test_support::Screen_Window> box = screen_->Wait_For_Window(box_title);
+        ASSERT_TRUE(box) << "no box " << box_title;
+        bool gone = false;
+        for (int press = 0; press < 6 && !gone; ++press) {
+            screen_->Screen().Key(*box, Return_Key);
+            gone = screen_->Wait_Until_Gone(box_title, std::chrono::seconds(15));
+        }
+        ASSERT_TRUE(gone) << box_title << " stayed";
+    }
+
+    static constexpr std::uint32_t Return_Key = 0xff0d;
+
+    // densmap started on the file of the test's folder, as a person starts it; false when there
+    // is no screen to start it on.
+    bool Start(const std::string& file) {
+        screen_ = std::make_unique<Screen_Program>(DENSMAP_PROGRAM, std::vector<std::string>{file}, dir_.path(),
+                                                   std::map<std::string, std::optional<std::string>>{
+                                                       {"REFINORA", std::nullopt}, {"DENSMAP", std::nullopt}});
+        return screen_->Problem().empty();
     }
 };
 
 TEST_F(DensmapScreen, TheSectionThroughTheLeadAtomAndTheIsosurfaceAreDrawn) {
     fs::copy_file(fs::path(DENSMAP_EXAMPLES) / "pbso4.map", "pbso4.map");
-    screen_ = std::make_unique<Screen_Program>(DENSMAP_PROGRAM, std::vector<std::string>{"pbso4.map"}, dir_.path(),
-                                               std::map<std::string, std::optional<std::string>>{
-                                                   {"REFINORA", std::nullopt}, {"DENSMAP", std::nullopt}});
-    if (!screen_->Problem().empty()) GTEST_SKIP() << screen_->Problem();
+    if (!Start("pbso4.map")) GTEST_SKIP() << screen_->Problem();
 
     // The map opens in the graphics part at once, titled with the map's title; the first layer
     // (z = 0) is drawn: the frame of the section on the black ground.
@@ -301,19 +346,166 @@ TEST_F(DensmapScreen, TheSectionThroughTheLeadAtomAndTheIsosurfaceAreDrawn) {
     const auto surfaces_drawn = [&](const QImage& seen) {
         const Surfaces s = Find_Surfaces(seen);
         const int width = seen.width(), height = seen.height() - Area_Bottom_Margin;
-        return s.count >= 12 && s.shaded > width * height / 50 && s.right - s.left > width / 2 &&
+        return s.count >= 12 && s.shaded > width * height / 50 && s.right - s.left > 2 * width / 5 &&
                s.bottom - s.top > (height - Area_Top(seen)) / 2;
     };
     const QImage surface = Window_Shot(surfaces_drawn);
     test_support::Keep_Picture(test_support::Without_Status_Bar(surface), "densmap_isosurface.png");
     // The surfaces around the atoms of the whole cell (4 Pb, 4 S, 16 O, some behind others),
-    // shaded by depth (blue over black), spread over the drawing area.
+    // shaded by depth (blue over black), spread over the drawing area in the cell's proportions
+    // (a = 8.5 by b = 5.4 angstrom, in an area more than twice as wide as high).
     const int width = surface.width(), height = surface.height() - Area_Bottom_Margin;
     const Surfaces surfaces = Find_Surfaces(surface);
     EXPECT_GE(surfaces.count, 12);
     EXPECT_GT(surfaces.shaded, width * height / 50);
-    EXPECT_GT(surfaces.right - surfaces.left, width / 2);
+    EXPECT_GT(surfaces.right - surfaces.left, 2 * width / 5);
     EXPECT_GT(surfaces.bottom - surfaces.top, (height - Area_Top(surface)) / 2);
+}
+
+// A damaged map opened after the map was viewed is refused, and Plot then shows the map viewed
+// before: its first layer of 37 with the frame of the cell's proportions, the lead atom's
+// contours at layer 7, and the program still running. Two damaged files: the binary map with
+// its grid item set to 4096 x 4096 x 4096 (each count allowed, the map beyond the cap) and a MAP
+// text file whose GRID line says so; either grid, kept, would size the section from it.
+TEST_F(DensmapScreen, PlotAfterARefusedMapShowsTheMapViewedBefore) {
+    fs::copy_file(fs::path(DENSMAP_EXAMPLES) / "pbso4.map", "pbso4.map");
+    if (!Start("pbso4.map")) GTEST_SKIP() << screen_->Problem();
+    const std::optional<Screen_Program::Look> opened = Look([](const Screen_Program::Look& seen) {
+        return Find_Frame(seen.picture).Found() && Says(seen.picture, Layer_Status(1));
+    });
+    ASSERT_TRUE(opened) << test_support::Read_File("stderr.txt");
+    const Frame frame = Find_Frame(opened->picture);
+
+    // The converted map (pbso4.bin, grid 42 x 28 x 36, no peaks) with its grid item changed:
+    // it stands 56 + 8 bytes before the values.
+    std::string bytes = test_support::Read_File("pbso4.bin");
+    const std::size_t grid_at = bytes.size() - 4 * std::size_t(42 * 28 * 36) - 8 - 56;
+    ASSERT_LT(grid_at, bytes.size());
+    std::int32_t grid[3];
+    std::memcpy(grid, bytes.data() + grid_at, sizeof grid);
+    ASSERT_EQ((std::array<int, 3>{grid[0], grid[1], grid[2]}), (std::array<int, 3>{42, 28, 36}));
+    const std::int32_t damaged[3] = {4096, 4096, 4096};
+    std::memcpy(bytes.data() + grid_at, damaged, sizeof damaged);
+    std::ofstream("damaged.bin", std::ios::binary) << bytes;
+    std::ofstream("damaged.map") << "MAP\nDamaged\nCELL 5 5 5 90 90 90\nSPGR P 1\n  GRID 4096 4096 4096 0 1 0 1 0 1\n"
+                                    "DENSITY_MAP\n1 2 3\n";
+
+    // The view comes back as it was left: layer 1 the first time, layer 7 the second.
+    int layer_left = 1;
+    for (const char* damaged_file : {"damaged.bin", "damaged.map"}) {
+        SCOPED_TRACE(damaged_file);
+        Press("Exit on Graphics part");
+        Press("Open", "Densmap Program");
+        Choose_File("Load Input File", damaged_file);
+        Dismiss("Error Message");
+        Press("Plot", "Densmap Program");
+        // The graphics part again, on the map viewed before.
+        const std::optional<Screen_Program::Look> plotted = Look([&](const Screen_Program::Look& seen) {
+            return Find_Frame(seen.picture).Found() && Says(seen.picture, Layer_Status(layer_left));
+        });
+        ASSERT_TRUE(plotted) << "Plot does not show the map viewed before";
+        ASSERT_TRUE(Says(plotted->picture, Layer_Status(layer_left))) << test_support::Read_File("stderr.txt");
+        const Frame again = Find_Frame(plotted->picture);
+        EXPECT_NEAR(again.left, frame.left, 2);
+        EXPECT_NEAR(again.right, frame.right, 2);
+        EXPECT_NEAR(again.bottom - again.top, frame.bottom - frame.top, 2);
+        for (int layer = layer_left + 1; layer <= 7; ++layer) {
+            Press("Actual Layer +1");
+            ASSERT_TRUE(Says(Window_Shot([&](const QImage& seen) { return Says(seen, Layer_Status(layer)); }),
+                             Layer_Status(layer)));
+        }
+        const QImage section = Window_Shot([&](const QImage& seen) {
+            return Census(seen, again.At(Lead), again.Radius(0.05)).Highest() >= 19;
+        });
+        EXPECT_GE(Census(section, again.At(Lead), again.Radius(0.05)).Highest(), 19);
+        EXPECT_TRUE(screen_->Program().Running());
+        layer_left = 7;
+    }
+}
+
+// A spherical density: a Gaussian of 0.7 angstrom at the centre of a cubic cell of 10 angstrom
+// (24 points a side), with the atom C1 there, as a MAP text file.
+void Write_Sphere_Map(const std::string& name) {
+    std::ofstream out(name);
+    out << "MAP\nSphere\nCELL 10 10 10 90 90 90\nSPGR P 1\nATOM C1 C 0.5 0.5 0.5 1 1\n"
+        << "  GRID 24 24 24 0 23 0 23 0 23\nDENSITY_MAP\n";
+    for (int k = 0; k < 24; ++k)
+        for (int j = 0; j < 24; ++j)
+            for (int i = 0; i < 24; ++i) {
+                const double r2 = (std::pow(i / 24.0 - 0.5, 2) + std::pow(j / 24.0 - 0.5, 2) + std::pow(k / 24.0 - 0.5, 2)) * 100.0;
+                out << 10.0 * std::exp(-r2 / (2 * 0.7 * 0.7)) << (i % 8 == 7 ? "\n" : " ");
+            }
+}
+
+// The isosurface of the sphere, entered without a fragment file and then with fragment files
+// (code.enl) of one atom: drawn round (one scale on both screen axes) and, with the fragment,
+// centred on its atom in the middle of the drawing area. A blank last line is no entry; an
+// entry whose atom is not in the input refuses the file, in a box naming its line.
+TEST_F(DensmapScreen, TheIsosurfaceOfASphereIsRoundAndCentredOnItsFragment) {
+    Write_Sphere_Map("sphere.map");
+    if (!Start("sphere.map")) GTEST_SKIP() << screen_->Problem();
+    const char* title = "Densmap Program: Sphere";
+    ASSERT_TRUE(Look([](const Screen_Program::Look& seen) { return Find_Frame(seen.picture).Found(); }, title))
+        << test_support::Read_File("stderr.txt");
+
+    // The surface once drawn: one blob of more than a few pixels.
+    const auto drawn = [&] {
+        const std::optional<Screen_Program::Look> look = Look(
+            [](const Screen_Program::Look& seen) {
+                const Surfaces s = Find_Surfaces(seen.picture);
+                return s.count == 1 && s.shaded > 2000;
+            },
+            title);
+        return look ? look->picture : QImage();
+    };
+    const auto round = [](const Surfaces& s) { return std::abs((s.right - s.left) - (s.bottom - s.top)) <= 2; };
+
+    Press("Isosurface", title);
+    const QImage alone = drawn();
+    const Surfaces sphere = Find_Surfaces(alone);
+    ASSERT_EQ(sphere.count, 1) << "no surface without a fragment";
+    EXPECT_TRUE(round(sphere)) << sphere.right - sphere.left << " x " << sphere.bottom - sphere.top << " px";
+    EXPECT_GT(sphere.bottom - sphere.top, 100);
+
+    // The middle of the drawing area: between the toolbars and the status bar.
+    const int area_top = Area_Top(alone), area_bottom = alone.height() - Status_Height;
+    const struct {
+        const char* what;
+        const char* file;
+    } fragments[] = {
+        {"one atom", "! fragment C1\n1 1 0\n"},
+        {"one atom and a blank last line", "! fragment C1\n1 1 0\n\n"},
+        {"blank lines between", "! fragment C1\n\n   \n1 1 0\n"},
+    };
+    for (const auto& f : fragments) {
+        SCOPED_TRACE(f.what);
+        std::ofstream("sphere.enl") << f.file;
+        Press("Contour 2D", title);
+        Press("Isosurface", title);
+        const Surfaces s = Find_Surfaces(drawn());
+        ASSERT_EQ(s.count, 1) << "no surface";
+        EXPECT_TRUE(round(s)) << s.right - s.left << " x " << s.bottom - s.top << " px";
+        EXPECT_NEAR(0.5 * (s.left + s.right), 0.5 * alone.width(), 3.0);
+        EXPECT_NEAR(0.5 * (s.top + s.bottom), 0.5 * (area_top + area_bottom), 6.0);
+        // Framed around the atom: the surface (radius 1.6 angstrom) stands whole in the area.
+        EXPECT_GT(s.top, area_top + 2);
+        EXPECT_LT(s.bottom, area_bottom - 2);
+    }
+
+    // An entry of an atom the input does not hold: the box names the line, and the view stays.
+    std::ofstream("sphere.enl") << "! fragment C1\n1 1 0\n7 1 0\n";
+    Press("Contour 2D", title);
+    Press("Isosurface", title);
+    const std::optional<Screen_Program::Look> box = screen_->Look_At("Error Message", [](const Screen_Program::Look& seen) {
+        return bool(test_support::Find_Text(seen.picture, "sphere.enl, line 3: atom 7", seen.picture.rect()));
+    });
+    ASSERT_TRUE(box) << "no error box";
+    EXPECT_TRUE(test_support::Find_Text(box->picture, "sphere.enl, line 3: atom 7", box->picture.rect()));
+    Dismiss("Error Message");
+    const Surfaces kept = Find_Surfaces(drawn());
+    ASSERT_EQ(kept.count, 1);
+    EXPECT_NEAR(0.5 * (kept.left + kept.right), 0.5 * alone.width(), 3.0);
+    EXPECT_TRUE(screen_->Program().Running());
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // listing <name>.fout, where <name> is the input up to its last "."; it appends each argument,
 // one per line, to <name>.args so that a test sees the argument vector as it arrived. A line
 // "#fake exit N" in the input makes it end with status N without writing anything, a line
-// "#fake no-map" end with status 0 without a map.
+// "#fake no-map" end with status 0 without a map, a line "#fake grid N" write N x N x N as the
+// map's grid (a damaged header) over the same 4 x 4 x 4 values.
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -38,9 +39,12 @@ int main(int argc, char** argv) {
     std::ifstream in(input);
     if (!in) return 4;
     std::string line;
+    constexpr int n = 4;
+    int header_grid = n;
     while (std::getline(in, line)) {
         if (line.rfind("#fake exit ", 0) == 0) return std::atoi(line.c_str() + 11);
         if (line.rfind("#fake no-map", 0) == 0) return 0;
+        if (line.rfind("#fake grid ", 0) == 0) header_grid = std::atoi(line.c_str() + 11);
     }
 
     using runtime::Fixed;
@@ -57,7 +61,6 @@ int main(int argc, char** argv) {
     LTMD_Space_Group_Operations::Set_SpaceGroup("P 1", group);
     LTMD_Atom_Lists::Site_Atom_List_Type atoms;
 
-    constexpr int n = 4;
     float values[n * n * n];
     float sum = 0.0f, sum2 = 0.0f, lowest = 1e30f, highest = -1e30f;
     for (int k = 0; k < n; ++k)
@@ -82,7 +85,7 @@ int main(int argc, char** argv) {
     for (int c = 1; c <= 9; ++c) runtime::Write_Unformatted(unit, c);
     runtime::Write_Unformatted(unit, 0, 0.0f, 0.0f, 0.0f);                      // list option, limits
     runtime::Write_Unformatted(unit, 0.0f, 1.0f, 1, 0.0f, 0.5f, 0.0f, 0);       // F000 ... peaks
-    runtime::Write_Unformatted(unit, n, n, n, lowest, highest);
+    runtime::Write_Unformatted(unit, header_grid, header_grid, header_grid, lowest, highest);
     runtime::Write_Unformatted(unit, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.25f, 0.25f, 0.25f);
     runtime::Write_Unformatted(unit, average, sigma);
     for (float v : values) runtime::Write_Unformatted(unit, v);

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,6 +28,7 @@
 #include "platform/runtime/binary.hpp"
 #include "platform/runtime/installed_tree.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
 
 namespace {
 
@@ -307,11 +310,12 @@ TEST_F(DensmapShell, OpenDispatchesByTheLastExtension) {
         {data + "/plain", "", Input_Fourier, "plain.inp", "", "", "plain"},
         {data + "/a.b.inp", "", Input_Fourier, "a.b.inp", "", "", "a.b"},
         {(folder_ / "run.1" / "map").string(), "", Input_Fourier, "map.inp", "", "", "map"},
-        {data + "/x.asc.old", "Input file type is unknown", Input_Fourier, "", "", "", "x.asc"},
         {data + "/y.asc", "", Input_Ascii_Map, "", "y.bin", "y.asc", "y"},
-        {data + "/z.asc", "Error opening the binary file", Input_Ascii_Map, "", "", "z.asc", "z"},
+        // Refused: the record stays the one of the file opened before (y.asc).
+        {data + "/x.asc.old", "Input file type is unknown", Input_Ascii_Map, "", "y.bin", "y.asc", "y"},
+        {data + "/z.asc", "Error opening the binary file", Input_Ascii_Map, "", "y.bin", "y.asc", "y"},
         {data + "/m.BIN", "", Input_Binary_Map, "", "m.BIN", "", "m"},
-        {data + "/none.inp", "Input Control File Not Found", Input_Fourier, "", "", "", ""},
+        {data + "/none.inp", "Input Control File Not Found", Input_Binary_Map, "", "m.BIN", "", "m"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -329,6 +333,7 @@ TEST_F(DensmapShell, OpenDispatchesByTheLastExtension) {
         } else {
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_EQ(errors[0], c.error);
+            EXPECT_EQ(fs::current_path(), folder_);   // the folder of the refused file is left
         }
         EXPECT_EQ(settings.Fourier_Input_Data.input_error, !c.error.empty());
         EXPECT_EQ(settings.Fourier_Input_Data.input_kind, c.kind);
@@ -345,6 +350,92 @@ TEST_F(DensmapShell, OpenDispatchesByTheLastExtension) {
     Open_Input_File();
     EXPECT_TRUE(settings.Fourier_Input_Data.input_cancelled);
     EXPECT_TRUE(settings.Fourier_Input_Data.working_directory.empty());
+}
+
+// A map file whose header is refused, opened after a good map or made by a run: the record,
+// the arrays and the folder stay those of the map before, and Plot stays as it was (enabled
+// only where a map backs the record), so that Plot never sizes its pictures from the refused
+// grid. Oracle: the grid, the values and the title of the good map, read back from its bytes.
+TEST_F(DensmapShell, RefusedMapLeavesTheEarlierMapInForce) {
+    Settings_State& settings = Settings_Part();
+    const std::string good = Map_Bytes();
+    ASSERT_FALSE(good.empty()) << "the fake synthesis program wrote no map";
+    // The grid item (three 4-byte integers) stands 56 + 8 bytes before the 64 values.
+    const std::size_t grid_at = good.size() - 4 * 64 - 8 - 56;
+    std::int32_t grid_item[3];
+    std::memcpy(grid_item, good.data() + grid_at, sizeof grid_item);
+    ASSERT_EQ(grid_item[0], 4);
+    ASSERT_EQ(grid_item[2], 4);
+    const auto with_grid = [&](std::int32_t n) {
+        std::string bytes = good;
+        const std::int32_t item[3] = {n, n, n};
+        std::memcpy(bytes.data() + grid_at, item, sizeof item);
+        return bytes;
+    };
+    Write_All(folder_ / "good.bin", good);
+    Write_All(folder_ / "maps" / "huge.bin", with_grid(65536));
+    Write_All(folder_ / "maps" / "capped.bin", with_grid(4096));
+    Write_All(folder_ / "maps" / "short.bin", good.substr(0, good.size() - 40));
+    Write_All(folder_ / "maps" / "huge.map", "MAP\nbad\nCELL 5 5 5 90 90 90\nSPGR P 1\n  GRID 65536 65536 65536 0 1 0 1 0 1\n"
+                                           "DENSITY_MAP\n1 2 3\n");
+    const struct {
+        const char* name;
+        std::string message;
+    } refused[] = {
+        {"huge.bin", "Error reading the binary file...(Grid size of FFT...)"},
+        {"capped.bin", "Error reading the binary file...(Grid size of FFT...)"},
+        {"short.bin", "Error reading the binary file...(Density Map...)"},
+        {"huge.map", "Opening the Ascii File in MAP format (Grid Dimensions)"},
+    };
+    const auto open = [&](const fs::path& file) {
+        Gui::Scripted_Answer answer;
+        answer.file = file.string();
+        Script({}, {answer});
+        Open_Input_File();
+    };
+
+    // From the start, with no map: a refused map leaves none, and Plot disabled.
+    open(folder_ / "maps" / "huge.bin");
+    EXPECT_TRUE(settings.Fourier_Input_Data.input_error);
+    EXPECT_FALSE(Map_Loaded());
+    EXPECT_FALSE(Main_Menu_Enabled(C::Plot));
+
+    open(folder_ / "good.bin");
+    ASSERT_FALSE(settings.Fourier_Input_Data.input_error) << Error_Texts().front();
+    ASSERT_TRUE(Main_Menu_Enabled(C::Plot));
+    const auto earlier_density = Data_Part().Loaded_Density_Map.density;
+    const auto earlier_title = settings.Fourier_Input_Data.title;
+    ASSERT_EQ(earlier_density.size(), 64u);
+    std::array<int, 3> grid{};
+    ASSERT_EQ(Map_Point(folder_ / "good.bin", 2, 3, 4, grid), earlier_density[1 + 4 * (2 + 4 * 3)]);
+    const auto still_the_earlier_map = [&] {
+        EXPECT_TRUE(settings.Fourier_Input_Data.input_error);
+        EXPECT_EQ(settings.Fourier_Input_Data.grid, grid);
+        EXPECT_EQ(settings.Fourier_Input_Data.title, earlier_title);
+        EXPECT_EQ(settings.Fourier_Input_Data.bin_file, "good.bin");
+        EXPECT_EQ(Data_Part().Loaded_Density_Map.density, earlier_density);
+        EXPECT_EQ(Data_Part().Loaded_Density_Map.display_grid.size(), 125u);
+        EXPECT_TRUE(Map_Loaded());
+        EXPECT_TRUE(Main_Menu_Enabled(C::Plot));
+        EXPECT_EQ(fs::current_path(), folder_);
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        open(folder_ / "maps" / row.name);
+        const auto errors = Error_Texts();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], row.message);
+        still_the_earlier_map();
+    }
+
+    // A run whose map is refused keeps the map shown before as well.
+    Fourier_Input("good.inp", "title\n#fake grid 65536\n");
+    Script({});
+    Load_Synthesis_Result(false);
+    ASSERT_EQ(Error_Texts().size(), 1u);
+    EXPECT_EQ(Error_Texts()[0], "Error reading the binary file...(Grid size of FFT...)");
+    EXPECT_EQ(settings.Fourier_Input_Data.input_file, "good.inp");
+    still_the_earlier_map();
 }
 
 TEST_F(DensmapShell, OpenedMapIsReloadedFromItsOwnFile) {

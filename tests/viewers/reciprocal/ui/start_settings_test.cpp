@@ -142,6 +142,42 @@ TEST_F(HalbusStart, ArgumentDirectoryBecomesTheCurrentOne) {
     }
 }
 
+// In the program's order: the settings change to the remembered folder first, then the
+// argument's folder is taken, a relative one from the folder the program was started in.
+TEST_F(HalbusStart, RelativeArgumentIsTakenFromTheStartFolderNotTheRememberedOne) {
+    fs::create_directories(root / "remembered");
+    fs::create_directories(root / "work" / "deeper");
+    const struct {
+        std::string argument;
+        fs::path current;
+    } cases[] = {
+        {"work/si.lmk", root / "work"},
+        {"./work/si.lmk", root / "work"},
+        {"work/deeper/../si.lmk", root / "work"},
+        {(root / "work" / "deeper" / "si.lmk").string(), root / "work" / "deeper"},
+        {"si.lmk", root / "remembered"},   // no folder: the remembered one stays
+        {"gone/si.lmk", root / "remembered"},
+    };
+    Write_Settings("! Last Working Directory \n  LastDirectory = " + (root / "remembered").string() + "\n   \n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        fs::current_path(root);
+        LOAD_SETTINGS_HALB();
+        ASSERT_EQ(fs::current_path(), root / "remembered");
+        std::string name = "halbus", argument = c.argument;
+        char* argv[] = {name.data(), argument.data(), nullptr};
+        LINE_ARGUMENTS(2, argv);
+        EXPECT_EQ(fs::current_path(), c.current);
+        EXPECT_EQ(Shared_State().FILE_CODE, "si.lmk");
+        // At exit the folder it ran in is remembered and the start folder comes back.
+        SAVE_SETTINGS_HALB();
+        EXPECT_EQ(fs::current_path(), root);
+        EXPECT_NE(Read_File(root / "home" / ".vpf" / "halb.set").find("LastDirectory = " + c.current.string() + "\n"),
+                  std::string::npos);
+        Write_Settings("  LastDirectory = " + (root / "remembered").string() + "\n");
+    }
+}
+
 TEST_F(HalbusStart, ChosenFileNamesTheInputAndItsCode) {
     Halbus_State& state = Shared_State();
     Gui::Scripted_Answer chosen;
