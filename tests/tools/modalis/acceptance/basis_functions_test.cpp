@@ -49,6 +49,9 @@ const std::vector<Basis_Case> Cases = {
     // singular values of about 1e-6, just above an absolute limit, and must still be dropped.
     {"Ia-3d H (0,0,1): 24d, axial", "SPGR I a -3 d\nKVEC 0 0 1 H\nBASIR AXI\nATOM Fe FE 0.375 0 0.25\n"},
     {"Ia-3d H (0,1,0): 24d, axial", "SPGR I a -3 d\nKVEC 0 1 0 H\nBASIR AXI\nATOM Fe FE 0.375 0 0.25\n"},
+    // Here a combination was once taken in place of a new function: the count was right and
+    // no warning came, but the two functions of irrep 5 had rank 1.
+    {"P-3m1 (0,1,0): 2d, axial", "SPGR P -3 m 1\nKVEC 0 1 0 XX\nBASIR AXI\nATOM Fe FE 0.333333 0.666667 0.3456\n"},
 };
 
 // Q with orthonormal columns spanning the columns of b (modified Gram-Schmidt); columns that
