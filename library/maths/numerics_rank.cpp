@@ -12,8 +12,10 @@
 namespace LTMD_Numerics {
 namespace {
 
+// Singular values not above the larger of the tolerance and relative times the largest
+// singular value count as zero; relative 0 leaves the tolerance absolute.
 template <class T>
-int rank_of(const LTMD::Matrix<T>& a, T tolerance) {
+int rank_of(const LTMD::Matrix<T>& a, T tolerance, T relative = T(0)) {
     LTMD::Matrix<T> u = a;  // the decomposition overwrites its input
     std::vector<T> w(std::size_t(a.cols));
     LTMD::Matrix<T> v(a.cols, a.cols);
@@ -22,6 +24,7 @@ int rank_of(const LTMD::Matrix<T>& a, T tolerance) {
     else
         SVDcmp_sp(u, w, v);
     if (Numerics_Error || a.cols < 1) return 0;
+    if (relative > T(0)) tolerance = std::max(tolerance, relative * *std::max_element(w.begin(), w.end()));
     return int(std::count_if(w.begin(), w.end(), [tolerance](T s) { return s > tolerance; }));
 }
 
@@ -34,7 +37,7 @@ double widen(int x) { return double(float(x)); }
 
 template <class T>
 void linear_dependent(const std::vector<T>& a, int na, const LTMD::Matrix<T>& b, int nr, int nc,
-                      bool& dependent, const std::string& name) {
+                      bool& dependent, const std::string& name, double relative = 0.0) {
     constexpr bool is_complex = std::is_same_v<T, LTMD::Complex_sp>;
     Clear_Numerics_Error();
     dependent = true;
@@ -111,8 +114,7 @@ void linear_dependent(const std::vector<T>& a, int na, const LTMD::Matrix<T>& b,
             full_rank = nc + 1;
         }
     }
-    int rank = 0;
-    Matrix_Rank_dp(w, Dependence_Tolerance, rank);
+    const int rank = rank_of(w, Dependence_Tolerance, relative);
     if (Numerics_Error) return;
     if (rank == full_rank) dependent = false;
 }
@@ -130,6 +132,12 @@ void Matrix_Rank_sp(const LTMD::Matrix<float>& a, float tolerance, int& rank) {
 void Linear_DependentC(const std::vector<LTMD::Complex_sp>& a, int na,
                        const LTMD::Matrix<LTMD::Complex_sp>& b, int nr, int nc, bool& dependent) {
     linear_dependent(a, na, b, nr, nc, dependent, "Linear_DependentC");
+}
+
+void Linear_DependentC(const std::vector<LTMD::Complex_sp>& a, int na,
+                       const LTMD::Matrix<LTMD::Complex_sp>& b, int nr, int nc, bool& dependent,
+                       double relative_tolerance) {
+    linear_dependent(a, na, b, nr, nc, dependent, "Linear_DependentC", std::max(relative_tolerance, 0.0));
 }
 
 void Linear_DependentI(const std::vector<int>& a, int na, const LTMD::Matrix<int>& b, int nr,

@@ -17,6 +17,12 @@ void Matrix_Rank_sp(const LTMD::Matrix<float>& a, float tolerance, int& rank);
 // was reached (the error pair then says why). Clear the error pair on entry.
 void Linear_DependentC(const std::vector<LTMD::Complex_sp>& a, int na,
                        const LTMD::Matrix<LTMD::Complex_sp>& b, int nr, int nc, bool& dependent);
+// The same test with the singular values compared with relative_tolerance times the largest
+// one (and never with less than the absolute tolerance of the test): for vectors whose
+// rounding errors scale with their size, such as sums of many single-precision terms.
+void Linear_DependentC(const std::vector<LTMD::Complex_sp>& a, int na,
+                       const LTMD::Matrix<LTMD::Complex_sp>& b, int nr, int nc, bool& dependent,
+                       double relative_tolerance);
 void Linear_DependentI(const std::vector<int>& a, int na, const LTMD::Matrix<int>& b, int nr,
                        int nc, bool& dependent);
 void Linear_DependentR(const std::vector<float>& a, int na, const LTMD::Matrix<float>& b, int nr,

@@ -181,3 +181,34 @@ TEST_F(Rank, AnswersWithoutComputingAndFailures) {
     EXPECT_TRUE(Numerics_Error);
     EXPECT_EQ(Numerics_Error_Message, " => SVDcmp_dp: convergence not reached !");
 }
+
+// With a relative tolerance a singular value counts as zero up to that fraction of the largest
+// (and never above the absolute 1e-6); without one the test stays absolute.
+TEST_F(Rank, RelativeToleranceScalesWithTheVectors) {
+    const Matrix<Complex_sp> cols{{{1000, 0}, {0, 0}}, {{0, 500}, {700, 0}}, {{-300, 0}, {0, -900}}, {{0, 0}, {800, 200}}};
+    struct Case { float shift; double relative; bool dependent; };
+    const Case cases[] = {
+        {0.0f, 1e-4, true},    // an exact combination
+        {1e-3f, 0.0, false},   // 1e-3 on components of 1000: above the absolute 1e-6
+        {1e-3f, 1e-4, true},   // but within 1e-4 of the largest singular value
+        {10.0f, 1e-4, false},  // 1e-2 of the components: a new direction
+    };
+    for (const Case& c : cases) {
+        std::vector<Complex_sp> a(4);
+        for (int i = 0; i < 4; ++i) a[i] = Complex_sp(2, 0) * cols(i, 0) + Complex_sp(0, -3) * cols(i, 1);
+        a[3] += c.shift;
+        bool dep = !c.dependent;
+        if (c.relative > 0.0)
+            Linear_DependentC(a, 4, cols, 4, 2, dep, c.relative);
+        else
+            Linear_DependentC(a, 4, cols, 4, 2, dep);
+        EXPECT_FALSE(Numerics_Error);
+        EXPECT_EQ(dep, c.dependent) << c.shift << " " << c.relative;
+    }
+    // The absolute limit still holds for a vector alone.
+    bool dep = false;
+    Linear_DependentC({{1e-7f, 0}, {0, 0}}, 2, Matrix<Complex_sp>(2, 0), 2, 0, dep, 1e-4);
+    EXPECT_TRUE(dep);
+    Linear_DependentC({{1e-5f, 0}, {0, 0}}, 2, Matrix<Complex_sp>(2, 0), 2, 0, dep, 1e-4);
+    EXPECT_FALSE(dep);
+}

@@ -29,6 +29,12 @@ namespace num = LTMD_Numerics;
 
 // A vector counts as non-null above this sum of moduli (or of imaginary parts).
 constexpr double Null_Vector_Limit = 0.002;
+// A projection is independent of the functions held when every singular value of the set with
+// it appended exceeds this fraction of the largest. The projections are single-precision terms
+// summed over up to 48 operators of irreps held in single precision: a combination of the
+// functions held comes out with singular values of some 1e-7 of the largest (above an absolute
+// 1e-6 once the functions are a few units long), genuinely new functions near the largest.
+constexpr double Projection_Rank_Tolerance = 1.0e-4;
 // The scale of a function whose components are multiples of 1/6 is its smallest component
 // above this magnitude.
 constexpr float Smallest_Scale_Component = 0.02f;
@@ -140,7 +146,8 @@ void Accept_Projection(int ncomp) {
     for (int i = 0; i < Max_Basis_Components; ++i) v[std::size_t(i)] = std::complex<float>(state.Projection_Work[std::size_t(i)]);
     if (state.Basis_Count > 0) {
         bool dependent = true;
-        num::Linear_DependentC(v, ncomp, Dependence_Basis(), ncomp, state.Basis_Count, dependent);
+        num::Linear_DependentC(v, ncomp, Dependence_Basis(), ncomp, state.Basis_Count, dependent,
+                               Projection_Rank_Tolerance);
         if (num::Numerics_Error) {
             runtime::Write(runtime::Output_Unit, "(a)", runtime::Fixed(num::Numerics_Error_Message, 150));
             num::Clear_Numerics_Error();

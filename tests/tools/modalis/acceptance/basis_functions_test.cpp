@@ -45,6 +45,13 @@ const std::vector<Basis_Case> Cases = {
     {"P63/mmc Gamma: 6h, polar", "SPGR P 63/m m c\nKVEC 0 0 0 GM\nATOM Mn Mn 0.17 0.34 0.25\n"},
     {"R-3c T: 12c, axial", "SPGR R -3 c\nKVEC 0 0 1.5 T\nBASIR AXI\nATOM Fe Fe 0 0 0.3\n"},
     {"Fm-3m X: 8c, axial", "SPGR F m -3 m\nKVEC 1 0 0 X\nBASIR AXI\nATOM Ni Ni 0.25 0.25 0.25\n"},
+    // 24d at H: combinations of the functions held come out of the 48-operator sums with
+    // singular values of about 1e-6, just above an absolute limit, and must still be dropped.
+    {"Ia-3d H (0,0,1): 24d, axial", "SPGR I a -3 d\nKVEC 0 0 1 H\nBASIR AXI\nATOM Fe FE 0.375 0 0.25\n"},
+    {"Ia-3d H (0,1,0): 24d, axial", "SPGR I a -3 d\nKVEC 0 1 0 H\nBASIR AXI\nATOM Fe FE 0.375 0 0.25\n"},
+    // Here a combination was once taken in place of a new function: the count was right and
+    // no warning came, but the two functions of irrep 5 had rank 1.
+    {"P-3m1 (0,1,0): 2d, axial", "SPGR P -3 m 1\nKVEC 0 1 0 XX\nBASIR AXI\nATOM Fe FE 0.333333 0.666667 0.3456\n"},
 };
 
 // Q with orthonormal columns spanning the columns of b (modified Gram-Schmidt); columns that
@@ -161,6 +168,13 @@ TEST_F(Basis_Functions, TransformAsTheIrrepsOfTheLittleGroup) {
                                 block.values[std::size_t(a)][std::size_t(f)][std::size_t(r)];
                 const std::vector<Vector> q = Orthonormal(functions);
                 ASSERT_EQ(int(q.size()), block.functions) << "dependent functions";
+                // The header of the block claims as many functions as are written.
+                const auto header = std::find_if(block.rcf_lines.begin(), block.rcf_lines.end(),
+                                                 [](const std::string& l) { return l.rfind("! Nsym", 0) == 0; });
+                ASSERT_TRUE(header != block.rcf_lines.end() && header + 1 != block.rcf_lines.end());
+                const std::vector<double> counts = Numbers_After(*(header + 1), 0);
+                ASSERT_EQ(counts.size(), 5u) << *(header + 1);
+                EXPECT_EQ(int(counts[4]), block.functions) << *(header + 1);
                 for (int n = 0; n < Modalis::State().Num_Ops; ++n) {
                     Complex trace = 0.0;
                     double residual = 0.0;

@@ -252,6 +252,36 @@ TEST_F(ModalisBasisProjection, BoundsOfTheStoresAreFatal) {
     }
 }
 
+// Projections that combine the functions held are dropped also when their single-precision
+// rounding leaves singular values above 1e-6 (components of some 100 rounded to float), while
+// a direction of 1% of the functions' size is new. Twelve atoms, x only: the four
+// projections of a 2-dimensional irrep are the columns (a, b) = 11, 12, 21, 22 given here.
+TEST_F(ModalisBasisProjection, DependenceAtTheRoundingOfTheProjections) {
+    const auto p = [](int n) { return double(n % 3 - 1); };
+    const auto q = [](int n) { return n % 4 < 2 ? 1.0 : -1.0; };
+    const auto r = [](int n) { return n <= 6 ? 1.0 : 0.0; };
+    struct Case {
+        const char* name;
+        std::function<double(int)> third;  // column 21; 11 = 100 p, 12 = 100 q, 22 = 100 r
+        int count;
+    } cases[] = {
+        {"p/3 + 2q/3 rounded to float", [&](int n) { return 100.0 * (p(n) / 3.0 + 2.0 * q(n) / 3.0); }, 3},
+        {"p + q, exact", [&](int n) { return 100.0 * (p(n) + q(n)); }, 3},
+        {"p/3 + 2q/3 and a unit on atom 1", [&](int n) { return 100.0 * (p(n) / 3.0 + 2.0 * q(n) / 3.0) + (n == 1); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Fill_Star(12, 2, [&](int a, int b, int n) {
+            if (a == 2 && b == 1) return c.third(n);
+            return 100.0 * (a == 1 ? (b == 1 ? p(n) : q(n)) : r(n));
+        }, X_Only);
+        Run_Site();
+        EXPECT_EQ(Modalis::State().Basis_Count, c.count);
+        TearDown();
+    }
+}
+
 // The tolerance is 0.002 for the basis functions whatever was set before, and the one in
 // force is given back: the same site gives the same files after any earlier setting.
 TEST_F(ModalisBasisProjection, ToleranceIsSetPerSiteAndGivenBack) {
