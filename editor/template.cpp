@@ -62,6 +62,10 @@ void Choose_And_Import(Refinement_Job& job, Chooser kind) {
                               ? chosen.substr(0, dot)
                               : chosen;
     job.Job.Control_File_Code = Shell_Part().File_State.Job_Code;
+    // A new job, not yet written: its first Save does not replace a control file of the same
+    // name without asking.
+    Shell_Part().File_State.Created_In_Editor = true;
+    Shell_Part().File_State.Written_By_Save = false;
     switch (kind) {
         case Chooser::Lmk: Import_Lmk_Structure(job, chosen); break;
         case Chooser::Cif: Import_Cif_Structure(job); break;
@@ -141,6 +145,7 @@ struct Template_Dialog {
     // OK: 1 done, 0 stays open.
     int Store() {
         if (!structure_shown) {
+            Shell_Part().File_State.Written_By_Save = false;
             if (!job.Arrays_Allocated) {
                 Read_Dimension_File(job);
                 Allocate_Refinement_Arrays(job);
