@@ -52,6 +52,8 @@ void Choose_And_Import(Refinement_Job& job, Chooser kind) {
         case Chooser::Shelx: filter = "SHELX Input File|*.ins;*.res|"; break;
     }
     // The kit's dialog starts in the last folder; the filter gives the patterns.
+    // The import replaces the model: unsaved edits are saved or dropped first, as for Open.
+    if (!Ask_Before_Discarding_Edits()) return;
     const std::string chosen = Gui::Open_File_Dialog("Refinora Editor Files", filter, folder.empty() ? folder : folder + sep);
     if (chosen.empty()) return;
     const std::size_t slash = chosen.find_last_of("/\\");
@@ -145,6 +147,8 @@ struct Template_Dialog {
     // OK: 1 done, 0 stays open.
     int Store() {
         if (!structure_shown) {
+            // The template replaces the model: unsaved edits are saved or dropped first.
+            if (!Ask_Before_Discarding_Edits()) return 0;
             Shell_Part().File_State.Written_By_Save = false;
             if (!job.Arrays_Allocated) {
                 Read_Dimension_File(job);

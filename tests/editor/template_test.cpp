@@ -223,6 +223,42 @@ TEST_F(Template_Test, A_Cancelled_Chooser_Changes_Nothing) {
     EXPECT_EQ(Job.Title, "COMM kept");
 }
 
+// An import or the template replaces the model: unsaved edits are not dropped without the
+// question Open asks. Cancel keeps them and opens nothing; No drops them and imports.
+TEST_F(Template_Test, Unsaved_Edits_Are_Asked_About_Before_An_Import_Or_The_Template_Replaces_Them) {
+    const std::string cif = Cubic_Cif();
+    struct Case {
+        const char* what;
+        int command;
+        std::deque<Gui::Scripted_Answer> answers;
+        const char* title_after;
+        bool modified_after;
+    };
+    const std::vector<Case> cases = {
+        {"CIF import, Cancel", Editor::Command::Cif_Import, {Answer(3)}, "COMM edited", true},
+        {"template OK, Cancel, then the template's Cancel", Editor::Command::Simple_Template,
+         {Answer(1, {{1377, "1"}}), Answer(3), Answer(2)}, "COMM edited", true},
+        {"CIF import, No", Editor::Command::Cif_Import, {Answer(2), Answer(1, {}, cif), Answer(1), Answer(1)},
+         "COMM Imported", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset_Model_Defaults(Process_Job);
+        Job.NPATT = Job.Nph = 1;
+        Job.Title = "COMM edited";
+        Editor::Shell_Part().File_State = {};
+        Editor::Shell_Part().File_State.Job_Code = (dir.path() / "edited").string();
+        Editor::Shell_Part().File_State.Modified = true;
+        Gui::Install_Script({}, c.answers);
+        Editor::Run_Main_Command(c.command);
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes()[0], "The control file has unsaved changes.\nSave them before they are discarded?");
+        EXPECT_EQ(Job.Title, c.title_after);
+        EXPECT_EQ(Editor::Shell_Part().File_State.Modified, c.modified_after);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "edited.rcf"));
+    }
+}
+
 // The job an import makes is named after the structure file: a control file of that name
 // beside it is the user's own, replaced by the first Save only after "Yes" to the question;
 // "No" offers the save dialog, and a cancelled dialog writes nothing.
