@@ -47,6 +47,9 @@ void Start_Program(const std::vector<std::string>& arguments) {
 // structure kind, then the job-dependent controls when the model has a pattern and a phase.
 void Import_Sequence(int command) {
     auto& job = Editor_Job();
+    // An import replaces the model: unsaved edits are saved or dropped first, and a Cancel
+    // of that question keeps them and opens nothing.
+    if (command != Command::Simple_Template && !Ask_Before_Discarding_Edits()) return;
     std::string kind;
     if (command == Command::Cif_Import) {
         Choose_CIF_Import_File(job);

@@ -731,6 +731,14 @@ void Output_Options_Dialog() {
         if (msg.kind != Gui::Message_Kind::Button) return 0;
         if (msg.value == 2) return 2;
         if (msg.value != 1) return 0;
+        // Ticking the single-pattern layout puts "COMM " before the title: a title that would
+        // then pass the line the refinement reads is refused, not cut.
+        if (Gui::Is_Enabled(D, 1299) && Control_Changed(1299) && Gui::Get_Check(D, 1299).value &&
+            !Title_Has_Comm_Prefix(job.Job.Title) &&
+            LTMD_Text_Utilities::Trim_Right(job.Job.Title).size() > Comm_Title_Text_Length) {
+            Editor_Error(Comm_Title_Too_Long_Message());
+            return 0;
+        }
         if (const int n = Phase_With_Unwritable_Ion_Names(job)) {
             Editor_Error("The cation and anion names of phase " + std::to_string(n) +
                          " must be single words of at most 4 characters");

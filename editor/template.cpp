@@ -52,6 +52,8 @@ void Choose_And_Import(Refinement_Job& job, Chooser kind) {
         case Chooser::Shelx: filter = "SHELX Input File|*.ins;*.res|"; break;
     }
     // The kit's dialog starts in the last folder; the filter gives the patterns.
+    // The import replaces the model: unsaved edits are saved or dropped first, as for Open.
+    if (!Ask_Before_Discarding_Edits()) return;
     const std::string chosen = Gui::Open_File_Dialog("Refinora Editor Files", filter, folder.empty() ? folder : folder + sep);
     if (chosen.empty()) return;
     const std::size_t slash = chosen.find_last_of("/\\");
@@ -62,6 +64,10 @@ void Choose_And_Import(Refinement_Job& job, Chooser kind) {
                               ? chosen.substr(0, dot)
                               : chosen;
     job.Job.Control_File_Code = Shell_Part().File_State.Job_Code;
+    // A new job, not yet written: its first Save does not replace a control file of the same
+    // name without asking.
+    Shell_Part().File_State.Created_In_Editor = true;
+    Shell_Part().File_State.Written_By_Save = false;
     switch (kind) {
         case Chooser::Lmk: Import_Lmk_Structure(job, chosen); break;
         case Chooser::Cif: Import_Cif_Structure(job); break;
@@ -141,6 +147,9 @@ struct Template_Dialog {
     // OK: 1 done, 0 stays open.
     int Store() {
         if (!structure_shown) {
+            // The template replaces the model: unsaved edits are saved or dropped first.
+            if (!Ask_Before_Discarding_Edits()) return 0;
+            Shell_Part().File_State.Written_By_Save = false;
             if (!job.Arrays_Allocated) {
                 Read_Dimension_File(job);
                 Allocate_Refinement_Arrays(job);

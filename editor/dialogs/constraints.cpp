@@ -340,13 +340,39 @@ float* Locate_Parameter_By_Name(Refinement_Job& job, const std::string& name) {
     return found;
 }
 
-void Rederive_Refinement_Codes(Refinement_Job& job) {
+namespace {
+
+// Decoded numbers: each number from 1 up that no quantity carries takes the highest number
+// in use above it, so the numbers run 1 .. count without a gap; the count is the new number
+// of refined parameters. The automatic numbering has already done this.
+void Close_Parameter_Number_Holes(Refinement_Job& job) {
+    if (job.Job.Aut) return;
+    int top = std::max(job.Job.N_Refined_Parameters, job.Maximum_Lcode);
+    if (top < 1) return;
+    for (int h = 1; h <= top; ++h) {
+        if (Parameter_Number_Users(job, h) > 0) continue;
+        while (top > h && Parameter_Number_Users(job, top) == 0) --top;
+        if (top <= h) {
+            top = h - 1;
+            break;
+        }
+        Move_Parameter_Number(job, top, h);
+        --top;
+    }
+    job.Job.N_Refined_Parameters = top;
+    job.Maximum_Lcode = top;
+}
+
+}  // namespace
+
+void Rederive_Refinement_Codes(Refinement_Job& job, bool close_holes) {
     for (int j = 1; j <= Phase_Count(job); ++j) {
         Phase_Record& ph = job.Phase[static_cast<std::size_t>(j - 1)];
         if (ph.Minus_K_Distinct == 'Y') ph.Nvk /= 2;
     }
     Apply_Symmetry_Constraints(job);
     Decode_Refinement_Codes(job);
+    if (close_holes) Close_Parameter_Number_Holes(job);
     Rebuild_Refinement_Codewords(job);
 }
 
@@ -528,7 +554,7 @@ void Edit_Constraints_Definitions() {
     for (int i = 0; i < 3; ++i) Fill_Tree(Pages[i]);
     if (any_vector) Fill_Tree(Pages[3]);
 
-    Run_Section_Dialog(Dialog_Constraints, "dialog_constraints.htm", [&](const Gui::Message& m) -> int {
+    const int exit = Run_Section_Dialog(Dialog_Constraints, "dialog_constraints.htm", [&](const Gui::Message& m) -> int {
         if (m.kind == Gui::Message_Kind::Tab_Changed && m.dialog == Dialog_Constraints) {
             if (m.value >= 1 && m.value <= 4 && Gui::Is_Tab_Enabled(Dialog_Constraints, m.value))
                 Gui::Set_Current_Tab(Dialog_Constraints, m.value);
@@ -544,14 +570,18 @@ void Edit_Constraints_Definitions() {
         case 1454: Add_Constraint(job, g->page, nref, list); return 0;
         case 1455: Delete_Constraint(job, g->page, list.Count, list); return 0;
         case 2: return 2;
-        case 1:
-            if (Marks().Change_Mark) Rederive_Refinement_Codes(job);
-            return 1;
+        case 1: return 1;
         default: return 0;
         }
     });
     // The operations changed the codes at once: a Cancel keeps them, and the job is edited.
-    if (Marks().Change_Mark) Shell_Part().File_State.Modified = true;
+    // OK re-derives the codes. Numbers the operations left unused are closed at OK, and at a
+    // Cancel too where the file numbers its own parameters: the refinement would refuse the
+    // gap (with the automatic numbering it closes gaps itself when it reads the file).
+    if (Marks().Change_Mark) {
+        if (exit == 1 || !job.Job.Aut) Rederive_Refinement_Codes(job, true);
+        Shell_Part().File_State.Modified = true;
+    }
     Free_Lists();
 }
 

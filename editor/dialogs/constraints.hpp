@@ -11,7 +11,10 @@ namespace Editor {
 
 // Halves Nvk of phases whose vectors come with their opposites, then completes the codes from
 // the symmetry, decodes them (Job.N_Refined_Parameters) and writes them back as codewords.
-void Rederive_Refinement_Codes(Refinement_Model::Refinement_Job& job);
+// With close_holes, parameter numbers that no quantity carries any more (left by a tie or an
+// untie) are closed before the codes are written back, also where the file numbers its
+// parameters itself (Aut 0): the refinement refuses a job with a gap in its numbers.
+void Rederive_Refinement_Codes(Refinement_Model::Refinement_Job& job, bool close_holes = false);
 
 // The code of the refined quantity (nonzero code) whose name, blanks cut, is the name's;
 // nullptr when none is.

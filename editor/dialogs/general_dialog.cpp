@@ -2,6 +2,7 @@
 // simulated-annealing options (146).
 #include "editor/dialogs/dialog_buttons.hpp"
 #include "editor/model/editor_job.hpp"
+#include "library/maths/text_trim.hpp"
 #include "editor/dialogs/patterns_field_values.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/shell/dialog_conventions.hpp"
@@ -26,7 +27,8 @@ constexpr int Cry_Group = 1001;  // the group of the buttons 1001, 1002, 1003
 constexpr int SimAnn_Button = 1040;
 constexpr int Opt_Check = 1038;
 
-// The title field takes the model's whole title (150 characters), so no title is cut.
+// The title field takes the model's whole title (150 characters); in the single-pattern
+// layout, whose line begins with "COMM ", OK takes 145 of them and refuses more.
 constexpr std::size_t Title_Length = 150;
 
 void Register_General() {
@@ -192,9 +194,18 @@ void Edit_General_Information() {
         }
         if (m.value == 2) return 2;
         if (m.value != 1) return 0;
-        // An unedited title stays as the model holds it (with or without "COMM ").
+        // An unedited title stays as the model holds it (with or without "COMM "). An edited
+        // one is kept whole: in the single-pattern layout it is refused when "COMM " would push
+        // its end past the line the refinement reads.
         const std::string text = Get_Text(General, Title_Field).value;
-        if (text != shown_title) job.Job.Title = (job.Job.Single_Pattern_Layout ? "COMM " + text : text).substr(0, Title_Length);
+        if (text != shown_title && job.Job.Single_Pattern_Layout &&
+            LTMD_Text_Utilities::Trim_Right(text).size() > Comm_Title_Text_Length) {
+            Editor_Error(Comm_Title_Too_Long_Message());
+            return 0;
+        }
+        if (text != shown_title)
+            job.Job.Title = std::string(job.Job.Single_Pattern_Layout ? "COMM " + std::string(LTMD_Text_Utilities::Trim_Right(text)) : text)
+                                .substr(0, Title_Length);
         const Field_Read<int> cry = Get_Option(General, Cry_Group);
         if (cry.ok() && cry.value >= 1 && cry.value <= 3) job.Job.Cry = cry.value == 1 ? 0 : cry.value == 2 ? 1 : 3;
         job.Job.Opt = Get_Check(General, Opt_Check).value;

@@ -202,8 +202,13 @@ struct Contribution_Dialog {
         return true;
     }
 
-    // False (after the message) when a field cannot be read; what was read before stays.
+    // False (after the message) when a field cannot be read; the page's slot and the phase
+    // then keep what they held.
     bool Store_Page(int q) {
+        return Store_All_Or_Nothing([&] { return Read_Page(q); }, Slot(q), job.Phase[std::size_t(phase - 1)]);
+    }
+
+    bool Read_Page(int q) {
         Phase_Pattern_Record& s = Slot(q);
         const bool on = Gui::Get_Check(Dialog, Contributes).value;
         s.Contribution = on ? 1 : 0;

@@ -193,6 +193,11 @@ void Pattern_Field_Changed(const Refinement_Job& job, Shown_Fields& f, const Pat
         const int v = Get_Option(Dialog, Variable_Group).value;
         Show_Variable(v);
         Set_Wavelengths_Enabled(v == 1 && job.Job.Cry == 0);
+        // A pattern opened in time of flight or energy showed no wavelengths and no PSD value:
+        // switched to 2theta, the fields now in use start from the pattern's own.
+        const auto blank = [](int c) { return LTMD_Text_Utilities::Trim_Blanks(Get_Text(Dialog, c).value).empty(); };
+        if (v == 1 && job.Job.Cry == 0 && blank(Lambda1)) Show_Own_Wavelengths(f, r);
+        if (v == 1 && blank(PSD)) f.Put_Real(PSD, r.PSD, "(F8.3)");
     } else if (field == Tube_List) {
         const int item = Get_Option(Dialog, Tube_List).value;
         if (item == 1) {
@@ -213,7 +218,9 @@ void Pattern_Field_Changed(const Refinement_Job& job, Shown_Fields& f, const Pat
 // stays). Everything is read before anything is stored, so a refusal stores nothing.
 int Store_Pattern_Data(const Refinement_Job& job, Shown_Fields& f, Pattern_Record& r, const std::string& shown_file) {
     const int v = Get_Option(Dialog, Variable_Group).value;
-    const bool read_wavelengths = job.Job.Cry == 0 && r.Uni == 0;
+    // The wavelengths are in use (and their fields enabled) for a 2theta pattern: the variable
+    // chosen now, so that a pattern switched to 2theta takes the wavelengths typed with it.
+    const bool read_wavelengths = job.Job.Cry == 0 && (v >= 1 && v <= 3 ? v == 1 : r.Uni == 0);
     float l1 = r.Lambda1, l2 = r.Lambda2, ratio = r.Ratio, psd = r.PSD;
     float thmin = r.Thmin, thmax = r.Thmax, step = r.Step, wdt = r.Wdt;
     const bool ok = (!read_wavelengths || (f.Get_Real(Lambda1, l1) && f.Get_Real(Lambda2, l2) &&

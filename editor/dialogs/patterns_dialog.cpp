@@ -360,18 +360,9 @@ void Edit_Excluded_Regions(Refinement_Job& job, int n) {
         Set_Enabled(Excluded_Dialog, Region_Grid, false);
     }
 
-    Run_Section_Dialog(Excluded_Dialog, "dialog_patexcludereg.htm", [&](const Message& m) -> int {
-        if (m.dialog != Excluded_Dialog) return 0;
-        if (m.kind == Message_Kind::Field_Changed && m.value == Region_Count) {
-            const Field_Read<long long> count = Get_Integer(Excluded_Dialog, Region_Count);
-            const int c = count.ok() ? static_cast<int>(count.value) : 0;
-            if (c > 0) Label_Regions(std::min(c, Refinement_Model::Max_Excluded_Regions));
-            Set_Enabled(Excluded_Dialog, Region_Grid, c > 0);
-            return 0;
-        }
-        if (m.kind != Message_Kind::Button) return 0;
-        if (m.value == 2) return 2;
-        if (m.value != 1) return 0;
+    // OK: the count and every row read into the pattern; 0 after the message when one cannot
+    // be read (Store_All_Or_Nothing then gives the pattern back its regions).
+    const auto store_regions = [&]() -> int {
         int count = 0;
         if (!f.Get_Spin(Region_Count, count) || count < 0 || count > Refinement_Model::Max_Excluded_Regions) {
             Editor_Error("There are some fields undefined");
@@ -396,6 +387,21 @@ void Edit_Excluded_Regions(Refinement_Job& job, int n) {
             }
         }
         return 1;
+    };
+
+    Run_Section_Dialog(Excluded_Dialog, "dialog_patexcludereg.htm", [&](const Message& m) -> int {
+        if (m.dialog != Excluded_Dialog) return 0;
+        if (m.kind == Message_Kind::Field_Changed && m.value == Region_Count) {
+            const Field_Read<long long> count = Get_Integer(Excluded_Dialog, Region_Count);
+            const int c = count.ok() ? static_cast<int>(count.value) : 0;
+            if (c > 0) Label_Regions(std::min(c, Refinement_Model::Max_Excluded_Regions));
+            Set_Enabled(Excluded_Dialog, Region_Grid, c > 0);
+            return 0;
+        }
+        if (m.kind != Message_Kind::Button) return 0;
+        if (m.value == 2) return 2;
+        if (m.value != 1) return 0;
+        return Store_All_Or_Nothing(store_regions, r.Nex, r.LowT, r.HighT);
     });
 }
 

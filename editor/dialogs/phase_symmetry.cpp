@@ -412,8 +412,20 @@ struct Symmetry_Dialog {
         return true;
     }
 
-    // OK: 1 stored, 0 refused with the dialog left open.
+    // OK: 1 stored, 0 refused with the dialog left open and the phase, and the reflection
+    // lists of its patterns, as they were.
     int Store() {
+        std::array<int, Editor_Max_Patterns> lists{};
+        for (int q = 1; q <= Editor_Max_Patterns; ++q)
+            lists[std::size_t(q - 1)] = job.Per_Pattern_Block[std::size_t(q - 1)].Phase[std::size_t(phase - 1)].Irf;
+        const int stored = Store_All_Or_Nothing([&] { return Read_Fields(); }, Ph());
+        if (!stored)
+            for (int q = 1; q <= Editor_Max_Patterns; ++q)
+                job.Per_Pattern_Block[std::size_t(q - 1)].Phase[std::size_t(phase - 1)].Irf = lists[std::size_t(q - 1)];
+        return stored;
+    }
+
+    int Read_Fields() {
         Phase_Record& ph = Ph();
         const std::string typed(LTMD_Text_Utilities::Trim_Right(Gui::Get_Text(Dialog, Symbol_Field).value.substr(0, 20)));
         const bool keep_all = Unchanged_Since_Opening();

@@ -161,6 +161,16 @@ struct Phases_Dialog {
         return option.ok() ? Phase_Kind_Of_Option(option.value, fallback) : fallback;
     }
 
+    // Moving to another phase, or adding one, keeps the name typed for the phase shown (as
+    // the Patterns dialog keeps a typed weight), so that the text typed does not vanish.
+    void Keep_Typed_Name() {
+        if (current < 1) return;
+        const std::string name = Gui::Get_Text(Dialog, Name_Field).value;
+        if (name == shown.name) return;
+        job.Phase[std::size_t(current - 1)].Phase_Name = std::string(LTMD_Text_Utilities::Trim_Right(name));
+        Shell_Part().File_State.Modified = true;
+    }
+
     void Add() {
         // At the most phases there is no phase to add: showing the last one as an added phase
         // (its kind list on position 1) would let OK store that kind over the phase's own.
@@ -232,11 +242,14 @@ struct Phases_Dialog {
         switch (m.value) {
             case 1: return Store();
             case 2: return 2;
-            case First_Button: if (current >= 1) current = 1; Show(); Buttons(); return 0;
-            case Previous_Button: if (current > 1) --current; Show(); Buttons(); return 0;
-            case Next_Button: if (current < job.Job.Nph) ++current; Show(); Buttons(); return 0;
-            case Last_Button: current = job.Job.Nph; Show(); Buttons(); return 0;
-            case Add_Button: Add(); return 0;
+            case First_Button: Keep_Typed_Name(); if (current >= 1) current = 1; Show(); Buttons(); return 0;
+            case Previous_Button: Keep_Typed_Name(); if (current > 1) --current; Show(); Buttons(); return 0;
+            case Next_Button: Keep_Typed_Name(); if (current < job.Job.Nph) ++current; Show(); Buttons(); return 0;
+            case Last_Button: Keep_Typed_Name(); current = job.Job.Nph; Show(); Buttons(); return 0;
+            case Add_Button:
+                if (job.Job.Nph < Editor_Max_Phases) Keep_Typed_Name();
+                Add();
+                return 0;
             case Delete_Button: Delete(); return 0;
             case Symmetry_Button:
                 if (current >= 1) Edit_Phase_Symmetry(job, current, Listed_Kind());

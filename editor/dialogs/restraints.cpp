@@ -618,13 +618,19 @@ void Edit_Restraints_Information() {
         if (m.kind != Gui::Message_Kind::Button) return 0;
         if (m.value == 2) return 2;
         if (m.value != 1) return 0;
-        if (!Store_Limits(job) || !Store_Linear(job)) return 0;
-        if (View().Phase_Pages) {
-            if (!Store_Distances(job)) return 0;
-            if (View().Angle_Page && !Store_Angles(job)) return 0;
-            if (View().Moment_Page && !Store_Moments(job)) return 0;
-        }
-        return 1;
+        // A page that refuses gives back what the pages before it stored.
+        auto& pa = job.Parameter_Arrays;
+        return Store_All_Or_Nothing(
+            [&] {
+                if (!Store_Limits(job) || !Store_Linear(job)) return 0;
+                if (View().Phase_Pages) {
+                    if (!Store_Distances(job)) return 0;
+                    if (View().Angle_Page && !Store_Angles(job)) return 0;
+                    if (View().Moment_Page && !Store_Moments(job)) return 0;
+                }
+                return 1;
+            },
+            job.Job.Nre, job.Job.NLI, job.Job.Linear_Restraint, job.Phase[0], pa.ILI, pa.VLIM1, pa.VLIM2, pa.DVX, pa.JPOUT);
     });
     View().Shown.clear();
     View().Variable_List.clear();

@@ -26,4 +26,13 @@ inline std::string Title_Without_Comm(const std::string& title) {
     return Title_Has_Comm_Prefix(title) ? title.substr(std::min<std::size_t>(title.size(), 5)) : title;
 }
 
+// The title line the refinement reads holds 150 characters: in the single-pattern layout the
+// "COMM " before the user's text leaves room for 145 of them.
+inline constexpr std::size_t Title_Line_Length = 150;
+inline constexpr std::size_t Comm_Title_Text_Length = Title_Line_Length - 5;
+inline const char* Comm_Title_Too_Long_Message() {
+    return "The title holds at most 145 characters in the single-pattern layout (its line begins "
+           "with \"COMM \" and the refinement reads 150): shorten it";
+}
+
 }  // namespace Editor

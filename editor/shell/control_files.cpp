@@ -436,6 +436,12 @@ void Open_Control_File() {
 void Save_Control_File() {
     auto& job = Editor_Job();
     std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(Shell_Part().File_State.Job_Code));
+    // A job made here (a template, an import) that Save has not written yet takes its code
+    // from a structure file or an earlier job: a control file of that name that is already
+    // there is another job's, replaced only when the person says so; otherwise the save
+    // dialog asks for another name.
+    const bool unwritten_new_job = Shell_Part().File_State.Created_In_Editor && !Shell_Part().File_State.Written_By_Save;
+    if (!code.empty() && unwritten_new_job && !May_Replace(Control_File_Of(code), std::string())) code.clear();
     if (code.empty()) {
         const std::string chosen = Choose_Save_Name();
         if (chosen.empty()) return;

@@ -5,8 +5,9 @@
 // A section dialog registers its table (platform/gui/kit_dialogs.hpp), loads it, fills it
 // from the model, then calls Run_Section_Dialog with a handler. The handler sees every
 // message but the help request (push button 9): on OK (button 1) it reads the controls back
-// into the model and returns 1, or shows its message and returns 0 to stay open with what it
-// stored so far; on Cancel (2) it returns 2; other buttons are the dialog's own actions.
+// into the model and returns 1, or shows its message and returns 0 to stay open having stored
+// nothing (Store_All_Or_Nothing); on Cancel (2) it returns 2; other buttons are the dialog's
+// own actions.
 #pragma once
 
 #include "platform/gui/kit_dialogs.hpp"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace Editor {
 
@@ -28,6 +30,17 @@ inline constexpr int Help_Button = 9;
 // (a caller that still reads it). An OK that stored something marks the job modified.
 int Run_Section_Dialog(int dialog, const std::string& help_page,
                        const std::function<int(const Gui::Message&)>& handler, bool keep_loaded = false);
+
+// Runs store(), which reads a dialog's fields into the given records of the model, and gives
+// the records back what they held when it refuses (returns 0 or false): a refused OK stores
+// nothing, so that a Cancel after it leaves the model as the dialog found it.
+template <class Store, class... Records>
+auto Store_All_Or_Nothing(Store&& store, Records&... records) {
+    const std::tuple<Records...> kept(records...);
+    const auto accepted = store();
+    if (!accepted) std::tie(records...) = kept;
+    return accepted;
+}
 
 // Tabex's document in the sources: its rendered page is the manual that Help opens, and
 // tabex --help names it.

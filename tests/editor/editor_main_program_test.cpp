@@ -6,10 +6,12 @@
 
 #include "editor/shell/main_window.hpp"
 #include "platform/gui/kit_messages.hpp"
+#include "refinement/model/model_records.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -65,6 +67,64 @@ TEST(EditorProgram, RunsToExitAndToTheCloseRequestWritingItsSettings) {
     EXPECT_EQ(Run_Editor(), 0);
     const std::vector<std::string> again = Lines(root / ".vpf" / "tabex.set");
     EXPECT_NE(std::find(again.begin(), again.end(), "  Editor = gedit"), again.end());
+    Gui::Remove_Script();
+
+    fs::current_path(kept_folder);
+    fs::remove_all(root);
+}
+
+// The program's virtual size now, in bytes (0 when /proc cannot tell).
+long long Virtual_Size() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmSize:", 0) == 0) return std::stoll(line.substr(7)) * 1024;
+    return 0;
+}
+
+// Started without a control file, Templates > Simple Calculations and OK make the one-phase
+// X-ray calculation job, with the model's arrays of the standard dimensions: the run stays
+// within 1 GB more than the program had at its start (a test-local limit), and Exit with
+// "No" to the unsaved-changes question ends it.
+TEST(EditorProgram, TheTemplateWithNoJobOpenMakesItsJobInModestMemory) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const fs::path kept_folder = fs::current_path();
+    const fs::path root = fs::temp_directory_path() / ("tabex_template_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "work");
+    setenv("HOME", root.c_str(), 1);
+    fs::current_path(root / "work");
+
+    Gui::Message simple, exit;
+    simple.kind = exit.kind = Gui::Message_Kind::Command;
+    simple.value = Editor::Command::Simple_Template;
+    exit.value = Editor::Command::Exit;
+    Gui::Scripted_Answer ok, no;
+    ok.exit_button = 1;
+    no.exit_button = 2;
+    Gui::Install_Script({simple, exit}, {ok, no});
+
+    rlimit kept{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &kept), 0);
+    const long long start = Virtual_Size();
+    ASSERT_GT(start, 0);
+    rlimit capped = kept;
+    capped.rlim_cur = rlim_t(start + (1LL << 30));
+    if (kept.rlim_cur != RLIM_INFINITY && kept.rlim_cur < capped.rlim_cur) capped.rlim_cur = kept.rlim_cur;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+    std::string name = "tabex";
+    char* argv[] = {name.data(), nullptr};
+    Editor::Editor_State state;
+    int status = -1;
+    EXPECT_NO_THROW(status = Editor::Editor_Main(1, argv, state));
+    setrlimit(RLIMIT_AS, &kept);
+    EXPECT_EQ(status, 0);
+    const Refinement_Model::Refinement_Job& job = *state.Model;
+    EXPECT_EQ(job.Job.NPATT, 1);
+    EXPECT_EQ(job.Job.Nph, 1);
+    EXPECT_EQ(job.Per_Pattern_Block[0].Job, 2);
+    EXPECT_EQ(job.Per_Pattern_Block[0].Phase[0].Contribution, 1);
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_NE(Gui::Recorded().boxes[0].text.find("unsaved changes"), std::string::npos);
     Gui::Remove_Script();
 
     fs::current_path(kept_folder);

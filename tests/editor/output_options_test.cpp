@@ -2,6 +2,7 @@
 // field (also values the dialog cannot show), an edit changes exactly its field, Cancel keeps
 // the model, and the couplings (RPA/CIF, classical layout and title, SAV) hold.
 #include "editor/editor_program.hpp"
+#include "editor/model/editor_job.hpp"
 #include "editor/output_options.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -143,6 +144,19 @@ TEST_F(editor_output_options, ClassicalLayoutCarriesCommInTheTitle) {
         Run(1, {{1299, c.tick}});
         EXPECT_EQ(Job.Title, c.title_after) << c.title;
         EXPECT_EQ(Job.Single_Pattern_Layout, c.tick == "1") << c.title;
+    }
+    // Ticking puts "COMM " before the title: 145 characters then fill the 150 the refinement
+    // reads; a longer title is refused (the dialog stays, nothing stored) rather than cut.
+    for (const std::size_t length : {std::size_t(145), std::size_t(146)}) {
+        const std::string title = std::string(length - 5, 'B') + "CDEFG";
+        Job.Title = title;
+        Job.Single_Pattern_Layout = false;
+        Run(1, {{1299, "1"}});
+        const bool fits = length <= 145;
+        EXPECT_EQ(Job.Title, fits ? "COMM " + title : title) << length;
+        EXPECT_EQ(Job.Single_Pattern_Layout, fits) << length;
+        EXPECT_EQ(Editor_Test::Box_Texts(), fits ? std::vector<std::string>{}
+                                                 : std::vector<std::string>{Editor::Comm_Title_Too_Long_Message()});
     }
     // Ticked, OK, unticked, OK: the title comes back as it was, a "COMM" inside a word and all.
     for (const std::string title : {"Fe3O4 COMMENSURATE phase", "NaCl, COMMercial powder", "COMMENSURATE phase"}) {

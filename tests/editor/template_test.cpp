@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 
@@ -69,6 +70,7 @@ TEST_F(Template_Test, Radiation_Kinds_Make_A_Calculation_Job) {
     } cases[] = {{"1", 2, 0}, {"2", 3, 0}, {"3", -3, 1}};
     for (const auto& c : cases) {
         Reset_Model_Defaults(Process_Job);
+        Editor::Shell_Part().File_State.Modified = false;  // each case starts unedited
         Job.Title.clear();
         Gui::Install_Script({}, {Answer(1, {{1377, c.option}})});
         Editor::Simple_Calculation_Template(Process_Job);
@@ -169,6 +171,7 @@ TEST_F(Template_Test, An_Imported_Structure_Stays_And_Gets_The_Radiation) {
 
     // Cancel after an import keeps what the importer built.
     Reset_Model_Defaults(Process_Job);
+    Editor::Shell_Part().File_State.Modified = false;  // each case starts unedited
     Gui::Install_Script({Button(2)}, {Answer(1452), Answer(1, {}, cif)});
     Editor::Simple_Calculation_Template(Process_Job);
     EXPECT_EQ(Job.Title, "COMM Imported");
@@ -191,6 +194,7 @@ TEST_F(Template_Test, A_Structure_Import_Says_The_Job_Is_A_Calculation_Template_
     // Made for neutrons at a constant wavelength, the notice also says to change the X-ray
     // defaults the job keeps.
     Reset_Model_Defaults(Process_Job);
+    Editor::Shell_Part().File_State.Modified = false;  // each case starts unedited
     Gui::Install_Script({}, {Answer(1, {}, cif), Answer(1, {{1377, "2"}}), Answer(1)});
     Editor::Run_Main_Command(Editor::Command::Cif_Import);
     EXPECT_EQ(Per_Pattern_Block[0].Job, 3);
@@ -202,6 +206,7 @@ TEST_F(Template_Test, A_Structure_Import_Says_The_Job_Is_A_Calculation_Template_
 
     // The plain template, chosen as such, says nothing more.
     Reset_Model_Defaults(Process_Job);
+    Editor::Shell_Part().File_State.Modified = false;  // each case starts unedited
     Gui::Install_Script({}, {Answer(1, {{1377, "1"}})});
     Editor::Run_Main_Command(Editor::Command::Simple_Template);
     EXPECT_TRUE(Boxes().empty());
@@ -216,6 +221,70 @@ TEST_F(Template_Test, A_Cancelled_Chooser_Changes_Nothing) {
     Editor::Choose_LMK_Import_File(Process_Job);
     EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "kept");
     EXPECT_EQ(Job.Title, "COMM kept");
+}
+
+// An import or the template replaces the model: unsaved edits are not dropped without the
+// question Open asks. Cancel keeps them and opens nothing; No drops them and imports.
+TEST_F(Template_Test, Unsaved_Edits_Are_Asked_About_Before_An_Import_Or_The_Template_Replaces_Them) {
+    const std::string cif = Cubic_Cif();
+    struct Case {
+        const char* what;
+        int command;
+        std::deque<Gui::Scripted_Answer> answers;
+        const char* title_after;
+        bool modified_after;
+    };
+    const std::vector<Case> cases = {
+        {"CIF import, Cancel", Editor::Command::Cif_Import, {Answer(3)}, "COMM edited", true},
+        {"template OK, Cancel, then the template's Cancel", Editor::Command::Simple_Template,
+         {Answer(1, {{1377, "1"}}), Answer(3), Answer(2)}, "COMM edited", true},
+        {"CIF import, No", Editor::Command::Cif_Import, {Answer(2), Answer(1, {}, cif), Answer(1), Answer(1)},
+         "COMM Imported", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset_Model_Defaults(Process_Job);
+        Job.NPATT = Job.Nph = 1;
+        Job.Title = "COMM edited";
+        Editor::Shell_Part().File_State = {};
+        Editor::Shell_Part().File_State.Job_Code = (dir.path() / "edited").string();
+        Editor::Shell_Part().File_State.Modified = true;
+        Gui::Install_Script({}, c.answers);
+        Editor::Run_Main_Command(c.command);
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes()[0], "The control file has unsaved changes.\nSave them before they are discarded?");
+        EXPECT_EQ(Job.Title, c.title_after);
+        EXPECT_EQ(Editor::Shell_Part().File_State.Modified, c.modified_after);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "edited.rcf"));
+    }
+}
+
+// The job an import makes is named after the structure file: a control file of that name
+// beside it is the user's own, replaced by the first Save only after "Yes" to the question;
+// "No" offers the save dialog, and a cancelled dialog writes nothing.
+TEST_F(Template_Test, The_First_Save_Of_An_Import_Asks_Before_Replacing_A_Control_File_Of_The_Same_Name) {
+    const std::string cif = Cubic_Cif();
+    const std::filesystem::path own = dir.path() / "phase.rcf";
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "Yes" : "No");
+        std::ofstream(own) << "MY OWN CONTROL FILE\n";
+        Reset_Model_Defaults(Process_Job);
+        Editor::Shell_Part().File_State = {};
+        Gui::Install_Script({}, {Answer(1, {}, cif), Answer(1, {{1377, "1"}}), Answer(1)});
+        Editor::Run_Main_Command(Editor::Command::Cif_Import);
+        ASSERT_EQ(Job.Title, "COMM Imported");
+        ASSERT_TRUE(Editor::Shell_Part().File_State.Modified);
+        Gui::Install_Script({}, {Answer(replace ? 1 : 2), Answer(2)});
+        Editor::Save_Control_File();
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes()[0], "The file " + own.string() + " already exists.\nDo you want to replace it?");
+        std::ifstream in(own);
+        std::string first;
+        std::getline(in, first);
+        EXPECT_EQ(first, replace ? "COMM Imported" : "MY OWN CONTROL FILE");
+        EXPECT_EQ(Editor::Shell_Part().File_State.Modified, !replace);
+        if (!replace) EXPECT_EQ(Gui::Recorded().file_dialogs.size(), 1u);  // the save dialog, cancelled
+    }
 }
 
 }  // namespace

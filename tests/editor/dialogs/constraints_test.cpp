@@ -10,6 +10,10 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/parameter_names.hpp"
+#include "refinement/model/refinement_codes.hpp"
+#include "refinement/setup/final_checks.hpp"
+#include "refinement/model/refinement_stop.hpp"
+#include "tests/editor/dialogs/phase_dialog_support.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/refinement/model/control_file_harness.hpp"
 
@@ -163,6 +167,47 @@ TEST_F(editor_constraints_dialog, AddTiesTheChosenQuantityToTheRelationsParamete
     Editor::Edit_Constraints_Definitions();
     EXPECT_FLOAT_EQ(Pattern_Code_Named("Zero_pat1"), 22.0f);
     EXPECT_FLOAT_EQ(Atom[0].Code[0], 21.0f);
+}
+
+// A file that numbers its own parameters (Aut 0): tying the zero shift (parameter 1) to the
+// Pb x coordinate leaves number 1 unused; untying the second background point leaves number
+// 2 to the Pb x coordinate. The file written afterwards is read back as the refinement reads
+// it and passes the refinement's check for gaps in the normal matrix, whether the dialog
+// ends with OK or Cancel.
+TEST_F(editor_constraints_dialog, TyingOrUntyingInAFileWithItsOwnNumbersLeavesNoGap) {
+    std::string own_numbers = rcf_harness::Fixture_Text("xray_one_phase.rcf");
+    const std::string flags = "   0   7   1   4   2   0   1   0   0   0   0   0   0   2   0   0   0   0   1\n";
+    const std::size_t at = own_numbers.find(flags);
+    ASSERT_NE(at, std::string::npos);
+    own_numbers.replace(at + flags.size() - 2, 1, "0");
+    struct Case {
+        const char* what;
+        std::vector<Gui::Scripted_Answer> answers;
+        std::deque<Gui::Message> messages;
+        int refined;
+    };
+    const std::vector<Case> cases = {
+        {"tie, OK", {Answer(1454, {{1446, "1001"}}), Answer(1, {{1444, "2"}})},
+         {Gui::Message{Gui::Message_Kind::Button, 0, Dialog, 1}}, 19},
+        {"tie, Cancel", {Answer(1454, {{1446, "1001"}}), Answer(1, {{1444, "2"}})}, {}, 19},
+        {"untie, Cancel", {Answer(1455, {{1446, "1001"}})}, {}, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const rcf_harness::Reading first = rcf_harness::Read_Fixture("xray_one_phase.rcf", &own_numbers);
+        ASSERT_EQ(first.code, 0) << first.Message_Text();
+        ASSERT_FALSE(Job.Aut);
+        ASSERT_EQ(Job.N_Refined_Parameters, 20);
+        Gui::Install_Script(c.messages, std::deque<Gui::Scripted_Answer>(c.answers.begin(), c.answers.end()));
+        Editor::Edit_Constraints_Definitions();
+        const std::string written = Phase_Dialog_Test::Written_Control_File();
+        const rcf_harness::Reading back = rcf_harness::Read_Fixture("xray_one_phase.rcf", &written);
+        ASSERT_EQ(back.code, 0) << back.Message_Text();
+        EXPECT_EQ(Job.N_Refined_Parameters, c.refined);
+        Decode_Refinement_Codes(Process_Job);
+        EXPECT_NO_THROW(Refinement_Setup::Check_Normal_Matrix(Process_Job));
+        for (int n = 1; n <= Job.N_Refined_Parameters; ++n) EXPECT_GT(Parameter_Number_Users(Process_Job, n), 0) << n;
+    }
 }
 
 TEST_F(editor_constraints_dialog, DeleteUntiesTheMemberAndNothingSelectedIsRefused) {

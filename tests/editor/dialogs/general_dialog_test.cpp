@@ -3,6 +3,8 @@
 #include "editor/dialogs/section_dialogs.hpp"
 
 #include "patterns_dialog_support.hpp"
+#include "editor/model/editor_job.hpp"
+#include "tests/editor/dialogs/phase_dialog_support.hpp"
 
 namespace {
 
@@ -56,6 +58,40 @@ TEST_F(General, TitlesAndTheSinglePatternLayout) {
         Gui::Install_Script({}, {Answer(1, typed)});
         Editor::Edit_General_Information();
         EXPECT_EQ(Job.Title, c.stored);
+    }
+}
+
+// The refinement reads 150 characters of the title line. In the single-pattern layout the
+// line begins with "COMM ": a typed title of up to 145 characters is written whole and read
+// back whole by the refinement's reader, a longer one is refused (nothing stored) instead of
+// losing its end; without the layout 150 characters fit.
+TEST_F(General, ATitleIsWrittenWholeOrRefusedWhereCommLeavesNoRoom) {
+    struct Case {
+        bool classic;
+        std::size_t length;
+        bool refused;
+    };
+    for (const Case c : {Case{true, 145, false}, Case{true, 146, true}, Case{true, 150, true}, Case{false, 150, false}}) {
+        SCOPED_TRACE(std::to_string(c.length) + (c.classic ? " classic" : " multi-pattern"));
+        Read("xray_one_phase.rcf");
+        Job.Single_Pattern_Layout = c.classic;
+        const std::string before = Job.Title;
+        const std::string typed = std::string(c.length - 5, 'B') + "CDEFG";
+        Gui::Install_Script({}, {Answer(1, {{1023, typed}}), Answer(1), Answer(2)});
+        Editor::Edit_General_Information();
+        if (c.refused) {
+            EXPECT_EQ(Box_Texts(), std::vector<std::string>{Editor::Comm_Title_Too_Long_Message()});
+            EXPECT_EQ(Job.Title, before);
+            continue;
+        }
+        EXPECT_TRUE(Box_Texts().empty());
+        const std::string stored = (c.classic ? "COMM " : "") + typed;
+        EXPECT_EQ(Job.Title, stored);
+        if (!c.classic) continue;
+        const std::string written = Phase_Dialog_Test::Written_Control_File();
+        const rcf_harness::Reading back = rcf_harness::Read_Fixture("xray_one_phase.rcf", &written);
+        ASSERT_EQ(back.code, 0) << back.Message_Text();
+        EXPECT_EQ(Job.Title, stored);
     }
 }
 

@@ -105,6 +105,29 @@ TEST_F(Pattern_Data, XrayTubesFillTheWavelengths) {
     EXPECT_FLOAT_EQ(Pattern(1).Ratio, -0.5f);
 }
 
+// A time-of-flight pattern switched to 2theta: the wavelength and PSD fields, enabled by the
+// switch, start from the pattern's own values and what is typed in them is stored with Uni 0.
+TEST_F(Pattern_Data, APatternSwitchedTo2ThetaTakesTheWavelengthsTypedWithIt) {
+    struct Case {
+        const char* what;
+        Fields typed;
+        float lambda1, lambda2;
+    };
+    for (const Case& c : {Case{"both typed", {{1159, "1.2"}, {1160, "1.2"}}, 1.2f, 1.2f},
+                          Case{"none typed", {}, 1.540560f, 1.544390f}}) {
+        SCOPED_TRACE(c.what);
+        Set_Xray_Pattern();
+        Pattern(1).Uni = 1;
+        Gui::Install_Script({}, {Answer(9999, {{1162, "1"}}), Answer(1, c.typed)});
+        Editor::Edit_Pattern_Data_File(Refinement_Model::Process_Job, 1);
+        EXPECT_TRUE(Box_Texts().empty());
+        EXPECT_EQ(Pattern(1).Uni, 0);
+        EXPECT_FLOAT_EQ(Pattern(1).Lambda1, c.lambda1);
+        EXPECT_FLOAT_EQ(Pattern(1).Lambda2, c.lambda2);
+        EXPECT_FLOAT_EQ(Pattern(1).Ratio, -0.5f);
+    }
+}
+
 TEST_F(Pattern_Data, DisabledQuantitiesAreNotTouched) {
     struct Case {
         const char* what;

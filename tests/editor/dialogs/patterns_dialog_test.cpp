@@ -201,17 +201,25 @@ TEST_F(Patterns, ExcludedRegions) {
     EXPECT_FLOAT_EQ(Pattern(1).LowT[1], 115.5f);
     EXPECT_FLOAT_EQ(Pattern(1).HighT[0], 10.004f);
 
-    // An upper limit emptied: the lower limits are stored, the box shown and the dialog
-    // kept open; a count raised by one gives a row that must be typed.
-    Gui::Install_Script({}, {Answer(1, {Cell(1182, 1, 1, "5"), Cell(1182, 2, 2, "")}), Answer(1)});
-    Editor::Edit_Excluded_Regions(Refinement_Model::Process_Job, 1);
-    EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Cells are undefined. Please check it!"});
-    EXPECT_FLOAT_EQ(Pattern(1).LowT[0], 5.0f);
-    EXPECT_FLOAT_EQ(Pattern(1).HighT[1], 180.0f);
-    Gui::Install_Script({}, {Answer(1, {{1181, "3"}}), Answer(1)});
-    Editor::Edit_Excluded_Regions(Refinement_Model::Process_Job, 1);
-    EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Cells are undefined. Please check it!"});
-    EXPECT_EQ(Pattern(1).Nex, 3);
+    // An upper limit emptied: the box is shown, the dialog kept open and nothing stored, so
+    // the Cancel that ends it leaves the regions as they were; a count raised by one gives a
+    // row that must be typed, and a count lowered with a row that cannot be read drops none.
+    struct Refused {
+        const char* what;
+        Fields typed;
+    };
+    for (const Refused& c : {Refused{"upper limit emptied", {Cell(1182, 1, 1, "5"), Cell(1182, 2, 2, "")}},
+                             Refused{"count raised, new row empty", {{1181, "3"}}},
+                             Refused{"count lowered, row unreadable", {{1181, "1"}, Cell(1182, 1, 2, "abc")}}}) {
+        Gui::Install_Script({}, {Answer(1, c.typed), Answer(1)});
+        Editor::Edit_Excluded_Regions(Refinement_Model::Process_Job, 1);
+        EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Cells are undefined. Please check it!"}) << c.what;
+        EXPECT_EQ(Pattern(1).Nex, 2) << c.what;
+        EXPECT_FLOAT_EQ(Pattern(1).LowT[0], 0.0f) << c.what;
+        EXPECT_FLOAT_EQ(Pattern(1).HighT[0], 10.004f) << c.what;
+        EXPECT_FLOAT_EQ(Pattern(1).LowT[1], 115.5f) << c.what;
+        EXPECT_FLOAT_EQ(Pattern(1).HighT[1], 180.0f) << c.what;
+    }
 
     // Count 0 closes with no regions.
     Gui::Install_Script({}, {Answer(1, {{1181, "0"}})});

@@ -135,12 +135,25 @@ TEST_F(Phases_Test, Deleting_A_Middle_Phase_Moves_The_Later_Ones_Down) {
     EXPECT_EQ(Job.Nph, 1);
 }
 
-TEST_F(Phases_Test, Moving_On_Drops_What_Was_Typed_On_The_Phase_Left) {
-    Load("xray_neutron_two_phases.rcf");
-    const std::string first = Ph(1).Phase_Name;
-    Script({Button(D, 1)}, {Answer(1140, {{1239, "Typed then left"}})});
-    Editor::Edit_Phases_Information();
-    EXPECT_EQ(Ph(1).Phase_Name, first);
+// A name typed on a phase is kept when the person moves to another phase or adds one before
+// OK (the Patterns dialog keeps a typed weight the same way), and the phase moved to shows
+// its own name.
+TEST_F(Phases_Test, Moving_On_Or_Adding_Keeps_The_Name_Typed_On_The_Phase_Left) {
+    struct Case {
+        const char* what;
+        int button;
+        int phases_after;
+    };
+    for (const Case c : {Case{"Next", 1140, 2}, Case{"Add Phase", 1138, 3}}) {
+        SCOPED_TRACE(c.what);
+        Load("xray_neutron_two_phases.rcf");
+        const std::string second = Ph(2).Phase_Name;
+        Script({Button(D, 1)}, {Answer(c.button, {{1239, "Renamed phase one"}})});
+        Editor::Edit_Phases_Information();
+        EXPECT_EQ(Job.Nph, c.phases_after);
+        EXPECT_EQ(Ph(1).Phase_Name, "Renamed phase one");
+        EXPECT_EQ(Ph(2).Phase_Name, second);
+    }
 }
 
 TEST_F(Phases_Test, The_Symmetry_And_Contribution_Buttons_Open_Their_Dialogs_For_The_Shown_Phase) {
