@@ -1,12 +1,14 @@
 #include "calculator/documentation/keyword_help.hpp"
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "calculator/documentation/online_help.hpp"
 #include "calculator/documentation/text_tables.hpp"
 #include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/laue_rules.hpp"
 #include "calculator/shell/keyword_names.hpp"
 
 namespace Calculator {
@@ -95,7 +97,7 @@ constexpr std::array<std::string_view, 18> Wave_Entry = {
     "",
 };
 
-// The entries in the short form: the keyword's canonical name, the name its header shows, its
+// The entries not yet written in full, in a short form: the keyword's canonical name, the name its header shows, its
 // type ("-" for the two matrix keywords, which begin with their arguments; empty for PAUSE's
 // type field without a value) and its meaning.
 struct Short_Entry {
@@ -105,29 +107,17 @@ struct Short_Entry {
     std::string_view meaning;
 };
 
-constexpr std::array<Short_Entry, 132> Short_Entries = {{
+constexpr auto Short_Entries = std::to_array<Short_Entry>({
     {"ABSENT_HKL", "ABSENT_HKL", "OUTPUT", "list the reflections that violate the extinction rules of the space group"},
     {"ABSORPTION", "ABSORPTION", "CALCULATION", "linear absorption coefficient of the crystal (mm-1)"},
-    {"ACTA", "ACTA", "OUTPUT", "create a CIF file with the results of the calculations"},
-    {"ANG", "ANG", "CALCULATION",
-     "angle between three atoms given by their labels, at their coordinates as listed (no symmetry "
-     "operator or lattice translation applied); a label followed by _$n (O1_$5) is that atom through "
-     "operator n of the list of WRITE_SYM_OP"},
     {"APPLY_OP", "APPLY_OP", "CALCULATION", "apply the symmetry operators to the atomic coordinates"},
-    {"ATOM", "ATOM", "INPUT", "atom label, species and fractional coordinates"},
     {"ATOM_LIST", "ATOM_LIST", "OUTPUT", "list the atoms of the current structure"},
     {"BARY", "BARY", "CALCULATION", "centroid of a list of atoms"},
-    {"BEAM", "BEAM", "INPUT", "incident beam: X-rays, neutrons or electrons"},
-    {"CELL", "CELL", "INPUT", "unit cell parameters (A and deg)"},
-    {"CHEM", "CHEM", "INPUT", "chemical formula of the molecule"},
-    {"CONN", "CONN", "CALCULATION", "connectivity of the atoms, with bond valence sums"},
-    {"CONT", "CONT", "INPUT", "content of the unit cell (species and numbers)"},
     {"CREATE_ACE", "CREATE_ACE", "OUTPUT", "create a .ACE file from the current structure"},
     {"CREATE_CEL", "CREATE_CEL", "OUTPUT", "create a .CEL file from the current structure"},
     {"CREATE_LMK", "CREATE_LMK", "OUTPUT", "create a keyword file (.LMK) from the current structure"},
     {"CREATE_SCN", "CREATE_SCN", "OUTPUT", "create a scene file (.SCN) from the current structure"},
     {"CREATE_INS", "CREATE_INS", "OUTPUT", "create a SHELXL input file (.INS) from the current structure"},
-    {"CREATE_REPORT", "CREATE_REPORT", "OUTPUT", "create a structural report from a CIF file"},
     {"CREATE_SOLVE", "CREATE_SOLVE", "OUTPUT", "create the input files of the structure solution programs"},
     {"CREATE_TIDY", "CREATE_TIDY", "OUTPUT", "create a TIDY input file from the current structure"},
     {"D_STAR", "D_STAR", "CALCULATION", "d*_hkl(A-1) values"},
@@ -138,19 +128,12 @@ constexpr std::array<Short_Entry, 132> Short_Entries = {{
     {"DATA_XRAYS", "DATA_XRAYS", "OUTPUT", "list the X-rays data of the elements"},
     {"DIAG_MAT", "DIAG", "CALCULATION", "diagonalize the current matrix"},
     {"DIR_ANG", "DIR_ANG", "CALCULATION", "angle between two vectors of the direct space"},
-    {"DIST", "DIST", "CALCULATION",
-     "distance between two atoms given by their labels, at their coordinates as listed (no symmetry "
-     "operator or lattice translation applied: CONN gives the bonds); a label followed by _$n (O2_$3) "
-     "is that atom through operator n of the list of WRITE_SYM_OP"},
     {"DIST_DHA", "DIST_DHA", "CALCULATION", "position of the hydrogen atom of a D-H...A bond"},
     {"EDIT", "EDIT", "EXTERNAL", "edit a file with the editor of the settings"},
     {"EQUIV_HKL", "EQUIV", "CALCULATION", "search the equivalent reflections of a reflection"},
     {"EXIT", "EXIT", "INPUT", "end of the keywords list, or leave VERNADIn"},
-    {"FILE", "FILE", "INPUT", "read a reflection file"},
     {"FIND_HKL", "FIND_HKL", "CALCULATION", "search a reflection in the reflection file"},
-    {"FIND_HKL_LIST", "FIND_HKL_LIST", "CALCULATION", "extract a list of reflections from the reflection file"},
     {"FRIEDEL", "FRIEDEL", "CALCULATION", "search the Friedel pairs in the reflection file"},
-    {"GEN_HKL", "GEN_HKL", "CALCULATION", "generate the reflections of the current cell and space group"},
     {"HEADER", "HEADER", "OUTPUT", "write the introduction of VERNADIn"},
     {"HEX_RHOMB", "HEX_RHOMB", "CALCULATION", "transform a hexagonal cell into the rhombohedral cell"},
     {"HKL", "HKL", "INPUT", "Miller indices of reflections"},
@@ -164,7 +147,6 @@ constexpr std::array<Short_Entry, 132> Short_Entries = {{
     {"LIST_SG", "LIST_SG", "OUTPUT", "list the space groups"},
     {"MAG", "MAG", "OUTPUT", "magnetic data of an ion"},
     {"MATMUL", "MATMUL", "CALCULATION", "product of two matrices"},
-    {"MATR", "MATR", "INPUT", "transformation matrix"},
     {"MENDEL", "MENDEL", "OUTPUT", "features of a chemical element"},
     {"MERGE", "MERGE", "CALCULATION", "merge the equivalent reflections"},
     {"MONOCLINIC", "MONOCLINIC", "CALCULATION", "reflection statistics in the monoclinic system"},
@@ -176,7 +158,6 @@ constexpr std::array<Short_Entry, 132> Short_Entries = {{
     {"Q_HKL", "QHKL", "CALCULATION", "Q_hkl(A-1) values"},
     {"QVEC", "QVEC", "INPUT", "propagation wave vector"},
     {"READ_CEL", "READ_CEL", "INPUT", "read a .CEL file"},
-    {"READ_CIF", "READ_CIF", "INPUT", "read a CIF file"},
     {"READ_FACES", "READ_FACES", "INPUT", "read the crystal faces"},
     {"READ_INS", "READ_INS", "INPUT", "read a SHELXL .INS file"},
     {"READ_NREPORT", "READ_NREPORT", "INPUT", "read an HTML structural report"},
@@ -201,22 +182,17 @@ constexpr std::array<Short_Entry, 132> Short_Entries = {{
     {"SEARCH_SPGR", "SEARCH_SPACE_GROUP", "CALCULATION", "search the space group from the reflection file"},
     {"SET", "SET", "INPUT", "set a program path"},
     {"SETTING", "SETTING", "OUTPUT", "write the settings of VERNADIn"},
-    {"SFAC", "SFAC", "INPUT", "chemical species of the cell content; the UNIT line that follows gives their numbers of atoms in the unit cell"},
     {"SF_HKL", "SF_HKL", "CALCULATION", "structure factors of the reflections"},
-    {"SG", "SG", "INPUT", "space group"},
     {"SG_ALL", "SG_ALL", "OUTPUT", "space group information with its extinctions"},
     {"SG_EXTI", "SG_EXTI", "OUTPUT", "extinction rules of the space group"},
     {"SG_INFO", "SG_INFO", "OUTPUT", "space group information"},
     {"SG_SUB", "SG_SUB", "OUTPUT", "subgroups of the space group"},
     {"SHANNON", "SHANNON", "OUTPUT", "Shannon radii of an ion"},
-    {"SHELL", "SHELL", "CALCULATION", "reflection statistics in shells"},
     {"SHIFT_2TH", "SHIFT_2TH", "INPUT", "2theta shift"},
     {"SITE_INFO", "SITE_INFO", "OUTPUT", "site information of the atoms"},
     {"SIZE", "SIZE", "INPUT", "crystal size (mm)"},
-    {"SORT", "SORT", "CALCULATION", "sort the reflections"},
     {"STAR_K", "STAR_K", "CALCULATION", "star of the propagation wave vector"},
     {"STL", "STL", "CALCULATION", "sinTheta/lambda values"},
-    {"SYMM", "SYMM", "INPUT", "symmetry operator"},
     {"SYST", "SYST", "EXTERNAL", "run a system command"},
     {"THERM", "THERM", "CALCULATION", "conversion of the atomic displacement parameters"},
     {"THERM_SHELX", "THERM_SHELX", "CALCULATION", "conversion of the SHELX displacement parameters"},
@@ -230,7 +206,6 @@ constexpr std::array<Short_Entry, 132> Short_Entries = {{
     {"TWO_THETA", "TWO_THETA", "CALCULATION", "2theta(deg) values"},
     {"UB_MATRIX", "UB_MAT", "-", "UB matrix"},
     {"UNIT", "UNIT", "INPUT", "numbers of atoms in the unit cell of the species of the SFAC line, in the same order; it follows the SFAC line at once (SFAC C H O then UNIT 8 16 4)"},
-    {"USER_MAT", "USER_MAT", "-", "user transformation matrix of the settings"},
     {"WEB", "WEB", "EXTERNAL", "open a web site in the browser"},
     {"WRITE_ADP", "WRITE_ADP", "OUTPUT", "write the atomic displacement parameters"},
     {"WRITE_BEAM", "WRITE_BEAM", "OUTPUT", "write the incident beam"},
@@ -243,8 +218,7 @@ constexpr std::array<Short_Entry, 132> Short_Entries = {{
     {"WRITE_WAVE", "WRITE_WAVE", "OUTPUT", "write the wavelength"},
     {"WRITE_ZUNIT", "WRITE_ZUNIT", "OUTPUT", "write the number of formula units"},
     {"X_WAVE", "X_WAVE", "OUTPUT", "X-rays wavelengths of the anticathodes"},
-    {"ZUNIT", "ZUNIT", "INPUT", "number of formula units in the cell"},
-}};
+});
 
 // The value column of a field line is column 28.
 constexpr std::size_t Value_Column = 27;
@@ -308,6 +282,476 @@ void Wrapped_Field(Entry_Writer& entry, std::string_view label, std::string_view
     entry.Line(Field(label, "").size() >= line.size() ? Field(label, "") : line);
 }
 
+// One page of the manual in the common frame. A field's value is given as lines joined by "\n":
+// the first goes after the label, the others below it from the value column, as written (list
+// items keep their own indentation).
+class Page {
+  public:
+    Page(std::string_view keyword, std::string_view header) : entry_(keyword), keyword_(keyword) { Header(header); }
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+
+    Page& Put(std::string_view label, std::string_view value) {
+        bool first = true;
+        std::size_t start = 0;
+        while (start <= value.size()) {
+            std::size_t end = value.find('\n', start);
+            if (end == std::string_view::npos) end = value.size();
+            const std::string_view text = value.substr(start, end - start);
+            entry_.Line(first ? Field(label, text) : std::string(Value_Column, ' ') + std::string(text));
+            first = false;
+            start = end + 1;
+        }
+        return *this;
+    }
+    Page& Type(std::string_view kind) { return Put("type:", std::string(kind) + " keyword"); }
+    // The second form of the arguments follows a blank line and an "or" line.
+    Page& Or() {
+        entry_.Line("");
+        entry_.Line("  or ");
+        return *this;
+    }
+    // The keyword and the other names the keyword reader takes for it.
+    Page& Synonyms() {
+        Wrapped_Field(entry_, "identical keywords:", HELP_KEYWORD_SYNONYMS(keyword_));
+        return *this;
+    }
+    Page& Names(std::string_view names) { return Put("identical keywords:", names); }
+    // Closes the page (or a section of it) with its blank line.
+    Page& End() {
+        entry_.Line("");
+        return *this;
+    }
+    // A further section of the same entry, for a companion keyword: its header and a blank line.
+    Page& Section(std::string_view header) {
+        entry_.Line("  > " + std::string(header) + ":");
+        entry_.Line("");
+        return *this;
+    }
+    Page& Line(std::string_view text) {
+        entry_.Line(text);
+        return *this;
+    }
+
+  private:
+    void Header(std::string_view header) {
+        entry_.Line("");
+        entry_.Line("  > " + std::string(header) + ":");
+        entry_.Line("");
+    }
+    Entry_Writer entry_;
+    std::string_view keyword_;
+};
+
+// The pages of the most used keywords: arguments and examples as the keyword readers take them.
+void Input_Pages() {
+    Page("CELL", "CELL")
+        .Type("INPUT")
+        .Put("arguments:", "6 real values: a, b, c (A), alpha, beta, gamma (deg)\n"
+                           ". 1 value: a of a cubic cell\n"
+                           ". 2 values: a (= b) and c, the angles 90 deg\n"
+                           ". 3 values: a, b, c, the angles 90 deg\n"
+                           ". 4 values: a, b, c and beta (monoclinic)\n"
+                           ". 7 values: the wavelength (A), then the 6\n"
+                           "  parameters\n"
+                           ". or the name of a file that gives the cell, of\n"
+                           "  the kind its extension says: .P4P, .M50, .CIF,\n"
+                           "  .INS, .RES, .X, .RMAT, .HKM")
+        .Put("meaning:", "unit cell parameters")
+        .Put("outputs:", "cell volume, reciprocal cell parameters, metric\n"
+                         "tensors; cell angles adding up to more than 360 deg\n"
+                         "are replaced by their supplements")
+        .Put("related keywords:", "WRITE_CELL, MATR, NIGGLI_CELL")
+        .Put("examples:", "CELL 4.9134 4.9134 5.4052 90 90 120\n"
+                          "CELL 5.64\n"
+                          "CELL 1.5406 4.9134 4.9134 5.4052 90 90 120\n"
+                          "CELL struct.cif")
+        .Synonyms()
+        .End();
+
+    Page("SG", "SG")
+        .Type("INPUT")
+        .Put("argument:", "space group, given as:\n"
+                          ". its Hermann-Mauguin symbol, with or without blanks:\n"
+                          "  P n m a, Pnma, P21/c, P2(1)/c, Fm-3m, R-3c:R\n"
+                          ". its Hall symbol: -P 2ybc\n"
+                          ". its number: 62")
+        .Put("meaning:", "space group of the structure; a symbol without its\n"
+                         "setting is read in origin choice 2 and on hexagonal\n"
+                         "axes (rhombohedral axes after a rhombohedral cell)")
+        .Put("outputs:", "crystal system, Laue class, point group, symmetry\n"
+                         "operators, reflection conditions; site\n"
+                         "multiplicities of the atoms")
+        .Put("related keywords:", "WRITE_SG, SG_INFO, SG_EXTI, SYMM, LIST_SG")
+        .Put("examples:", "SPGR P 32 2 1\n"
+                          "SG P321\n"
+                          "SPGR 154")
+        .Synonyms()
+        .End();
+
+    Page("BEAM", "BEAM")
+        .Type("INPUT")
+        .Put("arguments:", "1 character string, then 1 optional real value\n"
+                           ". X_Ag, X_Mo, X_Cu, X_Ni, X_Co, X_Fe, X_Cr: X-rays,\n"
+                           "  with the K-alpha1 wavelength of the anticathode\n"
+                           ". NEUTRONS (NEUT): neutrons\n"
+                           ". ELECTRONS (ELEC): electrons\n"
+                           "  for neutrons and electrons the value that follows\n"
+                           "  is the wavelength (A, positive)")
+        .Put("meaning:", "kind of incident beam: X-ray scattering factors,\n"
+                         "neutron scattering lengths, or electrons (no powder\n"
+                         "pattern for electrons)")
+        .Put("related keywords:", "WAVE, WRITE_BEAM")
+        .Put("examples:", "BEAM X_Mo\n"
+                          "BEAM NEUTRONS 1.54\n"
+                          "BEAM ELECTRONS 0.0251")
+        .Synonyms()
+        .End();
+
+    Page("ATOM", "ATOM")
+        .Type("INPUT")
+        .Put("arguments:", "label, species, x, y, z, then optional Biso (A2)\n"
+                           "and site occupancy\n"
+                           ". x, y, z: fractional coordinates; a value may be\n"
+                           "  a fraction (1/3) or carry its esd (0.4697(2))\n"
+                           ". the label has 8 characters at most, the species 4")
+        .Put("meaning:", "one atom of the structure (1000 atoms at most); its\n"
+                         "site multiplicity comes from the space group")
+        .Put("related keywords:", "ATOM_LIST, SPGR, DIST, ANG, CONN, SF_HKL, GEN_HKL")
+        .Put("examples:", "ATOM Na1 Na 0 0 0\n"
+                          "ATOM Cl1 Cl 1/2 1/2 1/2 1.2 1.0")
+        .Synonyms()
+        .End();
+
+    Page("FILE", "FILE")
+        .Type("INPUT")
+        .Put("argument:", "name of the reflection file (h, k, l, F2, sig(F2));\n"
+                          "without an extension .hkl is added. The extension\n"
+                          "gives the format: .hkl (SHELX), .cif, .raw, .m91,\n"
+                          ".m95, .int, .col")
+        .Put("optional arguments:", ". STAT, NO_STAT: with or without the statistics\n"
+                                    ". FREE: free format, SHELX: SHELX columns\n"
+                                    ". FMT=format: the columns of the file\n"
+                                    ". PLOT: plot of the reflections\n"
+                                    ". NEG: negative intensities kept as read\n"
+                                    ". OUT_n: list one reflection every n")
+        .Put("meaning:", "read the reflection file")
+        .Put("related keywords:", "SORT, SHELL, FIND_HKL, FIND_HKL_LIST, SEARCH_SPGR,\n"
+                                  "SEARCH_EXTI, RINT, MERGE, HKL_NEG, HKL_POS")
+        .Put("examples:", "FILE data.hkl\n"
+                          "FILE data STAT")
+        .Synonyms()
+        .End();
+
+    Page("CHEM", "CHEM")
+        .Type("INPUT")
+        .Put("arguments:", "chemical formula of the formula unit: element\n"
+                           "symbols, each followed by its number of atoms")
+        .Put("meaning:", "chemical formula")
+        .Put("outputs:", "molecular weight; with CELL and ZUNIT the density,\n"
+                         "F000 and the absorption coefficient (with WAVE)")
+        .Put("related keywords:", "ZUNIT, CONT, SFAC, WRITE_CHEM, ABSORPTION")
+        .Put("examples:", "CHEM Si O2\n"
+                          "CHEM C6 H12 O6")
+        .Synonyms()
+        .End();
+
+    Page("ZUNIT", "ZUNIT")
+        .Type("INPUT")
+        .Put("argument:", "real value, positive")
+        .Put("meaning:", "number of formula units in the unit cell (Z)")
+        .Put("related keywords:", "CHEM, WRITE_ZUNIT")
+        .Put("example:", "ZUNIT 3")
+        .Synonyms()
+        .End();
+
+    Page("CONT", "CONT")
+        .Type("INPUT")
+        .Put("arguments:", "pairs of a species and its number of atoms in the\n"
+                           "unit cell")
+        .Put("meaning:", "content of the unit cell: it replaces the formula of\n"
+                         "CHEM or SFAC")
+        .Put("related keywords:", "CHEM, SFAC, ABSORPTION")
+        .Put("example:", "CONT Si 3 O 6")
+        .Synonyms()
+        .End();
+
+    Page("SFAC", "SFAC")
+        .Type("INPUT")
+        .Put("arguments:", "chemical species (element symbols)")
+        .Put("meaning:", "species of the unit cell content; their numbers of\n"
+                         "atoms in the unit cell follow, in the same order:\n"
+                         ". in a keyword file: on the next line, a UNIT line\n"
+                         "  in capitals (SFAC Si O, then UNIT 3 6)\n"
+                         ". at the prompt: typed at the question\n"
+                         "  \"Enter UNIT values:\"")
+        .Put("related keywords:", "UNIT, CONT, CHEM")
+        .Put("example:", "SFAC Si O")
+        .Synonyms()
+        .End();
+
+    Page("READ_CIF", "READ_CIF")
+        .Type("INPUT")
+        .Put("argument:", "name of a CIF file (.CIF is added without an\n"
+                          "extension)")
+        .Put("meaning:", "read the cell (with its esd), the space group, the\n"
+                         "atoms, the wavelength and the formula of a CIF file")
+        .Put("related keywords:", "READ_INS, READ_RCF, ATOM_LIST, CONN, ACTA")
+        .Put("example:", "READ_CIF struct.cif")
+        .Synonyms()
+        .End();
+}
+
+void Calculation_Pages() {
+    Page("GEN_HKL", "GEN_HKL")
+        .Type("CALCULATION")
+        .Put("arguments:", "the range: a quantity, \"_MIN=\" and its lower limit,\n"
+                           "then the quantity, \"_MAX=\" and its upper limit; the\n"
+                           "quantity is one of:\n"
+                           "  2TH (2THETA): 2theta (deg), TH (THETA): theta,\n"
+                           "  STL: sinTheta/lambda (A-1), D: d_hkl (A),\n"
+                           "  Q: Q (A-1)")
+        .Put("optional arguments:", "after the upper limit:\n"
+                                    ". OUT: write the list in a file\n"
+                                    ". PAT (PATTERN, PROF, PRF): simulated powder\n"
+                                    "  pattern (2theta range)\n"
+                                    ". SIZE=value: particle size for the pattern\n"
+                                    ". PM2K: PM2K input fragment PM2K_hkl.inp")
+        .Put("meaning:", "generate one reflection of each set of equivalent\n"
+                         "reflections in the range, with its structure factor\n"
+                         "when atoms are given (2000000 reflections at most)")
+        .Put("mandatory keywords:", "CELL, SPGR; WAVE for a range in 2theta or theta")
+        .Put("optional keywords:", "ATOM, BEAM, SHIFT_2TH")
+        .Put("examples:", "GEN_HKL 2TH_MIN=10 2TH_MAX=60 OUT\n"
+                          "GEN_HKL STL_MIN=0 STL_MAX=0.5\n"
+                          "GEN_HKL D_MIN=1.5 D_MAX=5")
+        .Synonyms()
+        .End();
+
+    Page("DIST", "DIST")
+        .Type("CALCULATION")
+        .Put("arguments:", "2 atom labels")
+        .Put("meaning:", "distance between two atoms at their coordinates as\n"
+                         "listed (no symmetry operator or lattice translation\n"
+                         "applied: CONN gives the bonds); a label followed by\n"
+                         "_$n (O1_$3) is that atom through operator n of the\n"
+                         "list of WRITE_SYM_OP")
+        .Put("mandatory keywords:", "CELL, ATOM")
+        .Put("related keywords:", "CONN, ANG, DIST_DHA, DIST_MULT, DIST_PLUS")
+        .Put("examples:", "DIST Si1 O1\n"
+                          "DIST Si1 O1_$3")
+        .Synonyms()
+        .End()
+        .Section("DIST_MULT")
+        .Type("CALCULATION")
+        .Put("arguments:", "2 atom labels and 1 real value k, in any order")
+        .Put("meaning:", "the point at k times the vector from the first atom\n"
+                         "to the second (k = 0.5: the midpoint)")
+        .Put("output:", "the distance and the coordinates of the new point")
+        .Put("mandatory keywords:", "CELL, ATOM")
+        .Put("examples:", "DIST_MULT Si1 O1 0.5\n"
+                          "DIST_X Si1 O1 1/3")
+        .Names("DIST_MULT, DIST_X, DIST_")
+        .End()
+        .Section("DIST_PLUS")
+        .Type("CALCULATION")
+        .Put("arguments:", "2 atom labels and 1 real value d (A), in any order")
+        .Put("meaning:", "the point on the line of the two atoms, at the\n"
+                         "length d beyond the second atom")
+        .Put("output:", "the distance and the coordinates of the new point")
+        .Put("mandatory keywords:", "CELL, ATOM")
+        .Put("example:", "DIST_PLUS Si1 O1 1.0")
+        .Names("DIST_PLUS, DIST_+")
+        .End();
+
+    Page("ANG", "ANG")
+        .Type("CALCULATION")
+        .Put("arguments:", "3 atom labels: the angle at the second atom")
+        .Or()
+        .Put("arguments:", "4 atom labels: the angle between the bond of the\n"
+                           "first two atoms and the bond of the last two")
+        .Put("meaning:", "angle (deg) between atoms at their coordinates as\n"
+                         "listed (no symmetry operator or lattice translation\n"
+                         "applied); a label followed by _$n (O1_$5) is that\n"
+                         "atom through operator n of the list of WRITE_SYM_OP")
+        .Put("mandatory keywords:", "CELL, ATOM")
+        .Put("related keywords:", "DIST, CONN")
+        .Put("examples:", "ANG O1 Si1 O1_$2\n"
+                          "ANG Si1 O1 Si1 O1_$3")
+        .Synonyms()
+        .End();
+
+    Page("CONN", "CONN")
+        .Type("CALCULATION")
+        .Put("optional arguments:", "the atoms, then options:\n"
+                                    ". an atom label, ALL (every atom, the default)\n"
+                                    "  or ALL_ and a species (ALL_Si)\n"
+                                    ". a real value: upper distance limit (0.1 to\n"
+                                    "  15 A)\n"
+                                    ". MIN=value, MAX=value: distance limits (A)\n"
+                                    ". NO_ and a species: that species left out\n"
+                                    ". ANG: angles, BVS: bond valence sums,\n"
+                                    "  SHAPE, VOL, SHORT (CONDENSED), SELF (AUTO)")
+        .Put("meaning:", "connectivity: the neighbours of the atoms among all\n"
+                         "the equivalent positions, with their distances")
+        .Put("mandatory keywords:", "CELL, SPGR, ATOM")
+        .Put("related keywords:", "DIST, ANG, CREATE_SCN")
+        .Put("examples:", "CONN Si1\n"
+                          "CONN ALL 2.0\n"
+                          "CONN ALL_Si ANG BVS\n"
+                          "CONN Si1 MAX=3.5 NO_Si")
+        .Synonyms()
+        .End();
+
+    Page("SORT", "SORT")
+        .Type("CALCULATION")
+        .Put("arguments:", "1 quantity, then optional words\n"
+                           ". D: d_hkl, STL: sinTheta/lambda, THETA: theta,\n"
+                           "  INT: intensity, ISIG: I/sigma\n"
+                           ". OUT: write the sorted reflections in a file\n"
+                           "  (OUT_n: the n first ones)\n"
+                           ". PLOT: plot file")
+        .Put("meaning:", "sort the reflections of the reflection file")
+        .Put("remark:", "at the prompt the limits of the quantity are asked\n"
+                        "(0 0: those of the file)")
+        .Put("mandatory keyword:", "FILE")
+        .Put("examples:", "SORT D OUT\n"
+                          "SORT ISIG OUT_20")
+        .Synonyms()
+        .End();
+
+    Page("SHELL", "SHELL")
+        .Type("CALCULATION")
+        .Put("arguments:", "1 quantity, then 2 optional real values (the lower\n"
+                           "and upper limits) or PLOT\n"
+                           ". D: d_hkl, STL: sinTheta/lambda, THETA: theta,\n"
+                           "  INT: intensity, ISIG: I/sigma")
+        .Put("meaning:", "statistics of the reflections in shells of the\n"
+                         "quantity; with limits, the reflections within them\n"
+                         "are written in a file")
+        .Put("remark:", "without limits, at the prompt they are asked (0 0:\n"
+                        "those of the file)")
+        .Put("mandatory keyword:", "FILE")
+        .Put("examples:", "SHELL D 0.77 7\n"
+                          "SHELL THETA 2.5 25\n"
+                          "SHELL STL PLOT")
+        .Synonyms()
+        .End();
+}
+
+// FIND_HKL_LIST lists its rules from the table of reflection conditions.
+void Find_Hkl_List_Page() {
+    DEF_HKL_RULE();
+    Page page("FIND_HKL_LIST", "FIND_HKL_LIST");
+    page.Type("CALCULATION")
+        .Put("argument:", "the selection rule: a number n from 1 to 33, or a\n"
+                          "centring letter (A, B, C, F, I: rules 16 to 20)\n"
+                          ". n: the reflections that violate condition n\n"
+                          ". -n: the reflections that obey it")
+        .Put("optional arguments:", ". a real value: the I/sigma threshold\n"
+                                    ". ALL: every reflection, without threshold\n"
+                                    ". OUT: list the selected reflections\n"
+                                    ". WRITE: write them in name_exti_n.hkl\n"
+                                    ". SUPPRESS (REMOVE): write the others in\n"
+                                    "  name_suppress_exti_n.hkl")
+        .Put("meaning:", "extract the reflections of the reflection file that\n"
+                         "a reflection condition selects, and their\n"
+                         "statistics")
+        .Put("mandatory keyword:", "FILE")
+        .Put("related keywords:", "LIST_EXTI_RULE, SEARCH_EXTI, FIND_HKL")
+        .Put("remarks:", "the rules, by number: zone, violating condition and\n"
+                         "the element that causes it (along a, b, c, or the\n"
+                         "centring)");
+    for (int n = 1; n <= Hkl_Rule_Count; ++n) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%3d ", n);
+        page.Line(std::string(Value_Column, ' ') + number + Shared_State().HKL_RULE[static_cast<std::size_t>(n - 1)]);
+    }
+    page.Put("examples:", "FIND_HKL_LIST 3 OUT\n"
+                          "FIND_HKL_LIST -18 3.0\n"
+                          "FIND_HKL_LIST I ALL OUT")
+        .Synonyms()
+        .End();
+}
+
+void Matrix_Pages() {
+    Page("MATR", "MATR")
+        .Type("INPUT")
+        .Put("arguments:", "9 real values: the matrix, row by row; each row\n"
+                           "gives a new axis on the old ones")
+        .Or()
+        .Put("arguments:", "3 texts: the new axes as sums of the old ones\n"
+                           "(A/2+B/2, -A+B, C)")
+        .Or()
+        .Put("argument:", "#n: matrix n of the table of transformations\n"
+                          "(LIST_MAT); I: identity, -I: inversion")
+        .Put("meaning:", "transformation matrix of the cell axes")
+        .Put("outputs:", "the matrix, its determinant and inverse, the new\n"
+                         "cell; with update_parameters of the settings the new\n"
+                         "cell, atoms and reflections are those in force")
+        .Put("mandatory keyword:", "CELL")
+        .Put("related keywords:", "LIST_MAT, USER_MAT, MATMUL, DIAG")
+        .Put("examples:", "MATR 0 1 0 0 0 1 1 0 0\n"
+                          "MATR A+B -A C\n"
+                          "MATR #3")
+        .Synonyms()
+        .End();
+
+    Page("SYMM", "SYMM")
+        .Type("INPUT")
+        .Put("argument:", "symmetry operator as text: -x+1/2,y,-z")
+        .Or()
+        .Put("arguments:", "12 real values: for each row, its three rotation\n"
+                           "elements and its translation")
+        .Put("meaning:", "add a symmetry operator to the list (200 at most);\n"
+                         "the whole list is written again")
+        .Put("related keywords:", "SPGR, WRITE_SYM_OP, APPLY_OP")
+        .Put("examples:", "SYMM -x,-y,z+1/2\n"
+                          "SYMM -1 0 0 0  0 -1 0 0  0 0 1 0.5")
+        .Synonyms()
+        .End();
+
+    Page("USER_MAT", "USER_MAT")
+        .Put("arguments:", "the number n (1 to 5), or #n: the matrix mat_n of\n"
+                          "[USER TRANSFORMATION MATRICES] in vernadin.ini")
+        .Or()
+        .Put("arguments:", "$ followed by a text: the user matrix whose text in\n"
+                           "the settings is the whole text after the \"$\",\n"
+                           "commas and blanks included, case aside")
+        .Put("meaning:", "transformation of the cell axes by a user matrix of\n"
+                         "the settings file")
+        .Put("mandatory keyword:", "CELL")
+        .Put("related keywords:", "MATR, SETTING, LIST_MAT")
+        .Put("examples:", "USER_MAT 1\n"
+                          "USER_MAT #1\n"
+                          "USER_MAT $b,a,-c")
+        .Synonyms()
+        .End();
+}
+
+void Output_Pages() {
+    Page("ACTA", "ACTA")
+        .Type("OUTPUT")
+        .Put("meaning:", "create the CIF file vernadin.cif: the structures\n"
+                         "read, the cell, the space group, the operators and\n"
+                         "the results of the calculations that follow")
+        .Put("related keywords:", "READ_CIF, READ_INS, APPLY_OP, WRITE_SYM_OP")
+        .Put("example:", "ACTA")
+        .Synonyms()
+        .End();
+
+    Page("CREATE_REPORT", "CREATE_REPORT")
+        .Type("OUTPUT")
+        .Put("optional arguments:", "the name of a CIF file (archive.cif without it),\n"
+                                    "and a kind: LONG (EXT), TXT or LATEX")
+        .Put("meaning:", "structural report of a CIF file, in HTML (or text,\n"
+                         "or LaTeX), written beside the CIF file")
+        .Put("examples:", "REPORT struct.cif\n"
+                          "REPORT struct.cif LONG")
+        .Synonyms()
+        .End();
+}
+
 void Short_Form(const Short_Entry& e) {
     Entry_Writer entry(e.keyword);
     entry.Line("");
@@ -333,6 +777,11 @@ void DEF_KEYWORDS_LINES() {
     Full_Entry("NEWS", News_Entry);
     Full_Entry("D_HKL", D_Hkl_Entry);
     Full_Entry("WAVE", Wave_Entry);
+    Input_Pages();
+    Calculation_Pages();
+    Find_Hkl_List_Page();
+    Matrix_Pages();
+    Output_Pages();
     for (const Short_Entry& e : Short_Entries) Short_Form(e);
 }
 
