@@ -108,32 +108,6 @@ struct Short_Entry {
 };
 
 constexpr auto Short_Entries = std::to_array<Short_Entry>({
-    {"ABSENT_HKL", "ABSENT_HKL", "OUTPUT", "list the reflections that violate the extinction rules of the space group"},
-    {"ABSORPTION", "ABSORPTION", "CALCULATION", "linear absorption coefficient of the crystal (mm-1)"},
-    {"APPLY_OP", "APPLY_OP", "CALCULATION", "apply the symmetry operators to the atomic coordinates"},
-    {"ATOM_LIST", "ATOM_LIST", "OUTPUT", "list the atoms of the current structure"},
-    {"BARY", "BARY", "CALCULATION", "centroid of a list of atoms"},
-    {"CREATE_ACE", "CREATE_ACE", "OUTPUT", "create a .ACE file from the current structure"},
-    {"CREATE_CEL", "CREATE_CEL", "OUTPUT", "create a .CEL file from the current structure"},
-    {"CREATE_LMK", "CREATE_LMK", "OUTPUT", "create a keyword file (.LMK) from the current structure"},
-    {"CREATE_SCN", "CREATE_SCN", "OUTPUT", "create a scene file (.SCN) from the current structure"},
-    {"CREATE_INS", "CREATE_INS", "OUTPUT", "create a SHELXL input file (.INS) from the current structure"},
-    {"CREATE_SOLVE", "CREATE_SOLVE", "OUTPUT", "create the input files of the structure solution programs"},
-    {"CREATE_TIDY", "CREATE_TIDY", "OUTPUT", "create a TIDY input file from the current structure"},
-    {"D_STAR", "D_STAR", "CALCULATION", "d*_hkl(A-1) values"},
-    {"DATA_ATOMIC_DENSITY", "DATA_ATOMIC_DENSITY", "OUTPUT", "list the atomic densities of the elements"},
-    {"DATA_ATOMIC_RADIUS", "DATA_ATOMIC_RADIUS", "OUTPUT", "list the atomic radii of the elements"},
-    {"DATA_ATOMIC_WEIGHT", "DATA_ATOMIC_WEIGHT", "OUTPUT", "list the atomic weights of the elements"},
-    {"DATA_NEUTRONS", "DATA_NEUTRONS", "OUTPUT", "list the neutron data of the elements"},
-    {"DATA_XRAYS", "DATA_XRAYS", "OUTPUT", "list the X-rays data of the elements"},
-    {"DIAG_MAT", "DIAG", "CALCULATION", "diagonalize the current matrix"},
-    {"DIR_ANG", "DIR_ANG", "CALCULATION", "angle between two vectors of the direct space"},
-    {"DIST_DHA", "DIST_DHA", "CALCULATION", "position of the hydrogen atom of a D-H...A bond"},
-    {"EDIT", "EDIT", "EXTERNAL", "edit a file with the editor of the settings"},
-    {"EQUIV_HKL", "EQUIV", "CALCULATION", "search the equivalent reflections of a reflection"},
-    {"EXIT", "EXIT", "INPUT", "end of the keywords list, or leave VERNADIn"},
-    {"FIND_HKL", "FIND_HKL", "CALCULATION", "search a reflection in the reflection file"},
-    {"FRIEDEL", "FRIEDEL", "CALCULATION", "search the Friedel pairs in the reflection file"},
     {"HEADER", "HEADER", "OUTPUT", "write the introduction of VERNADIn"},
     {"HEX_RHOMB", "HEX_RHOMB", "CALCULATION", "transform a hexagonal cell into the rhombohedral cell"},
     {"HKL", "HKL", "INPUT", "Miller indices of reflections"},
@@ -752,6 +726,233 @@ void Output_Pages() {
         .End();
 }
 
+// The other pages, alphabetically.
+void Pages_A_To_F() {
+    Page("ABSENT_HKL", "ABSENT_HKL")
+        .Type("OUTPUT")
+        .Put("optional arguments:", ". a real value: the I/sigma threshold\n"
+                                    ". ALL: every reflection, without threshold\n"
+                                    ". OUT: list the reflections\n"
+                                    ". WRITE: write them in name_ABSENT.hkl")
+        .Put("meaning:", "the observed reflections of the reflection file that\n"
+                         "the extinction rules of the space group forbid")
+        .Put("mandatory keywords:", "FILE, SPGR")
+        .Put("examples:", "ABSENT_HKL\n"
+                          "ABSENT_HKL 3.0 OUT")
+        .Synonyms()
+        .End();
+
+    Page("ABSORPTION", "ABSORPTION")
+        .Type("CALCULATION")
+        .Put("meaning:", "linear absorption coefficient mu of the crystal and\n"
+                         "its transmission for the crystal size")
+        .Put("mandatory keywords:", "CELL, WAVE, and CHEM (with ZUNIT), CONT or SFAC")
+        .Put("optional keyword:", "SIZE")
+        .Put("example:", "MU")
+        .Synonyms()
+        .End();
+
+    Page("APPLY_OP", "APPLY_OP")
+        .Type("CALCULATION")
+        .Put("meaning:", "apply the symmetry operators of the space group to\n"
+                         "the atoms: the equivalent positions of each atom")
+        .Put("mandatory keywords:", "SPGR (or SYMM), ATOM")
+        .Put("example:", "APPLY_OP")
+        .Synonyms()
+        .End();
+
+    Page("ATOM_LIST", "ATOM_LIST")
+        .Type("OUTPUT")
+        .Put("meaning:", "list the atoms in force: labels, species,\n"
+                         "coordinates, Biso, occupancies and multiplicities")
+        .Put("mandatory keyword:", "ATOM (or a structure file read)")
+        .Put("example:", "LIST_ATOMS")
+        .Synonyms()
+        .End();
+
+    Page("BARY", "BARY")
+        .Type("CALCULATION")
+        .Put("arguments:", "atom labels, or ALL: every atom")
+        .Put("meaning:", "centroid of the atoms, at their coordinates as listed")
+        .Put("mandatory keywords:", "CELL, ATOM")
+        .Put("examples:", "BARY Si1 O1\n"
+                          "CENTROID ALL")
+        .Synonyms()
+        .End();
+
+    // The export keywords write the current structure to the input file of another program.
+    struct Export {
+        std::string_view keyword, meaning;
+    };
+    for (const Export& e : {Export{"CREATE_INS", "create a SHELXL input file (.INS) from the current\nstructure"},
+                            Export{"CREATE_LMK", "create a keyword file (.LMK) that reads back to the\ncurrent structure"},
+                            Export{"CREATE_TIDY", "create a TIDY input file from the current structure"}}) {
+        Page(e.keyword, e.keyword)
+            .Type("OUTPUT")
+            .Put("meaning:", e.meaning)
+            .Put("mandatory keywords:", "CELL, SPGR, ATOM (or a structure file read)")
+            .Put("example:", e.keyword)
+            .Synonyms()
+            .End();
+    }
+
+    // The .ACE and .CEL files are written from a structure read from a CIF file.
+    for (const Export& e : {Export{"CREATE_ACE", "create a .ACE file (CaRIne) from the structure of\nthe CIF file read"},
+                            Export{"CREATE_CEL", "create a .CEL file (PowderCell) from the structure\nof the CIF file read"}}) {
+        Page(e.keyword, e.keyword)
+            .Type("OUTPUT")
+            .Put("meaning:", e.meaning)
+            .Put("mandatory keyword:", "READ_CIF")
+            .Put("examples:", "READ_CIF struct.cif\n" + std::string(e.keyword))
+            .Synonyms()
+            .End();
+    }
+
+    Page("CREATE_SCN", "CREATE_SCN")
+        .Type("OUTPUT")
+        .Put("optional arguments:", ". POLY: polyhedra around the centres of the last\n"
+                                    "  CONN\n"
+                                    ". MOLE: molecules, NO_H: no hydrogen atom\n"
+                                    ". RUN: start the structure viewer on the file")
+        .Put("meaning:", "create a scene file (.SCN) of the current structure")
+        .Put("mandatory keywords:", "CELL, SPGR, ATOM (or a structure file read)")
+        .Put("examples:", "CREATE_SCN\n"
+                          "CREATE_SCN POLY NO_H")
+        .Synonyms()
+        .End();
+
+    Page("CREATE_SOLVE", "CREATE_SOLVE")
+        .Type("OUTPUT")
+        .Put("meaning:", "create the input files of the structure solution\n"
+                         "programs (SIR, SHELXS ...)")
+        .Put("mandatory keywords:", "CELL, SPGR, WAVE, FILE, and the content: CONT,\n"
+                                    "SFAC (with UNIT) or CHEM (with ZUNIT)")
+        .Put("examples:", "CONT Si 3 O 6\n"
+                          "CREATE_SOLVE")
+        .Synonyms()
+        .End();
+
+    Page("D_STAR", "D_STAR")
+        .Type("CALCULATION")
+        .Put("argument:", "real values")
+        .Put("meaning:", "d*_hkl (A-1) values")
+        .Put("outputs:", "d_hkl (A), Q (A-1), sinTheta/lambda (A-1), and\n"
+                         "theta (deg) for a known wavelength")
+        .Put("optional keyword:", "WAVE")
+        .Put("example:", "D_STAR 0.5 1.2")
+        .Synonyms()
+        .End();
+
+    struct Data {
+        std::string_view keyword, meaning;
+    };
+    for (const Data& d : {Data{"DATA_ATOMIC_DENSITY", "list the atomic densities of the elements"},
+                          Data{"DATA_ATOMIC_RADIUS", "list the atomic radii of the elements"},
+                          Data{"DATA_ATOMIC_WEIGHT", "list the atomic weights of the elements"},
+                          Data{"DATA_XRAYS", "list the X-ray data of the elements"}}) {
+        Page(d.keyword, d.keyword)
+            .Type("OUTPUT")
+            .Put("optional argument:", "PLOT: a plot file of the values")
+            .Put("meaning:", d.meaning)
+            .Put("examples:", std::string(d.keyword) + "\n" + std::string(d.keyword) + " PLOT")
+            .Synonyms()
+            .End();
+    }
+
+    Page("DATA_NEUTRONS", "DATA_NEUTRONS")
+        .Type("OUTPUT")
+        .Put("optional arguments:", "PLOT: a plot file of the values (PLOT_ALL: in\n"
+                                    "one file), and rare-earth isotope words")
+        .Put("meaning:", "list the neutron data of the elements: scattering\n"
+                         "lengths and cross sections")
+        .Put("examples:", "DATA_NEUTRONS\n"
+                          "DATA_NEUTRONS PLOT")
+        .Synonyms()
+        .End();
+
+    Page("DIAG_MAT", "DIAG")
+        .Type("CALCULATION")
+        .Put("arguments:", "9 real values: a matrix, row by row")
+        .Put("meaning:", "eigenvalues and eigenvectors of the matrix")
+        .Put("example:", "DIAG 2 0 0 0 3 0 0 0 4")
+        .Synonyms()
+        .End();
+
+    Page("DIR_ANG", "DIR_ANG")
+        .Type("CALCULATION")
+        .Put("arguments:", "6 real values: the components of two vectors of the\n"
+                           "direct space (a value may be a fraction)")
+        .Put("meaning:", "angle between the two vectors")
+        .Put("mandatory keyword:", "CELL")
+        .Put("example:", "DIR_ANG 1 0 0 1/2 1 0")
+        .Synonyms()
+        .End();
+
+    Page("DIST_DHA", "DIST_DHA")
+        .Type("CALCULATION")
+        .Put("arguments:", "2 atom labels: the donor, then the acceptor; 1\n"
+                           "optional real value: the donor-hydrogen length (A)")
+        .Put("meaning:", "position of the hydrogen atom of a D-H...A bond, on\n"
+                         "the line from the donor to the acceptor")
+        .Put("mandatory keywords:", "CELL, ATOM")
+        .Put("examples:", "DIST_DHA O1 O1_$2\n"
+                          "DHA O1 O1_$2 0.98")
+        .Synonyms()
+        .End();
+
+    Page("EDIT", "EDIT")
+        .Type("EXTERNAL")
+        .Put("argument:", "name of a file that exists")
+        .Put("meaning:", "open the file in the editor of the settings (editor\n"
+                         "of [EXTERNAL APPLICATIONS] in vernadin.ini)")
+        .Put("example:", "EDIT data.hkl")
+        .Synonyms()
+        .End();
+
+    Page("EQUIV_HKL", "EQUIV")
+        .Type("CALCULATION")
+        .Put("arguments:", "3 integers: h, k, l; optional word FRIEDEL: the\n"
+                           "Friedel mates too")
+        .Put("meaning:", "the reflections equivalent to h k l in the Laue\n"
+                         "class of the space group")
+        .Put("mandatory keyword:", "SPGR")
+        .Put("examples:", "EQUIV 1 2 3\n"
+                          "EQUIV_HKL 1 2 3 FRIEDEL")
+        .Synonyms()
+        .End();
+
+    Page("EXIT", "EXIT")
+        .Type("INPUT")
+        .Put("meaning:", "end of the keyword list of a file; at the prompt,\n"
+                         "back to the menu")
+        .Put("example:", "END")
+        .Synonyms()
+        .End();
+
+    Page("FIND_HKL", "FIND_HKL")
+        .Type("CALCULATION")
+        .Put("arguments:", "3 integers: h, k, l; optional words EQUIV: the\n"
+                           "equivalent reflections too, FRIEDEL: the Friedel\n"
+                           "mates too")
+        .Put("meaning:", "search a reflection in the reflection file")
+        .Put("mandatory keyword:", "FILE")
+        .Put("examples:", "FIND_HKL 1 0 0\n"
+                          "FIND_HKL 1 0 2 EQUIV")
+        .Synonyms()
+        .End();
+
+    Page("FRIEDEL", "FRIEDEL")
+        .Type("CALCULATION")
+        .Put("optional argument:", "a crystal system (TRIC, MONO, ORTHO, TETRA, TRIG,\n"
+                                   "HEXA, CUB): its simplest group becomes the\n"
+                                   "current one")
+        .Put("meaning:", "search the Friedel pairs of the reflection file")
+        .Put("mandatory keyword:", "FILE")
+        .Put("example:", "FRIEDEL")
+        .Synonyms()
+        .End();
+}
+
 void Short_Form(const Short_Entry& e) {
     Entry_Writer entry(e.keyword);
     entry.Line("");
@@ -782,6 +983,7 @@ void DEF_KEYWORDS_LINES() {
     Find_Hkl_List_Page();
     Matrix_Pages();
     Output_Pages();
+    Pages_A_To_F();
     for (const Short_Entry& e : Short_Entries) Short_Form(e);
 }
 

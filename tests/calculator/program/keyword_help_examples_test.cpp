@@ -113,23 +113,33 @@ TEST_F(Keyword_Help_Examples, every_example_of_the_manual_runs_at_the_prompt) {
     ASSERT_FALSE(examples[Calculator::Help_Index_Of("GEN_HKL")].empty());
     ASSERT_EQ(Run_Prompt(prelude), 0);
     ASSERT_TRUE(Refused_Lines(screen_, help_lines).empty()) << screen_;
-    // Each example runs alone after the prelude; a keyword that asks a question at the prompt
-    // gets its answer, and the next keyword must still be read as one (a question left open
-    // would take it as its answer).
-    for (const auto& [entry, lines] : examples)
+    // An entry's examples run in order after the prelude, each followed by a keyword that must
+    // still be read as one: a question left open would take it as its answer. A keyword that
+    // asks a question at the prompt gets its answer.
+    for (const auto& [entry, lines] : examples) {
+        if (lines.empty()) continue;
+        std::string typed;
         for (const std::string& line : lines) {
             const auto answer = answers.find(line);
-            const std::string typed = line + "\n" + (answer == answers.end() ? "" : answer->second) + "WRITE_WAVE\n";
-            SCOPED_TRACE("entry " + std::to_string(entry) + ": " + line);
-            ASSERT_EQ(Run_Prompt(prelude + typed), 0);
-            // The prompt echoes the line in capitals.
+            typed += line + "\n" + (answer == answers.end() ? "" : answer->second) + "WRITE_WAVE\n";
+        }
+        SCOPED_TRACE("entry " + std::to_string(entry) + ":\n" + typed);
+        ASSERT_EQ(Run_Prompt(prelude + typed), 0);
+        std::size_t at = screen_.find(">> Input command: FILE DATA.HKL NO_STAT\n");
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t first = at;
+        for (const std::string& line : lines) {
+            // The prompt echoes the line in capitals; END leaves it for the menu.
             std::string echo = line;
             for (char& c : echo) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            const std::size_t at = screen_.find(">> Input command: " + echo + "\n");
-            ASSERT_NE(at, std::string::npos) << screen_;
-            EXPECT_NE(screen_.find(">> Input command: WRITE_WAVE\n", at), std::string::npos) << screen_;
-            for (const std::string& refused : Refused_Lines(screen_.substr(at), help_lines)) ADD_FAILURE() << refused;
+            at = screen_.find(echo == "END" ? "****           VERNADIN main menu" : ">> Input command: " + echo + "\n", at);
+            ASSERT_NE(at, std::string::npos) << line << "\n" << screen_;
+            if (echo == "END") continue;
+            at = screen_.find(">> Input command: WRITE_WAVE\n", at);
+            ASSERT_NE(at, std::string::npos) << "after " << line << "\n" << screen_;
         }
+        for (const std::string& refused : Refused_Lines(screen_.substr(first), help_lines)) ADD_FAILURE() << refused;
+    }
 }
 
 }  // namespace
