@@ -1,6 +1,7 @@
 #include "calculator/documentation/keyword_help.hpp"
 
 #include <array>
+#include <initializer_list>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -108,50 +109,13 @@ struct Short_Entry {
 };
 
 constexpr auto Short_Entries = std::to_array<Short_Entry>({
-    {"HEADER", "HEADER", "OUTPUT", "write the introduction of VERNADIn"},
-    {"HEX_RHOMB", "HEX_RHOMB", "CALCULATION", "transform a hexagonal cell into the rhombohedral cell"},
-    {"HKL", "HKL", "INPUT", "Miller indices of reflections"},
-    {"HKL_NEG", "HKL_NEG", "OUTPUT", "list the reflections with negative intensity"},
-    {"HKL_POS", "HKL_POS", "OUTPUT", "list the reflections with positive intensity"},
-    {"INSIDE", "INSIDE", "CALCULATION", "bring the atoms inside the unit cell"},
-    {"LIST_EXTI", "LIST_EXTI_RULE", "OUTPUT", "list the extinction rules"},
-    {"LIST_KEYS", "LIST_KEYS", "OUTPUT", "list the VERNADIn keywords"},
-    {"LIST_LAUE", "LIST_LAUE", "OUTPUT", "list the Laue classes"},
-    {"LIST_MATR", "LIST_MAT", "OUTPUT", "list the transformation matrices"},
-    {"LIST_SG", "LIST_SG", "OUTPUT", "list the space groups"},
-    {"MAG", "MAG", "OUTPUT", "magnetic data of an ion"},
-    {"MATMUL", "MATMUL", "CALCULATION", "product of two matrices"},
-    {"MENDEL", "MENDEL", "OUTPUT", "features of a chemical element"},
-    {"MERGE", "MERGE", "CALCULATION", "merge the equivalent reflections"},
-    {"MONOCLINIC", "MONOCLINIC", "CALCULATION", "reflection statistics in the monoclinic system"},
-    {"NIGGLI", "NIGGLI_CELL", "CALCULATION", "Niggli cell of the current cell"},
-    {"OBV_REV", "OBV_REV", "CALCULATION", "obverse/reverse twinning test"},
     {"P4P", "P4P", "INPUT", "read a .P4P file"},
-    {"PAUSE", "PAUSE", "", "wait for the Enter key"},
-    {"PERMUT", "PERMUT", "CALCULATION", "permutations of the cell axes"},
-    {"Q_HKL", "QHKL", "CALCULATION", "Q_hkl(A-1) values"},
-    {"QVEC", "QVEC", "INPUT", "propagation wave vector"},
     {"READ_CEL", "READ_CEL", "INPUT", "read a .CEL file"},
     {"READ_FACES", "READ_FACES", "INPUT", "read the crystal faces"},
     {"READ_INS", "READ_INS", "INPUT", "read a SHELXL .INS file"},
     {"READ_NREPORT", "READ_NREPORT", "INPUT", "read an HTML structural report"},
     {"READ_RCF", "READ_RCF", "INPUT", "read a .RCF file"},
     {"READ_TIDY_OUT", "READ_TIDY_OUT", "INPUT", "read the output file of TIDY"},
-    {"REC_ANG", "REC_ANG", "CALCULATION", "angle between two vectors of the reciprocal space"},
-    {"REF_ABS_CRYSALIS", "REF_ABS_CRYSALIS", "OUTPUT", "references of the CrysAlis absorption correction"},
-    {"REF_APEX", "REF_APEX", "OUTPUT", "references of the APEXII diffractometer"},
-    {"REF_D8_VENTURE_CU", "REF_D8_VENTURE_Cu", "OUTPUT", "references of the D8 Venture diffractometer (Cu)"},
-    {"REF_D8_VENTURE_MO", "REF_D8_VENTURE_Mo", "OUTPUT", "references of the D8 Venture diffractometer (Mo)"},
-    {"REF_EVAL", "REF_EVAL", "OUTPUT", "references of the EVAL programs"},
-    {"REF_DENZO", "REF_DENZO", "OUTPUT", "references of the DENZO program"},
-    {"REF_KCCD", "REF_KCCD", "OUTPUT", "references of the KappaCCD diffractometer"},
-    {"REF_SADABS", "REF_SADABS", "OUTPUT", "references of the SADABS program"},
-    {"REF_SUPERNOVA", "REF_SUPERNOVA", "OUTPUT", "references of the SuperNova diffractometer"},
-    {"REF_X2S", "REF_X2S", "OUTPUT", "references of the X2S diffractometer"},
-    {"REF_XCALIBUR", "REF_XCALIBUR", "OUTPUT", "references of the Xcalibur diffractometer"},
-    {"RESET", "RESET", "INPUT", "reset the values of the calculation"},
-    {"RINT", "RINT", "CALCULATION", "internal R factor of the reflection file"},
-    {"RHOMB_HEX", "RHOMB_HEX", "CALCULATION", "transform a rhombohedral cell into the hexagonal cell"},
     {"SEARCH_EXTI", "SEARCH_EXTI", "CALCULATION", "search the systematic extinctions"},
     {"SEARCH_SPGR", "SEARCH_SPACE_GROUP", "CALCULATION", "search the space group from the reflection file"},
     {"SET", "SET", "INPUT", "set a program path"},
@@ -174,9 +138,6 @@ constexpr auto Short_Entries = std::to_array<Short_Entry>({
     {"TITL", "TITL", "INPUT", "title of the job"},
     {"TRANSLATION", "TRANSLATION", "CALCULATION", "translate the atomic coordinates"},
     {"TRANSMISSION", "TRANSMISSION", "CALCULATION", "transmission of the crystal"},
-    {"TRICLINIC", "TRICLINIC", "CALCULATION", "reflection statistics in the triclinic system"},
-    {"TWIN_HEXA", "TWIN_HEXA", "CALCULATION", "hexagonal twinning laws"},
-    {"TWIN_PSEUDO_HEXA", "TWIN_PSEUDO_HEXA", "CALCULATION", "pseudo-hexagonal twinning laws"},
     {"TWO_THETA", "TWO_THETA", "CALCULATION", "2theta(deg) values"},
     {"UB_MATRIX", "UB_MAT", "-", "UB matrix"},
     {"UNIT", "UNIT", "INPUT", "numbers of atoms in the unit cell of the species of the SFAC line, in the same order; it follows the SFAC line at once (SFAC C H O then UNIT 8 16 4)"},
@@ -726,6 +687,24 @@ void Output_Pages() {
         .End();
 }
 
+// A family of keywords that share one form and differ in their names and meanings: each page
+// gives its type, meaning, the keywords it needs, a related keyword and the keyword alone as its
+// example.
+struct Family_Entry {
+    std::string_view keyword, header, meaning;
+};
+
+void Family_Pages(std::string_view type, std::initializer_list<Family_Entry> entries, std::string_view needs_label,
+                  std::string_view needs, std::string_view related) {
+    for (const Family_Entry& e : entries) {
+        Page page(e.keyword, e.header);
+        page.Type(type).Put("meaning:", e.meaning);
+        if (!needs.empty()) page.Put(needs_label, needs);
+        if (!related.empty()) page.Put("related keyword:", related);
+        page.Put("example:", e.header).Synonyms().End();
+    }
+}
+
 // The other pages, alphabetically.
 void Pages_A_To_F() {
     Page("ABSENT_HKL", "ABSENT_HKL")
@@ -781,25 +760,17 @@ void Pages_A_To_F() {
         .End();
 
     // The export keywords write the current structure to the input file of another program.
-    struct Export {
-        std::string_view keyword, meaning;
-    };
-    for (const Export& e : {Export{"CREATE_INS", "create a SHELXL input file (.INS) from the current\nstructure"},
-                            Export{"CREATE_LMK", "create a keyword file (.LMK) that reads back to the\ncurrent structure"},
-                            Export{"CREATE_TIDY", "create a TIDY input file from the current structure"}}) {
-        Page(e.keyword, e.keyword)
-            .Type("OUTPUT")
-            .Put("meaning:", e.meaning)
-            .Put("mandatory keywords:", "CELL, SPGR, ATOM (or a structure file read)")
-            .Put("example:", e.keyword)
-            .Synonyms()
-            .End();
-    }
+    Family_Pages("OUTPUT",
+                 {{"CREATE_INS", "CREATE_INS", "create a SHELXL input file (.INS) from the current\nstructure"},
+                  {"CREATE_LMK", "CREATE_LMK", "create a keyword file (.LMK) that reads back to the\ncurrent structure"},
+                  {"CREATE_TIDY", "CREATE_TIDY", "create a TIDY input file from the current structure"}},
+                 "mandatory keywords:", "CELL, SPGR, ATOM (or a structure file read)", "");
 
     // The .ACE and .CEL files are written from a structure read from a CIF file.
-    for (const Export& e : {Export{"CREATE_ACE", "create a .ACE file (CaRIne) from the structure of\nthe CIF file read"},
-                            Export{"CREATE_CEL", "create a .CEL file (PowderCell) from the structure\nof the CIF file read"}}) {
-        Page(e.keyword, e.keyword)
+    for (const Family_Entry& e :
+         {Family_Entry{"CREATE_ACE", "CREATE_ACE", "create a .ACE file (CaRIne) from the structure of\nthe CIF file read"},
+          Family_Entry{"CREATE_CEL", "CREATE_CEL", "create a .CEL file (PowderCell) from the structure\nof the CIF file read"}}) {
+        Page(e.keyword, e.header)
             .Type("OUTPUT")
             .Put("meaning:", e.meaning)
             .Put("mandatory keyword:", "READ_CIF")
@@ -953,6 +924,210 @@ void Pages_A_To_F() {
         .End();
 }
 
+void Pages_H_To_R() {
+    Page("HEADER", "HEADER")
+        .Type("OUTPUT")
+        .Put("meaning:", "write the introduction of VERNADIn")
+        .Put("example:", "HEADER")
+        .Synonyms()
+        .End();
+
+    Page("HKL", "HKL")
+        .Type("CALCULATION")
+        .Put("arguments:", "3 integers h, k, l for each reflection")
+        .Put("meaning:", "d_hkl, sinTheta/lambda, Q and, for a known\n"
+                         "wavelength, theta and 2theta of the reflections")
+        .Put("mandatory keyword:", "CELL")
+        .Put("optional keywords:", "WAVE, SHIFT_2TH")
+        .Put("examples:", "HKL 1 0 0\n"
+                          "HKL 1 0 0 1 1 0")
+        .Synonyms()
+        .End();
+
+    struct Intensity {
+        std::string_view keyword, meaning, suffix;
+    };
+    for (const Intensity& i : {Intensity{"HKL_NEG", "the reflections of negative intensity", "NEG"},
+                               Intensity{"HKL_POS", "the reflections of positive intensity", "POS"}}) {
+        Page(i.keyword, i.keyword)
+            .Type("OUTPUT")
+            .Put("optional arguments:", ". a real value: the I/sigma threshold\n"
+                                        ". OUT: list the reflections\n"
+                                        ". WRITE: write them in name_" + std::string(i.suffix) + ".hkl")
+            .Put("meaning:", std::string(i.meaning) + "\nin the reflection file")
+            .Put("mandatory keyword:", "FILE")
+            .Put("examples:", std::string(i.keyword) + "\n" + std::string(i.keyword) + " OUT")
+            .Synonyms()
+            .End();
+    }
+
+    Page("INSIDE", "INSIDE")
+        .Type("CALCULATION")
+        .Put("meaning:", "bring the atoms inside the unit cell (coordinates\n"
+                         "from 0 to 1)")
+        .Put("mandatory keyword:", "ATOM")
+        .Put("example:", "INSIDE")
+        .Synonyms()
+        .End();
+
+    // The listings of fixed tables.
+    Family_Pages("OUTPUT",
+                 {{"LIST_EXTI", "LIST_EXTI_RULE", "list the reflection conditions by number, as\nFIND_HKL_LIST takes them"},
+                  {"LIST_KEYS", "LIST_KEYS", "list the VERNADIn keywords"},
+                  {"LIST_LAUE", "LIST_LAUE", "list the Laue classes"},
+                  {"LIST_MATR", "LIST_MAT", "list the transformation matrices of the table, by\nnumber (MATR #n), and the user matrices"},
+                  {"LIST_SG", "LIST_SG", "list the space groups"}},
+                 "", "", "");
+
+    Page("MAG", "MAG")
+        .Type("OUTPUT")
+        .Put("argument:", "an ion (4 characters at most)")
+        .Put("meaning:", "magnetic data of the ion")
+        .Put("example:", "MAG Fe3+")
+        .Synonyms()
+        .End();
+
+    Page("MATMUL", "MATMUL")
+        .Type("CALCULATION")
+        .Put("meaning:", "product of two matrices")
+        .Put("remark:", "at the prompt the two matrices are asked, 9\n"
+                        "components each, row by row")
+        .Put("example:", "MATMUL")
+        .Synonyms()
+        .End();
+
+    Page("MENDEL", "MENDEL")
+        .Type("OUTPUT")
+        .Put("arguments:", "chemical elements; PLOT as the last word: a plot\n"
+                           "file of their scattering factors")
+        .Put("meaning:", "features of the chemical elements")
+        .Put("examples:", "MENDEL Si\n"
+                          "MENDEL Si O PLOT")
+        .Synonyms()
+        .End();
+
+    Page("MERGE", "MERGE")
+        .Type("CALCULATION")
+        .Put("optional argument:", "a crystal system (TRIC, MONO, ORTHO, TETRA, TRIG,\n"
+                                   "HEXA, CUB): its primitive group is used")
+        .Put("meaning:", "merge the equivalent reflections of the reflection\n"
+                         "file")
+        .Put("mandatory keywords:", "FILE, SPGR")
+        .Put("examples:", "MERGE\n"
+                          "MERGE MONO")
+        .Synonyms()
+        .End();
+
+    // The listings of cell transformations.
+    Family_Pages("CALCULATION",
+                 {{"HEX_RHOMB", "HEX_RHOMB", "transform the hexagonal cell into the\nrhombohedral cell"},
+                  {"MONOCLINIC", "MONOCLINIC", "the settings of the monoclinic cell: the\ntransformation matrices and their cells"},
+                  {"PERMUT", "PERMUT", "the permutations of the cell axes: the\ntransformation matrices and their cells"},
+                  {"RHOMB_HEX", "RHOMB_HEX", "transform the rhombohedral cell into the\nhexagonal cell"},
+                  {"TRICLINIC", "TRICLINIC", "the settings of the triclinic cell: the\ntransformation matrices and their cells"},
+                  {"TWIN_HEXA", "TWIN_HEXA", "the twin matrices of a hexagonal lattice"},
+                  {"TWIN_PSEUDO_HEXA", "TWIN_PSEUDO_HEXA", "the twin matrices of a pseudo-hexagonal lattice"}},
+                 "mandatory keyword:", "CELL", "MATR");
+
+    Page("NIGGLI", "NIGGLI_CELL")
+        .Type("CALCULATION")
+        .Put("meaning:", "the Niggli cell of the lattice: the reduced primitive\n"
+                         "cell (of the centred cell after a centred group)")
+        .Put("mandatory keyword:", "CELL")
+        .Put("optional keyword:", "SPGR")
+        .Put("example:", "NIGGLI")
+        .Synonyms()
+        .End();
+
+    Page("OBV_REV", "OBV_REV")
+        .Type("CALCULATION")
+        .Put("optional argument:", "the twin law: 1 or 2")
+        .Put("meaning:", "obverse/reverse twinning test of a rhombohedral\n"
+                         "lattice on the reflection file")
+        .Put("mandatory keywords:", "CELL, FILE")
+        .Put("examples:", "OBV_REV\n"
+                          "OBV_REV 2")
+        .Synonyms()
+        .End();
+
+    Page("PAUSE", "PAUSE")
+        .Put("type:", "")
+        .Put("meaning:", "wait for the Enter key")
+        .Put("example:", "PAUSE")
+        .Synonyms()
+        .End();
+
+    Page("Q_HKL", "QHKL")
+        .Type("CALCULATION")
+        .Put("argument:", "real values")
+        .Put("meaning:", "Q_hkl (A-1) values")
+        .Put("outputs:", "d_hkl (A), sinTheta/lambda (A-1), and theta (deg)\n"
+                         "for a known wavelength")
+        .Put("optional keyword:", "WAVE")
+        .Put("example:", "Q_HKL 2.5")
+        .Synonyms()
+        .End();
+
+    Page("QVEC", "QVEC")
+        .Type("INPUT")
+        .Put("arguments:", "3 real values: the components of the vector")
+        .Put("meaning:", "propagation (modulation) wave vector")
+        .Put("related keywords:", "STAR_K, WRITE_QVEC")
+        .Put("example:", "QVEC 0 0 1/2")
+        .Synonyms()
+        .End();
+
+    Page("REC_ANG", "REC_ANG")
+        .Type("CALCULATION")
+        .Put("arguments:", "6 real values: the components of two vectors of the\n"
+                           "reciprocal space (a value may be a fraction)")
+        .Put("meaning:", "angle between the two vectors")
+        .Put("mandatory keyword:", "CELL")
+        .Put("example:", "REC_ANG 1 0 0 0 0 1")
+        .Synonyms()
+        .End();
+
+    // The references of devices and programs, written in the CIF.
+    const auto references = [](std::string_view of) {
+        return "write, as the CIF items of the data collection, the\nreferences of " + std::string(of);
+    };
+    const std::string texts[] = {
+        references("the CrysAlis absorption correction"), references("the APEXII diffractometer"),
+        references("the D8 Venture diffractometer (Cu)"), references("the D8 Venture diffractometer (Mo)"),
+        references("the EVALCCD programs"),               references("the DENZO/SCALEPACK programs"),
+        references("the KappaCCD diffractometer"),        references("the SADABS program"),
+        references("the SuperNova diffractometer"),       references("the SMART X2S diffractometer"),
+        references("the Xcalibur diffractometer")};
+    Family_Pages("OUTPUT",
+                 {{"REF_ABS_CRYSALIS", "REF_ABS_CRYSALIS", texts[0]}, {"REF_APEX", "REF_APEX", texts[1]},
+                  {"REF_D8_VENTURE_CU", "REF_D8_VENTURE_Cu", texts[2]}, {"REF_D8_VENTURE_MO", "REF_D8_VENTURE_Mo", texts[3]},
+                  {"REF_EVAL", "REF_EVAL", texts[4]}, {"REF_DENZO", "REF_DENZO", texts[5]},
+                  {"REF_KCCD", "REF_KCCD", texts[6]}, {"REF_SADABS", "REF_SADABS", texts[7]},
+                  {"REF_SUPERNOVA", "REF_SUPERNOVA", texts[8]}, {"REF_X2S", "REF_X2S", texts[9]},
+                  {"REF_XCALIBUR", "REF_XCALIBUR", texts[10]}},
+                 "", "", "ACTA");
+
+    Page("RESET", "RESET")
+        .Type("INPUT")
+        .Put("meaning:", "reset the data and the requests of the calculation")
+        .Put("example:", "RESET")
+        .Synonyms()
+        .End();
+
+    Page("RINT", "RINT")
+        .Type("CALCULATION")
+        .Put("optional argument:", "a crystal system (TRIC, MONO, ORTHO, TETRA, TRIG,\n"
+                                   "HEXA, CUB): its simplest group becomes the\n"
+                                   "current one")
+        .Put("meaning:", "internal R factor of the reflection file in the\n"
+                         "Laue class of the space group")
+        .Put("mandatory keywords:", "FILE, SPGR")
+        .Put("examples:", "RINT\n"
+                          "RINT MONO")
+        .Synonyms()
+        .End();
+}
+
 void Short_Form(const Short_Entry& e) {
     Entry_Writer entry(e.keyword);
     entry.Line("");
@@ -984,6 +1159,7 @@ void DEF_KEYWORDS_LINES() {
     Matrix_Pages();
     Output_Pages();
     Pages_A_To_F();
+    Pages_H_To_R();
     for (const Short_Entry& e : Short_Entries) Short_Form(e);
 }
 

@@ -46,7 +46,7 @@ std::vector<std::string> Examples_Of(int entry) {
 const std::vector<std::string> Refusals = {
     "Unknown",        "Error reading", "Warning",  "mandatory", "not taken", "does not exist", "Wrong",
     "uncorrect",      "Incorrect",     "Problem",  "could not", "not defined", "is missing", "has to be",
-    "incorrect atomic symbol", "are expected",
+    "incorrect atomic symbol", "are expected", "bad input",
 };
 
 // The screen lines that hold a refusal, but for the lines of the manual and the report's search
@@ -91,7 +91,9 @@ TEST_F(Keyword_Help_Examples, every_example_of_the_manual_runs_at_the_prompt) {
         "FILE data.hkl NO_STAT\n";
     // Answers a keyword asks for at the prompt after its line.
     const std::map<std::string, std::string> answers = {{"SFAC Si O", "3 6\n"}, {"SORT D OUT", "0 0\n"},
-                                                        {"SORT ISIG OUT_20", "0 0\n"}, {"SHELL STL PLOT", "0 0\n"}};
+                                                        {"SORT ISIG OUT_20", "0 0\n"}, {"SHELL STL PLOT", "0 0\n"},
+                                                        {"MATMUL", "0 1 0 0 0 1 1 0 0\n1 0 0 0 1 0 0 0 1\n"},
+                                                        {"PAUSE", "\n"}};
 
     // The prelude alone is refused nowhere, so that a refusal below is an example's.
     Calculator::VERNADIN_INIT();
@@ -121,7 +123,7 @@ TEST_F(Keyword_Help_Examples, every_example_of_the_manual_runs_at_the_prompt) {
         std::string typed;
         for (const std::string& line : lines) {
             const auto answer = answers.find(line);
-            typed += line + "\n" + (answer == answers.end() ? "" : answer->second) + "WRITE_WAVE\n";
+            typed += line + "\n" + (answer == answers.end() ? "" : answer->second) + "HEADER\n";
         }
         SCOPED_TRACE("entry " + std::to_string(entry) + ":\n" + typed);
         ASSERT_EQ(Run_Prompt(prelude + typed), 0);
@@ -135,7 +137,7 @@ TEST_F(Keyword_Help_Examples, every_example_of_the_manual_runs_at_the_prompt) {
             at = screen_.find(echo == "END" ? "****           VERNADIN main menu" : ">> Input command: " + echo + "\n", at);
             ASSERT_NE(at, std::string::npos) << line << "\n" << screen_;
             if (echo == "END") continue;
-            at = screen_.find(">> Input command: WRITE_WAVE\n", at);
+            at = screen_.find(">> Input command: HEADER\n", at);
             ASSERT_NE(at, std::string::npos) << "after " << line << "\n" << screen_;
         }
         for (const std::string& refused : Refused_Lines(screen_.substr(first), help_lines)) ADD_FAILURE() << refused;
