@@ -116,43 +116,12 @@ constexpr auto Short_Entries = std::to_array<Short_Entry>({
     {"READ_NREPORT", "READ_NREPORT", "INPUT", "read an HTML structural report"},
     {"READ_RCF", "READ_RCF", "INPUT", "read a .RCF file"},
     {"READ_TIDY_OUT", "READ_TIDY_OUT", "INPUT", "read the output file of TIDY"},
-    {"SEARCH_EXTI", "SEARCH_EXTI", "CALCULATION", "search the systematic extinctions"},
-    {"SEARCH_SPGR", "SEARCH_SPACE_GROUP", "CALCULATION", "search the space group from the reflection file"},
     {"SET", "SET", "INPUT", "set a program path"},
-    {"SETTING", "SETTING", "OUTPUT", "write the settings of VERNADIn"},
-    {"SF_HKL", "SF_HKL", "CALCULATION", "structure factors of the reflections"},
-    {"SG_ALL", "SG_ALL", "OUTPUT", "space group information with its extinctions"},
-    {"SG_EXTI", "SG_EXTI", "OUTPUT", "extinction rules of the space group"},
-    {"SG_INFO", "SG_INFO", "OUTPUT", "space group information"},
-    {"SG_SUB", "SG_SUB", "OUTPUT", "subgroups of the space group"},
-    {"SHANNON", "SHANNON", "OUTPUT", "Shannon radii of an ion"},
-    {"SHIFT_2TH", "SHIFT_2TH", "INPUT", "2theta shift"},
-    {"SITE_INFO", "SITE_INFO", "OUTPUT", "site information of the atoms"},
-    {"SIZE", "SIZE", "INPUT", "crystal size (mm)"},
-    {"STAR_K", "STAR_K", "CALCULATION", "star of the propagation wave vector"},
-    {"STL", "STL", "CALCULATION", "sinTheta/lambda values"},
     {"SYST", "SYST", "EXTERNAL", "run a system command"},
-    {"THERM", "THERM", "CALCULATION", "conversion of the atomic displacement parameters"},
-    {"THERM_SHELX", "THERM_SHELX", "CALCULATION", "conversion of the SHELX displacement parameters"},
-    {"THETA", "THETA", "CALCULATION", "theta(deg) values"},
-    {"TITL", "TITL", "INPUT", "title of the job"},
-    {"TRANSLATION", "TRANSLATION", "CALCULATION", "translate the atomic coordinates"},
     {"TRANSMISSION", "TRANSMISSION", "CALCULATION", "transmission of the crystal"},
-    {"TWO_THETA", "TWO_THETA", "CALCULATION", "2theta(deg) values"},
     {"UB_MATRIX", "UB_MAT", "-", "UB matrix"},
     {"UNIT", "UNIT", "INPUT", "numbers of atoms in the unit cell of the species of the SFAC line, in the same order; it follows the SFAC line at once (SFAC C H O then UNIT 8 16 4)"},
     {"WEB", "WEB", "EXTERNAL", "open a web site in the browser"},
-    {"WRITE_ADP", "WRITE_ADP", "OUTPUT", "write the atomic displacement parameters"},
-    {"WRITE_BEAM", "WRITE_BEAM", "OUTPUT", "write the incident beam"},
-    {"WRITE_CELL", "WRITE_CELL", "OUTPUT", "write the cell parameters"},
-    {"WRITE_CHEM", "WRITE_CHEM", "OUTPUT", "write the chemical formula"},
-    {"WRITE_DEVICE", "WRITE_DEVICE", "OUTPUT", "write the diffractometer"},
-    {"WRITE_QVEC", "WRITE_QVEC", "OUTPUT", "write the propagation wave vector"},
-    {"WRITE_SG", "WRITE_SG", "OUTPUT", "write the space group"},
-    {"WRITE_SYM_OP", "WRITE_SYM_OP", "OUTPUT", "write the symmetry operators"},
-    {"WRITE_WAVE", "WRITE_WAVE", "OUTPUT", "write the wavelength"},
-    {"WRITE_ZUNIT", "WRITE_ZUNIT", "OUTPUT", "write the number of formula units"},
-    {"X_WAVE", "X_WAVE", "OUTPUT", "X-rays wavelengths of the anticathodes"},
 });
 
 // The value column of a field line is column 28.
@@ -1128,6 +1097,217 @@ void Pages_H_To_R() {
         .End();
 }
 
+void Pages_S_To_X() {
+    Page("SEARCH_EXTI", "SEARCH_EXTI")
+        .Type("CALCULATION")
+        .Put("optional arguments:", "2 real values: the I/sigma limit and the fraction\n"
+                                    "of the largest intensity (numbers or fractions)")
+        .Put("meaning:", "search the systematic extinctions of the reflection\n"
+                         "file: the reflection conditions it obeys")
+        .Put("mandatory keyword:", "FILE")
+        .Put("examples:", "SEARCH_EXTI\n"
+                          "SEARCH_EXTI 3 0.05")
+        .Synonyms()
+        .End();
+
+    Page("SEARCH_SPGR", "SEARCH_SPACE_GROUP")
+        .Type("CALCULATION")
+        .Put("optional arguments:", ". a crystal system: TRIC, MONO, ORTHO, TETRA,\n"
+                                    "  TRIG (RHOMB), HEXA, CUB\n"
+                                    ". 2 real values: the I/sigma limit and the\n"
+                                    "  fraction of the largest intensity\n"
+                                    ". GET: the most probable group becomes the\n"
+                                    "  current one")
+        .Put("meaning:", "search the space groups that the extinctions of the\n"
+                         "reflection file allow, the most probable first")
+        .Put("mandatory keyword:", "FILE")
+        .Put("examples:", "SEARCH_SPGR MONO\n"
+                          "SEARCH_SPGR MONO 3 0.05 GET")
+        .Synonyms()
+        .End();
+
+    Page("SETTING", "SETTING")
+        .Type("OUTPUT")
+        .Put("meaning:", "write the settings read from vernadin.ini")
+        .Put("example:", "SETTING")
+        .Synonyms()
+        .End();
+
+    Page("SF_HKL", "SF_HKL")
+        .Type("CALCULATION")
+        .Put("arguments:", "3 integers h, k, l for each reflection")
+        .Put("meaning:", "structure factors of the reflections")
+        .Put("mandatory keywords:", "CELL, SPGR, ATOM, WAVE")
+        .Put("optional keyword:", "BEAM")
+        .Put("examples:", "SF_HKL 1 0 0\n"
+                          "SF_HKL 1 0 1 1 1 0")
+        .Synonyms()
+        .End();
+
+    Family_Pages("OUTPUT",
+                 {{"SG_ALL", "SG_ALL", "space group information with its extinction rules"},
+                  {"SG_EXTI", "SG_EXTI", "reflection conditions of the space group"},
+                  {"SG_INFO", "SG_INFO", "space group information: crystal system, Laue\nclass, point group and symmetry operators"},
+                  {"SG_SUB", "SG_SUB", "subgroups of the space group"}},
+                 "mandatory keyword:", "SPGR", "WRITE_SYM_OP");
+
+    Page("SHANNON", "SHANNON")
+        .Type("OUTPUT")
+        .Put("argument:", "an ion (4 characters at most)")
+        .Put("meaning:", "Shannon radii of the ion")
+        .Put("example:", "SHANNON Fe3+")
+        .Synonyms()
+        .End();
+
+    Page("SHIFT_2TH", "SHIFT_2TH")
+        .Type("INPUT")
+        .Put("argument:", "real value: the 2theta shift (deg)")
+        .Put("meaning:", "shift added to every 2theta that HKL, SF_HKL and\n"
+                         "GEN_HKL list")
+        .Put("example:", "SHIFT_2TH 0.1")
+        .Synonyms()
+        .End();
+
+    Page("SITE_INFO", "SITE_INFO")
+        .Type("OUTPUT")
+        .Put("optional arguments:", "atom labels, or ALL (the default), and the options\n"
+                                    "RCF, MAG, RCF_MAG")
+        .Put("meaning:", "site symmetry, multiplicity and equivalent\n"
+                         "positions of the atoms")
+        .Put("mandatory keywords:", "SPGR, ATOM")
+        .Put("examples:", "SITE_INFO\n"
+                          "SITE_INFO Si1")
+        .Synonyms()
+        .End();
+
+    Page("SIZE", "SIZE")
+        .Type("INPUT")
+        .Put("arguments:", "3 real values: the crystal dimensions (mm, positive)")
+        .Put("meaning:", "crystal size, for the absorption and transmission")
+        .Put("related keywords:", "ABSORPTION, TRANSMISSION")
+        .Put("example:", "SIZE 0.3 0.2 0.1")
+        .Synonyms()
+        .End();
+
+    Page("STAR_K", "STAR_K")
+        .Type("CALCULATION")
+        .Put("meaning:", "star of the propagation wave vector in the space\n"
+                         "group")
+        .Put("mandatory keywords:", "QVEC, SPGR")
+        .Put("examples:", "QVEC 0 0 1/2\n"
+                          "STAR_K")
+        .Synonyms()
+        .End();
+
+    // The values that give d_hkl and the angles, as D_HKL does.
+    struct Value_Page {
+        std::string_view keyword, header, meaning, outputs, example;
+    };
+    for (const Value_Page& v :
+         {Value_Page{"STL", "STL", "sinTheta/lambda (A-1) values", "d_hkl (A), Q (A-1), and theta (deg) for a\nknown wavelength", "STL 0.25"},
+          Value_Page{"THETA", "THETA", "theta (deg) values", "d_hkl (A), Q (A-1), sinTheta/lambda (A-1)", "THETA 10 20"},
+          Value_Page{"TWO_THETA", "TWO_THETA", "2theta (deg) values", "d_hkl (A), Q (A-1), sinTheta/lambda (A-1)", "2THETA 26.6"}}) {
+        Page page(v.keyword, v.header);
+        page.Type("CALCULATION").Put("argument:", "real values").Put("meaning:", v.meaning).Put("outputs:", v.outputs);
+        page.Put(v.keyword == "STL" ? "optional keyword:" : "mandatory keyword:", "WAVE")
+            .Put("example:", v.example)
+            .Synonyms()
+            .End();
+    }
+
+    Page("THERM", "THERM")
+        .Type("CALCULATION")
+        .Put("arguments:", "the kind, then the values:\n"
+                           ". UISO or BISO: 1 value or more\n"
+                           ". U_IJ, B_IJ or BETA_IJ: 6 values (11 22 33 12 13\n"
+                           "  23), the cell being known")
+        .Put("meaning:", "conversion of the atomic displacement parameters\n"
+                         "into the other kinds")
+        .Put("examples:", "THERM UISO 0.0125\n"
+                          "THERM BISO 1.2\n"
+                          "THERM U_IJ 0.01 0.012 0.011 0.001 0.002 0.003")
+        .Synonyms()
+        .End();
+
+    Page("THERM_SHELX", "THERM_SHELX")
+        .Type("CALCULATION")
+        .Put("arguments:", "the kind, then the values, as for THERM")
+        .Put("meaning:", "conversion of the displacement parameters, written\n"
+                         "as SHELX cards")
+        .Put("example:", "THERM_SHELX UISO 0.0125")
+        .Synonyms()
+        .End();
+
+    Page("TITL", "TITL")
+        .Type("INPUT")
+        .Put("argument:", "character string")
+        .Put("meaning:", "title of the job")
+        .Put("example:", "TITL alpha-quartz")
+        .Synonyms()
+        .End();
+
+    Page("TRANSLATION", "TRANSLATION")
+        .Type("CALCULATION")
+        .Put("arguments:", "3 real values: the translation (fractions of the\n"
+                           "cell axes)")
+        .Put("meaning:", "translate the atomic coordinates")
+        .Put("mandatory keyword:", "ATOM")
+        .Put("example:", "TRANSLATION 0 0 0.5")
+        .Synonyms()
+        .End();
+
+    // The WRITE_* keywords print one group of the data in force.
+    struct Write_Page {
+        std::string_view keyword, meaning, needs, before;
+    };
+    for (const Write_Page& w :
+         {Write_Page{"WRITE_ADP", "write the atomic displacement parameters", "a CIF file read (READ_CIF)", "READ_CIF struct.cif\n"},
+          Write_Page{"WRITE_BEAM", "write the incident beam", "", ""},
+          Write_Page{"WRITE_CHEM", "write the chemical formula", "CHEM", "CHEM Si O2\n"},
+          Write_Page{"WRITE_DEVICE", "write the diffractometer of the settings", "", ""},
+          Write_Page{"WRITE_QVEC", "write the propagation wave vector", "QVEC", "QVEC 0 0 1/2\n"},
+          Write_Page{"WRITE_SG", "write the space group", "SPGR", ""},
+          Write_Page{"WRITE_WAVE", "write the wavelength", "WAVE", ""},
+          Write_Page{"WRITE_ZUNIT", "write the number of formula units", "ZUNIT", "ZUNIT 3\n"}}) {
+        Page page(w.keyword, w.keyword);
+        page.Type("OUTPUT").Put("meaning:", w.meaning);
+        if (!w.needs.empty()) page.Put("mandatory keyword:", w.needs);
+        page.Put(w.before.empty() ? "example:" : "examples:", std::string(w.before) + std::string(w.keyword))
+            .Synonyms()
+            .End();
+    }
+
+    Page("WRITE_CELL", "WRITE_CELL")
+        .Type("OUTPUT")
+        .Put("optional argument:", "CART (CART_A, CART_C): the cartesian frame too")
+        .Put("meaning:", "write the cell parameters, the volume and the\n"
+                         "reciprocal cell")
+        .Put("mandatory keyword:", "CELL")
+        .Put("examples:", "WRITE_CELL\n"
+                          "WRITE_CELL CART_C")
+        .Synonyms()
+        .End();
+
+    Page("WRITE_SYM_OP", "WRITE_SYM_OP")
+        .Type("OUTPUT")
+        .Put("optional argument:", "SHELX: the operators as SHELX SYMM cards")
+        .Put("meaning:", "write the symmetry operators, numbered as the _$n of\n"
+                         "DIST and ANG take them")
+        .Put("mandatory keyword:", "SPGR (or SYMM)")
+        .Put("examples:", "WRITE_SYM_OP\n"
+                          "WRITE_SYM_OP SHELX")
+        .Synonyms()
+        .End();
+
+    Page("X_WAVE", "X_WAVE")
+        .Type("OUTPUT")
+        .Put("meaning:", "X-ray wavelengths of the anticathodes")
+        .Put("related keywords:", "WAVE, BEAM")
+        .Put("example:", "X_WAVE")
+        .Synonyms()
+        .End();
+}
+
 void Short_Form(const Short_Entry& e) {
     Entry_Writer entry(e.keyword);
     entry.Line("");
@@ -1160,6 +1340,7 @@ void DEF_KEYWORDS_LINES() {
     Output_Pages();
     Pages_A_To_F();
     Pages_H_To_R();
+    Pages_S_To_X();
     for (const Short_Entry& e : Short_Entries) Short_Form(e);
 }
 

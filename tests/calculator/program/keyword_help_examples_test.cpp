@@ -44,9 +44,10 @@ std::vector<std::string> Examples_Of(int entry) {
 
 // The texts by which a keyword reader or a calculation refuses a line.
 const std::vector<std::string> Refusals = {
-    "Unknown",        "Error reading", "Warning",  "mandatory", "not taken", "does not exist", "Wrong",
-    "uncorrect",      "Incorrect",     "Problem",  "could not", "not defined", "is missing", "has to be",
-    "incorrect atomic symbol", "are expected", "bad input",
+    " > Unknown",   "Unknown argument", " ... unknown ", "Error reading", "Warning",  "mandatory",
+    "not taken",    "does not exist",   "Wrong",         "uncorrect",     "Incorrect", "Problem",
+    "could not",    "not defined in the setting", "is missing", "has to be", "incorrect atomic symbol",
+    "are expected", "bad input",
 };
 
 // The screen lines that hold a refusal, but for the lines of the manual and the report's search
