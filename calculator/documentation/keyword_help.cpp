@@ -112,15 +112,10 @@ constexpr auto Short_Entries = std::to_array<Short_Entry>({
     {"P4P", "P4P", "INPUT", "read a .P4P file"},
     {"READ_CEL", "READ_CEL", "INPUT", "read a .CEL file"},
     {"READ_FACES", "READ_FACES", "INPUT", "read the crystal faces"},
-    {"READ_INS", "READ_INS", "INPUT", "read a SHELXL .INS file"},
     {"READ_NREPORT", "READ_NREPORT", "INPUT", "read an HTML structural report"},
     {"READ_RCF", "READ_RCF", "INPUT", "read a .RCF file"},
     {"READ_TIDY_OUT", "READ_TIDY_OUT", "INPUT", "read the output file of TIDY"},
-    {"SET", "SET", "INPUT", "set a program path"},
-    {"SYST", "SYST", "EXTERNAL", "run a system command"},
-    {"TRANSMISSION", "TRANSMISSION", "CALCULATION", "transmission of the crystal"},
     {"UB_MATRIX", "UB_MAT", "-", "UB matrix"},
-    {"UNIT", "UNIT", "INPUT", "numbers of atoms in the unit cell of the species of the SFAC line, in the same order; it follows the SFAC line at once (SFAC C H O then UNIT 8 16 4)"},
     {"WEB", "WEB", "EXTERNAL", "open a web site in the browser"},
 });
 
@@ -1308,6 +1303,66 @@ void Pages_S_To_X() {
         .End();
 }
 
+void Pages_Files_And_Commands() {
+    Page("READ_INS", "READ_INS")
+        .Type("INPUT")
+        .Put("argument:", "name of a SHELX file (.INS is added without an\n"
+                          "extension; .RES files are read too), then the\n"
+                          "optional words PYMOL and Q_PEAKS")
+        .Put("meaning:", "read the cell, the space group (LATT and SYMM\n"
+                         "cards), the content (SFAC, UNIT) and the atoms")
+        .Put("related keywords:", "READ_CIF, CREATE_INS, ATOM_LIST")
+        .Put("examples:", "CREATE_INS\n"
+                          "READ_INS vernadin.ins")
+        .Synonyms()
+        .End();
+
+    Page("SET", "SET")
+        .Type("INPUT")
+        .Put("arguments:", "BROWSER, EDITOR or PDFLATEX, then the program, its\n"
+                           "path taken whole as typed")
+        .Put("meaning:", "set the program that the calculator starts for web\n"
+                         "pages and reports, for EDIT, or for LaTeX reports")
+        .Put("related keywords:", "EDIT, WEB, REPORT, SETTING")
+        .Put("examples:", "SET BROWSER firefox\n"
+                          "SET EDITOR /usr/bin/vi")
+        .Synonyms()
+        .End();
+
+    Page("SYST", "SYST")
+        .Type("EXTERNAL")
+        .Put("argument:", "a command of the system")
+        .Put("meaning:", "run the command")
+        .Put("example:", "SYST ls")
+        .Synonyms()
+        .End();
+
+    Page("TRANSMISSION", "TRANSMISSION")
+        .Type("CALCULATION")
+        .Put("arguments:", "real values: path lengths in the crystal (mm)")
+        .Put("meaning:", "transmission of the crystal along the path lengths,\n"
+                         "from its absorption coefficient")
+        .Put("related keywords:", "ABSORPTION, SIZE, CHEM")
+        .Put("example:", "TRANSMISSION 0.1 0.2")
+        .Synonyms()
+        .End();
+
+    Page("UNIT", "UNIT")
+        .Type("INPUT")
+        .Put("arguments:", "real values: the numbers of atoms in the unit cell\n"
+                           "of the species of the SFAC line, in the same order")
+        .Put("meaning:", "content of the unit cell, with SFAC")
+        .Put("remarks:", ". in a keyword file the UNIT line follows the SFAC\n"
+                         "  line at once, in capitals:\n"
+                         "      SFAC Si O\n"
+                         "      UNIT 3 6\n"
+                         ". at the prompt the numbers alone are typed at the\n"
+                         "  question of SFAC; UNIT is no keyword there")
+        .Put("related keyword:", "SFAC")
+        .Synonyms()
+        .End();
+}
+
 void Short_Form(const Short_Entry& e) {
     Entry_Writer entry(e.keyword);
     entry.Line("");
@@ -1341,6 +1396,7 @@ void DEF_KEYWORDS_LINES() {
     Pages_A_To_F();
     Pages_H_To_R();
     Pages_S_To_X();
+    Pages_Files_And_Commands();
     for (const Short_Entry& e : Short_Entries) Short_Form(e);
 }
 
