@@ -98,9 +98,8 @@ constexpr std::array<std::string_view, 18> Wave_Entry = {
     "",
 };
 
-// The entries not yet written in full, in a short form: the keyword's canonical name, the name its header shows, its
-// type ("-" for the two matrix keywords, which begin with their arguments; empty for PAUSE's
-// type field without a value) and its meaning.
+// The entries in the short form (type, meaning and synonyms only): the keyword's canonical
+// name, the name its header shows, its type and its meaning.
 struct Short_Entry {
     std::string_view keyword;
     std::string_view header;
@@ -110,13 +109,10 @@ struct Short_Entry {
 
 constexpr auto Short_Entries = std::to_array<Short_Entry>({
     {"P4P", "P4P", "INPUT", "read a .P4P file"},
-    {"READ_CEL", "READ_CEL", "INPUT", "read a .CEL file"},
     {"READ_FACES", "READ_FACES", "INPUT", "read the crystal faces"},
     {"READ_NREPORT", "READ_NREPORT", "INPUT", "read an HTML structural report"},
     {"READ_RCF", "READ_RCF", "INPUT", "read a .RCF file"},
     {"READ_TIDY_OUT", "READ_TIDY_OUT", "INPUT", "read the output file of TIDY"},
-    {"UB_MATRIX", "UB_MAT", "-", "UB matrix"},
-    {"WEB", "WEB", "EXTERNAL", "open a web site in the browser"},
 });
 
 // The value column of a field line is column 28.
@@ -1363,18 +1359,50 @@ void Pages_Files_And_Commands() {
         .End();
 }
 
+void Pages_Matrix_And_Web() {
+    Page("UB_MATRIX", "UB_MAT")
+        .Put("arguments:", "9 real values: the orientation matrix UB, column by\n"
+                           "column (u11 u21 u31 u12 ...); a 10th word\n"
+                           "111213212223313233 (or P4P) gives it row by row")
+        .Put("meaning:", "orientation matrix of the crystal")
+        .Put("output:", "the direct and reciprocal cells deduced from it")
+        .Put("examples:", "UB_MAT 0.2 0 0 0 0.2 0 0 0 0.2\n"
+                          "UB_MAT 0.2 0 0 0 0.2 0 0 0 0.2 P4P")
+        .Synonyms()
+        .End();
+
+    Page("WEB", "WEB")
+        .Type("EXTERNAL")
+        .Put("argument:", "a web page: VERNADIN, a name of the web table of\n"
+                          "the settings, or an address")
+        .Put("meaning:", "open the page with the browser of the settings")
+        .Put("related keyword:", "SET")
+        .Put("example:", "WEB https://www.iucr.org")
+        .Synonyms()
+        .End();
+}
+
+void Pages_Structure_Files() {
+    Page("READ_CEL", "READ_CEL")
+        .Type("INPUT")
+        .Put("argument:", "name of a PowderCell file (.CEL is added without an\n"
+                          "extension)")
+        .Put("meaning:", "read the cell, the space group and the atoms of the\n"
+                         "file")
+        .Put("related keywords:", "CREATE_CEL, READ_CIF, ATOM_LIST")
+        .Put("examples:", "READ_CIF struct.cif\n"
+                          "CREATE_CEL\n"
+                          "READ_CEL struct_cif.CEL")
+        .Synonyms()
+        .End();
+}
+
 void Short_Form(const Short_Entry& e) {
     Entry_Writer entry(e.keyword);
     entry.Line("");
     entry.Line("  > " + std::string(e.header) + ":");
     entry.Line("");
-    if (e.type == "-") {
-        entry.Line(Field("arguments:", e.keyword == "USER_MAT" ? "matrix number (1 to 5)" : "9 real values"));
-    } else if (e.type.empty()) {
-        entry.Line(Field("type:", ""));
-    } else {
-        entry.Line(Field("type:", std::string(e.type) + " keyword"));
-    }
+    entry.Line(Field("type:", std::string(e.type) + " keyword"));
     Wrapped_Field(entry, "meaning:", e.meaning);
     Wrapped_Field(entry, "identical keywords:", HELP_KEYWORD_SYNONYMS(e.keyword));
     entry.Line("");
@@ -1397,6 +1425,8 @@ void DEF_KEYWORDS_LINES() {
     Pages_H_To_R();
     Pages_S_To_X();
     Pages_Files_And_Commands();
+    Pages_Matrix_And_Web();
+    Pages_Structure_Files();
     for (const Short_Entry& e : Short_Entries) Short_Form(e);
 }
 

@@ -14,7 +14,6 @@
 #include "calculator/documentation/keyword_help.hpp"
 #include "calculator/documentation/text_tables.hpp"
 #include "calculator/shell/keyword_names.hpp"
-#include "calculator/shell/vernadin_init.hpp"
 #include "tests/calculator/program/session_test_support.hpp"
 
 namespace {
@@ -96,8 +95,9 @@ TEST_F(Keyword_Help_Examples, every_example_of_the_manual_runs_at_the_prompt) {
                                                         {"MATMUL", "0 1 0 0 0 1 1 0 0\n1 0 0 0 1 0 0 0 1\n"},
                                                         {"PAUSE", "\n"}};
 
-    // The prelude alone is refused nowhere, so that a refusal below is an example's.
-    Calculator::VERNADIN_INIT();
+    // The manual as the program holds it after a run (the program's start-up numbers its
+    // entries); a run starts the calculator afresh, so the pages are read before the next one.
+    ASSERT_EQ(Run_Prompt(prelude), 0);
     Calculator::DEF_KEYWORDS_LINES();
     // The manual's own lines (MAN's examples print pages) are no refusal.
     std::set<std::string> help_lines;
@@ -106,16 +106,15 @@ TEST_F(Keyword_Help_Examples, every_example_of_the_manual_runs_at_the_prompt) {
             while (!line.empty() && line.back() == ' ') line.pop_back();
             if (!line.empty()) help_lines.insert(line);
         }
-
     std::map<int, std::vector<std::string>> examples;
     for (const std::string& name : Calculator::Shared_State().HELP_STRING) {
         const int entry = Calculator::Help_Index_Of(name);
         examples[entry] = Examples_Of(entry);
     }
-    // The pages read before any run: a run starts the calculator afresh, tables included.
     ASSERT_FALSE(examples[Calculator::Help_Index_Of("GEN_HKL")].empty());
-    ASSERT_EQ(Run_Prompt(prelude), 0);
+    // The prelude alone is refused nowhere, so that a refusal below is an example's.
     ASSERT_TRUE(Refused_Lines(screen_, help_lines).empty()) << screen_;
+
     // An entry's examples run in order after the prelude, each followed by a keyword that must
     // still be read as one: a question left open would take it as its answer. A keyword that
     // asks a question at the prompt gets its answer.
