@@ -30,7 +30,8 @@ struct Help_Words {
 };
 
 // The help's own word list: besides each entry's names it holds the other spellings the keyword
-// reader accepts for it (ATOMIC_RADIUS, MAGNETISM, SG_SUBGROUP, WRITE_Z).
+// reader accepts for it (ATOMIC_RADIUS, MAGNETISM, SG_SUBGROUP, WRITE_Z), and the companion
+// keywords that DIST's entry documents in sections of their own (DIST_MULT, DIST_PLUS).
 constexpr std::array<Help_Words, Keyword_Count> Word_Table = {{
     {"ABSENT_HKL", {"ABSENT_HKL", "HKL_ABSENT"}},  // 1
     {"ABSORPTION", {"ABSORPTION", "ABSORPTION_CALC", "CALC_ABSORPTION", "MU", "MU_CALC", "CALC_MU"}},  // 2
@@ -62,7 +63,7 @@ constexpr std::array<Help_Words, Keyword_Count> Word_Table = {{
     {"DATA_XRAYS", {"DATA_XRAYS", "XRAYS_DATA", "DATA_XRAY", "XRAY_DATA"}},  // 28
     {"DIAG_MAT", {"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}},  // 29
     {"DIR_ANG", {"DIR_ANG", "DIRANG", "DIRECT_ANGLE"}},  // 30
-    {"DIST", {"DIST", "DISTANCE", "ATOMIC_DISTANCE"}},  // 31
+    {"DIST", {"DIST", "DISTANCE", "ATOMIC_DISTANCE", "DIST_MULT", "DIST_PLUS"}},  // 31
     {"DIST_DHA", {"DIST_DHA", "DHA", "POS_H", "CALC_POS_H"}},  // 32
     {"EDIT", {"EDIT"}},  // 33
     {"EQUIV_HKL", {"EQUIV", "EQUIV_HKL", "SEARCH_EQUIV", "SEARCH_EQUIV_HKL", "FIND_EQUIV", "FIND_EQUIV_HKL"}},  // 34
@@ -297,6 +298,10 @@ constexpr std::array<std::string_view, 9> Help_Only_Words = {
     "ATOMIC_RADIUS_DATA", "FINDHKL",      "INITIALIZATION", "SG_INFO_EXTI", "SP_INFO_EXTI",
     "SG_EXTI_INFO",       "SP_EXTI_INFO", "WRITE_UIJ",      "OUTPUT_BEAM"};
 
+// Keywords of their own that lead to the entry of another keyword, which documents them in a
+// section: they are not that keyword's synonyms.
+constexpr std::array<std::string_view, 2> Companion_Words = {"DIST_MULT", "DIST_PLUS"};
+
 // The words of a keyword's entry joined by ", ", with or without the help-only words.
 std::string Joined_Words(std::string_view keyword, bool keywords_only) {
     std::string list;
@@ -305,6 +310,8 @@ std::string Joined_Words(std::string_view keyword, bool keywords_only) {
         for (std::string_view w : entry.words) {
             if (w.empty()) continue;
             if (keywords_only && std::find(Help_Only_Words.begin(), Help_Only_Words.end(), w) != Help_Only_Words.end())
+                continue;
+            if (keywords_only && std::find(Companion_Words.begin(), Companion_Words.end(), w) != Companion_Words.end())
                 continue;
             if (!list.empty()) list += ", ";
             list += w;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -144,8 +145,8 @@ TEST_F(Online_Help_Test, the_command_line_help_has_14_entries_of_70_lines) {
     EXPECT_EQ(lines[lines.size() - 2], "       in the 'vernadin.log' file.");
 }
 
-// Every name of the keyword list leads to its own entry, the help words are 356 and none leads
-// to two entries.
+// Every name of the keyword list leads to its own entry, the help words are 358 and none leads
+// to two entries (DIST_MULT and DIST_PLUS lead to DIST's entry, which documents them).
 TEST_F(Online_Help_Test, the_word_table_leads_every_word_to_one_entry) {
     std::set<std::string> seen;
     std::size_t total = 0;
@@ -161,13 +162,13 @@ TEST_F(Online_Help_Test, the_word_table_leads_every_word_to_one_entry) {
             EXPECT_LE(word.size(), 19u);
         }
     }
-    EXPECT_EQ(total, 352u + 4u);
+    EXPECT_EQ(total, 352u + 6u);
     struct Row {
         const char* word;
         int entry;
     };
     for (const Row& row : {Row{"MENDEL", 57}, Row{"OBV_REV", 62}, Row{"REF_DENZO", 81}, Row{"REF_EVAL", 80},
-                           Row{"DIST", 31}, Row{"DHA", 32}, Row{"CALC_POS_H", 32}, Row{"QHKL", 66}, Row{"Q_HKL", 66},
+                           Row{"DIST", 31}, Row{"DIST_MULT", 31}, Row{"DIST_PLUS", 31}, Row{"DHA", 32}, Row{"CALC_POS_H", 32}, Row{"QHKL", 66}, Row{"Q_HKL", 66},
                            Row{"SG_SUBGROUP", 100}, Row{"WRITE_Z", 135}, Row{"MAGNETISM", 52},
                            Row{"ATOMIC_RADIUS", 25}, Row{"WRITE_SG", 132}, Row{"ZUNIT", 137}, Row{"HELP", 53},
                            Row{"DENZO", 0}, Row{"cell", 0}, Row{"CEL", 0}, Row{"", 0}})
@@ -255,6 +256,88 @@ TEST_F(Online_Help_Test, every_help_entry_has_the_common_frame) {
     EXPECT_EQ(Shared_State().TEXT_MODULE.HELP_LINES_NB[123], 18);
     EXPECT_EQ(Shared_State().TEXT_MODULE.HELP_LINE[123][16], "    . identical keywords:  WAVE, WAVELENGTH, WL, LAMBDA");
     EXPECT_EQ(Shared_State().TEXT_MODULE.HELP_LINE[63][3], "    . type:");
+}
+
+// The lines of entry k without their trailing blanks.
+std::vector<std::string> Entry_Lines(int k) {
+    std::vector<std::string> lines;
+    const auto& t = Shared_State().TEXT_MODULE;
+    for (int i = 0; i < t.HELP_LINES_NB[static_cast<std::size_t>(k - 1)]; ++i) {
+        std::string line = t.HELP_LINE[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(i)];
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A page of the manual gives the keyword's arguments and examples in field lines (label from
+// column 7, value from column 28); a keyword with two forms of arguments gives the second after
+// a blank line and an "or" line.
+TEST_F(Online_Help_Test, the_pages_give_arguments_and_examples_in_field_lines) {
+    DEF_KEYWORDS_LINES();
+    const struct {
+        const char* keyword;
+        bool arguments;  // an argument field (ACTA takes none)
+        int or_forms;
+    } pages[] = {
+        {"CELL", true, 0},     {"SG", true, 0},     {"BEAM", true, 0},  {"ATOM", true, 0},
+        {"FILE", true, 0},     {"GEN_HKL", true, 0}, {"DIST", true, 0},  {"ANG", true, 1},
+        {"CONN", true, 0},     {"MATR", true, 2},   {"SYMM", true, 1},  {"USER_MAT", true, 1},
+        {"SORT", true, 0},     {"SHELL", true, 0},  {"CHEM", true, 0},  {"ZUNIT", true, 0},
+        {"CONT", true, 0},     {"SFAC", true, 0},   {"FIND_HKL_LIST", true, 0}, {"READ_CIF", true, 0},
+        {"ACTA", false, 0},    {"CREATE_REPORT", true, 0},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.keyword);
+        const std::vector<std::string> lines = Entry_Lines(Help_Index_Of(page.keyword));
+        bool arguments = false, examples = false;
+        int or_forms = 0;
+        for (std::size_t i = 3; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            if (line == "  or") {
+                ++or_forms;
+                EXPECT_TRUE(lines[i - 1].empty());
+                continue;
+            }
+            if (line.empty() || line.starts_with("  > ")) continue;
+            ASSERT_GE(line.size(), 28u) << line;
+            if (line.starts_with("    . ")) {
+                // The label ends with ":" before the value column, the value starts there.
+                const std::size_t colon = line.find(':');
+                EXPECT_LT(colon, 27u) << line;
+                EXPECT_EQ(line.find_first_not_of(' ', colon + 1), 27u) << line;
+                const std::string label = line.substr(6, colon - 5);
+                arguments = arguments || label.find("argument") != std::string::npos;
+                examples = examples || label == "example:" || label == "examples:";
+            } else {
+                EXPECT_EQ(line.compare(0, 27, std::string(27, ' ')), 0) << line;
+            }
+        }
+        EXPECT_EQ(arguments, page.arguments);
+        EXPECT_TRUE(examples);
+        EXPECT_EQ(or_forms, page.or_forms);
+    }
+
+    // DIST documents DIST_MULT and DIST_PLUS in sections of their own after its closing blank
+    // line; the help on either word shows that entry.
+    const std::vector<std::string> dist = Entry_Lines(Help_Index_Of("DIST"));
+    for (const char* section : {"  > DIST_MULT:", "  > DIST_PLUS:"}) {
+        SCOPED_TRACE(section);
+        const auto at = std::find(dist.begin(), dist.end(), section);
+        ASSERT_NE(at, dist.end());
+        EXPECT_TRUE((at - 1)->empty());
+        EXPECT_TRUE((at + 1)->empty());
+        EXPECT_EQ(*(at + 2), "    . type:                CALCULATION keyword");
+    }
+    EXPECT_NE(std::find(dist.begin(), dist.end(), "    . identical keywords:  DIST_MULT, DIST_X, DIST_"), dist.end());
+    EXPECT_NE(std::find(dist.begin(), dist.end(), "    . identical keywords:  DIST, DISTANCE, ATOMIC_DISTANCE"), dist.end());
+    Request({"DIST_MULT"});
+    EXPECT_EQ(Printed(HELP_ON_LINE_ENTRIES).size(), dist.size());
+
+    // FIND_HKL_LIST lists its 33 rules with their numbers, as the reflection search names them.
+    const std::vector<std::string> find = Entry_Lines(Help_Index_Of("FIND_HKL_LIST"));
+    for (const char* rule : {"  1   h00     h=2n+1  21 .  .", " 18   hkl   h+k=2n+1  C", " 33   hkl    k=2n+1 and l=2n+1"})
+        EXPECT_NE(std::find(find.begin(), find.end(), std::string(27, ' ') + rule), find.end()) << rule;
 }
 
 TEST_F(Online_Help_Test, the_expert_list_has_23_lines) {
