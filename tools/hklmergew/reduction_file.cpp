@@ -48,6 +48,16 @@ bool Read_Values(std::string_view text, T&... targets) {
     return runtime::Read_List(text, targets...).ok();
 }
 
+// EPSIL and WARN never pass through the form, so they are written back as they were read: in
+// F12.4 where that text reads back as the value, else with nine significant digits in exponent
+// form (WARN 1e9 would otherwise become asterisks, EPSIL 0.00005 would become 0.0001).
+std::string Kept_Value_Text(float value) {
+    const std::string fixed = runtime::Format("(f12.4)", value);
+    float back = 0.0f;
+    if (Read_Values(fixed, back) && back == value) return fixed;
+    return runtime::Format("(es16.8)", value);
+}
+
 // One line of the top level (`whole` is the same line left-adjusted and not cut at the line
 // length); false when reading must stop.
 bool Apply_Line(int unit, std::string_view line, std::string_view whole) {
@@ -213,8 +223,8 @@ std::vector<std::string> Reduction_File_Lines(const Reduction_Setup& s, std::str
     if (!s.Friedel) lines.push_back("NFRDL ");
     if (s.Scale_Given) lines.push_back("SCALE " + runtime::Format("(g12.4)", s.Scale));
     if (s.Powder) lines.push_back("POWDER ");
-    if (s.Epsilon_Given) lines.push_back("EPSIL " + runtime::Format("(f12.4)", s.Epsilon));
-    if (s.Warning_Threshold_Given) lines.push_back("WARN " + runtime::Format("(f12.4)", s.Warning_Threshold));
+    if (s.Epsilon_Given) lines.push_back("EPSIL " + Kept_Value_Text(s.Epsilon));
+    if (s.Warning_Threshold_Given) lines.push_back("WARN " + Kept_Value_Text(s.Warning_Threshold));
     if (s.Statistics_Mode) lines.push_back("STATI ");
     if (s.Propagation_Vector_Given) lines.push_back("KVEC " + runtime::Format("(3f12.4)", s.Propagation_Vector));
     if (s.Average_K_Domains) lines.push_back("DOMAIN ");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "library/maths/text_filenames.hpp"
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -90,7 +91,7 @@ void Take_Command_Line_File(const std::vector<std::string>& arguments) {
     }
     State().working_dir = Current_Directory();
     if (!State().file_name.empty()) {
-        const Code_And_Type split = Split_Code(State().file_name, false);
+        const Code_And_Type split = Split_Code(State().file_name);
         State().code_file = split.code;
         State().file_type = split.type;
     }
@@ -102,15 +103,17 @@ std::string Directory_Label(std::string_view directory) {
     return std::string(text.substr(0, 5)) + "..." + std::string(text.substr(text.size() - 67));
 }
 
-Code_And_Type Split_Code(std::string_view file_name, bool last_dot) {
+Code_And_Type Split_Code(std::string_view file_name) {
     const std::string_view name = Trim_Right(file_name);
-    const std::size_t dot = last_dot ? name.rfind('.') : name.find('.');
+    // The extension's dot: a job named quartz.300K keeps its whole name as the code, so that
+    // its control file is quartz.300K.rcf and not another job's quartz.rcf.
+    const std::size_t dot = LTMD_Text_Utilities::Extension_Point(name);
     if (dot == std::string_view::npos) return {std::string(name), {}};
     const std::string_view type = name.substr(dot + 1);
     return {std::string(name.substr(0, dot)), std::string(Trim_Right(type.substr(0, std::min(type.size(), Type_Width))))};
 }
 
-bool Take_Chosen_File(std::string_view chosen, bool last_dot) {
+bool Take_Chosen_File(std::string_view chosen) {
     const std::size_t separator = Last_Separator(chosen);
     if (separator == std::string_view::npos) return false;
     std::error_code error;
@@ -118,7 +121,7 @@ bool Take_Chosen_File(std::string_view chosen, bool last_dot) {
     if (error) return false;
     State().working_dir = Current_Directory();
     State().file_name = std::string(chosen.substr(separator + 1));
-    const Code_And_Type split = Split_Code(State().file_name, last_dot);
+    const Code_And_Type split = Split_Code(State().file_name);
     State().code_file = split.code;
     State().file_type = LTMD_Text_Utilities::Upper_Case_Copy(split.type);
     return true;

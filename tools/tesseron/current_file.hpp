@@ -33,18 +33,18 @@ std::size_t Last_Separator(std::string_view text);
 // 5 characters, "..." and its last 67.
 std::string Directory_Label(std::string_view directory);
 
-// A file name split at its first dot (last_dot false) or its last one: the code before it and
-// up to 5 characters after it (trailing blanks removed); without a dot the whole name is the
-// code and the type is empty.
+// A file name split at the dot of its extension (its last dot): the code before it and up to 5
+// characters after it (trailing blanks removed); without a dot the whole name is the code and
+// the type is empty. "quartz.300K.rcf" gives the code "quartz.300K" and the type "rcf".
 struct Code_And_Type {
     std::string code, type;
 };
-Code_And_Type Split_Code(std::string_view file_name, bool last_dot);
+Code_And_Type Split_Code(std::string_view file_name);
 
 // Takes a file chosen in a dialog as the current file (the directory part becomes the
 // working directory, the type in capitals). False, with nothing changed, for a name without
 // directory part.
-bool Take_Chosen_File(std::string_view chosen, bool last_dot);
+bool Take_Chosen_File(std::string_view chosen);
 
 // Forgets the current file: blank code and type.
 void Clear_Current_File();

@@ -350,6 +350,62 @@ TEST_F(HklmergewFile, HklmergeReadsTheWrittenFileWithItsOwnReader) {
     EXPECT_EQ(t.Domain_Space_Group_Symbol, "P 21 21 21");
 }
 
+// EPSIL and WARN are not on the form: whatever value was read is written so that both readers
+// take it back unchanged. F12.4 had no room for WARN 1e9 (asterisks, and hklmerge stopped on
+// the saved file) and cut EPSIL 0.00005 to 0.0001.
+TEST_F(HklmergewFile, EpsilonAndWarningComeBackAsTheyWereRead) {
+    struct Case {
+        std::string epsil, warn;
+        bool hklmerge_takes;  // hklmerge refuses an EPSIL outside (0, 0.5) on its own
+    };
+    const std::vector<Case> cases = {
+        {"0.02", "0.30", true},         {"0.00005", "1e9", true},          {"0.123456", "2e7", true},
+        {"0.4999", "9999999.5", true},  {"123456789", "12345678.9", false}, {"1.5e-7", "-3.25e-6", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("EPSIL " + c.epsil + " WARN " + c.warn);
+        const float epsil = std::stof(c.epsil), warn = std::stof(c.warn);
+        Read_Text("TITLE t\nINPFIL a.hkl\nOUTFIL job\nEPSIL " + c.epsil + "\nWARN " + c.warn + "\n");
+        ASSERT_EQ(Reduction_Part().Job_Setup.Epsilon, epsil);
+        ASSERT_EQ(Reduction_Part().Job_Setup.Warning_Threshold, warn);
+        Reduction_Part().Code = "job";
+        Write_Reduction_File();
+        ASSERT_EQ(Reduction_Part().Command_Status, 0);
+        const std::string text = Read_File("job.hkm");
+        EXPECT_EQ(text.find('*'), std::string::npos) << text;
+
+        Clear_Reduction_Setup();
+        Reduction_Part().File_Name = "job.hkm";
+        Read_Reduction_File();
+        EXPECT_EQ(Reduction_Part().Job_Setup.Epsilon, epsil) << text;
+        EXPECT_EQ(Reduction_Part().Job_Setup.Warning_Threshold, warn) << text;
+
+        using namespace Hklmerge;
+        Reset_Run_State();
+        ASSERT_TRUE(runtime::Open(Control_Unit, "job.hkm").ok());
+        std::string header;
+        for (int n = 0; n < 3; ++n) ASSERT_TRUE(runtime::Read_Line(Control_Unit, header).ok());
+        bool stopped = false;
+        try {
+            Read_Control_Keywords();
+        } catch (const Run_Stopped&) {
+            stopped = true;
+        }
+        runtime::Close(Control_Unit);
+        EXPECT_EQ(stopped, !c.hklmerge_takes) << text;
+        if (c.hklmerge_takes) {
+            EXPECT_EQ(Hklmerge::State().Settings.Epsilon, epsil) << text;
+            EXPECT_EQ(Hklmerge::State().Settings.Warning_Threshold, warn) << text;
+        }
+    }
+    // A value that F12.4 holds exactly keeps the layout stored files have.
+    Read_Text("TITLE t\nINPFIL a.hkl\nOUTFIL job\nEPSIL 0.02\nWARN 1e6\n");
+    Reduction_Part().Code = "job";
+    Write_Reduction_File();
+    const std::string text = Read_File("job.hkm");
+    EXPECT_NE(text.find("\nEPSIL       0.0200\nWARN 1000000.0000\n"), std::string::npos) << text;
+}
+
 TEST_F(HklmergewFile, AFailedWriteLeavesTheFileAndGoesOn) {
     std::filesystem::create_directory("taken.hkm");
     Reduction_Part().Job_Setup = Full_Setup();

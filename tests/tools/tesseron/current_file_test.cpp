@@ -22,6 +22,7 @@ protected:
         State() = Toolbar_State{};
         State().os_tag = "LINU";
         fs::create_directories(folder_.path() / "job");
+        fs::create_directories(folder_.path() / "v1.2");
     }
     void Touch(const fs::path& path, const std::string& text = {}) { std::ofstream(path, std::ios::binary) << text; }
     std::string Root() const { return folder_.path().string() + "/"; }
@@ -37,7 +38,9 @@ TEST_F(CurrentFile, TheCommandLineFileSetsTheWorkingDirectoryCodeAndType) {
     };
     const std::string job = Root() + "job/";
     const std::vector<Case> cases = {
-        {"a path: its folder, the first dot splits", {job + "a.b.rcf"}, job, "a.b.rcf", "a", "b.rcf"},
+        {"a path: its folder, the extension's dot splits", {job + "quartz.300K.rcf"}, job, "quartz.300K.rcf", "quartz.300K",
+         "rcf"},
+        {"a dot in a folder's name is not the extension's", {Root() + "v1.2/lamo"}, Root() + "v1.2/", "lamo", "lamo", ""},
         {"a relative path is entered and shown whole", {"job/lamo.rcf", "second"}, job, "lamo.rcf", "lamo", "rcf"},
         {"a bare name stays in the current folder", {"x.rcf"}, Root(), "x.rcf", "x", "rcf"},
         {"a name without dot: the whole name is the code", {"lamo"}, Root(), "lamo", "lamo", ""},
@@ -74,27 +77,25 @@ TEST_F(CurrentFile, AChosenFileBecomesTheCurrentFile) {
     struct Case {
         const char* what;
         std::string chosen;
-        bool last_dot;
         std::string code, type;
     };
     const std::string job = Root() + "job/";
     const std::vector<Case> cases = {
-        {"a control file", job + "lamo.rcf", false, "lamo", "RCF"},
-        {"the search dialog splits at the last dot", job + "a.b.rcf", true, "a.b", "RCF"},
-        {"a file-type entry splits at the first dot", job + "a.b.rcf", false, "a", "B.RCF"},
-        {"no dot", job + "README", false, "README", ""},
-        {"a long extension is cut", job + "x.abcdefg", false, "x", "ABCDE"},
+        {"a control file", job + "lamo.rcf", "lamo", "RCF"},
+        {"a dotted job name keeps its dots, the extension's dot splits", job + "quartz.300K.rcf", "quartz.300K", "RCF"},
+        {"no dot", job + "README", "README", ""},
+        {"a long extension is cut", job + "x.abcdefg", "x", "ABCDE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::current_path(folder_.path());
-        ASSERT_TRUE(Take_Chosen_File(c.chosen, c.last_dot));
+        ASSERT_TRUE(Take_Chosen_File(c.chosen));
         EXPECT_EQ(State().working_dir, job);
         EXPECT_EQ(fs::current_path(), folder_.path() / "job");
         EXPECT_EQ(State().code_file, c.code);
         EXPECT_EQ(State().file_type, c.type);
     }
-    EXPECT_FALSE(Take_Chosen_File("nodirectory.rcf", false));
+    EXPECT_FALSE(Take_Chosen_File("nodirectory.rcf"));
     EXPECT_EQ(State().code_file, "x");
     Clear_Current_File();
     EXPECT_EQ(State().code_file, "");

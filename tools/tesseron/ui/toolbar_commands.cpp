@@ -161,13 +161,13 @@ void Update_File_Type_Menu() {
 void Select_Current_File(const std::string& filter) {
     const std::string chosen = Gui::Open_File_Dialog("Select Refinora Suite Files", filter, State().working_dir);
     if (Trim_Blanks(chosen).empty()) return;
-    if (Take_Chosen_File(chosen, false)) Show_Toolbar_Status();
+    if (Take_Chosen_File(chosen)) Show_Toolbar_Status();
 }
 
 void Search_Input_Files() {
     const std::string chosen = Gui::Open_File_Dialog("Select Refinora Suite Files", Search_Input_Filter, State().working_dir);
     if (Trim_Blanks(chosen).empty()) return;
-    if (Take_Chosen_File(chosen, true)) Show_Toolbar_Status();
+    if (Take_Chosen_File(chosen)) Show_Toolbar_Status();
 }
 
 void Dispatch_Toolbar_Command(int command) {

@@ -207,22 +207,28 @@ TEST_F(ToolbarCommands, HelpEntriesOpenTheirDocuments) {
 TEST_F(ToolbarCommands, FileTypesAndTheCurrentFile) {
     Touch(work_ + "a.xy");
     Touch(work_ + "b.lmk");
-    Touch(work_ + "a.b.rcf");
+    Touch(work_ + "quartz.300K.rcf");
+    Touch(work_ + "quartz.rcf");
     Update_File_Type_Menu();
     EXPECT_FALSE(Gui::Menu_Enabled(40059));
     EXPECT_TRUE(Gui::Menu_Enabled(40035));
     EXPECT_FALSE(Gui::Menu_Enabled(40051));
     EXPECT_TRUE(Gui::Menu_Enabled(40018));
 
-    // A file-type entry: the first dot ends the code; a cancelled dialog changes nothing.
-    Script({File_Answer(work_ + "a.b.rcf"), File_Answer("")});
+    // A file-type entry: the extension's dot ends the code, so a dotted job name is kept whole
+    // and the editor opens the chosen control file, not the other job's quartz.rcf; a cancelled
+    // dialog changes nothing.
+    Script({File_Answer(work_ + "quartz.300K.rcf"), File_Answer("")});
     Dispatch_Toolbar_Command(40018);
-    EXPECT_EQ(State().code_file, "a");
-    EXPECT_EQ(State().file_type, "B.RCF");
-    EXPECT_EQ(Gui::Status_Text(3), "a");
-    EXPECT_EQ(Gui::Status_Text(5), "B.RCF");
+    EXPECT_EQ(State().code_file, "quartz.300K");
+    EXPECT_EQ(State().file_type, "RCF");
+    EXPECT_EQ(Gui::Status_Text(3), "quartz.300K");
+    EXPECT_EQ(Gui::Status_Text(5), "RCF");
     Dispatch_Toolbar_Command(40035);
-    EXPECT_EQ(State().code_file, "a");
+    EXPECT_EQ(State().code_file, "quartz.300K");
+    Settings().editor = (root_ / "bin" / "firefox").string();
+    Dispatch_Toolbar_Command(Command::Editor);
+    EXPECT_EQ(Launches(), (std::vector<Vector>{{Settings().editor, "quartz.300K.rcf"}}));
 
     // Search Input Files: the last dot, and the settings file is written.
     fs::create_directories(root_ / "other");
