@@ -247,7 +247,13 @@ TEST(Halbus_Screen, DeterminingTheCellOfALargeGeneratedSetLeavesTheProgramRunnin
     if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "no prlimit to hold the program's memory";
     test_support::Example_Folder dir("mono");
     test_support::Write_File("mono.lmk", "CELL 7.1 8.2 9.3 90 100 90\nSPGR P 1 21/c 1\nATOM O O 0.1 0.2 0.3\nD_MIN 0.5\n");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers' shadow memory alone passes any address-space limit: the program runs
+    // without one there, and the search must still end with the program running.
+    test_support::Screen_Program run(REFINORA_PROGRAM, {}, dir.path());
+#else
     test_support::Screen_Program run("/usr/bin/prlimit", {"--as=4000000000", "--", REFINORA_PROGRAM}, dir.path());
+#endif
     if (!run.Problem().empty()) GTEST_SKIP() << run.Problem();
     Open_With_The_Button(run, "mono.lmk");
     if (HasFatalFailure()) return;
