@@ -73,7 +73,9 @@ void Read_Fragment_File() {
     // the file: the message names its line, and the fragment shown before (if any) stays. A link
     // count above 10 or above the numbers given is clipped; a link to no entry is left out.
     for (std::size_t e = 0; e < entry_lines.size(); ++e) {
-        const auto& [number, text] = entry_lines[e];
+        // Named copies, not a structured binding: the lambda below captures the line number.
+        const int number = entry_lines[e].first;
+        const std::string& text = entry_lines[e].second;
         const auto refuse = [&](const std::string& why) {
             LTMD_Messages::Show_Error_Box("Fragment file " + name + ", line " + std::to_string(number) + ": " + why);
         };
