@@ -32,6 +32,19 @@ constexpr float Integral_Tolerance = 1.0e-3f;
 
 bool Integral(float v) { return std::fabs(v - std::round(v)) <= Integral_Tolerance; }
 
+// The standard setting read another way ("a,b,c;0,0,0.0", "(a,b,c;0,0,0)"): the identity
+// matrix and no shift, as single precision reads their numbers.
+constexpr float Identity_Tolerance = 1.0e-6f;
+
+bool Is_Identity(const Mat3<float>& m, const Vec3<float>& o) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (std::fabs(o[i]) > Identity_Tolerance) return false;
+        for (std::size_t j = 0; j < 3; ++j)
+            if (std::fabs(m[i][j] - (i == j ? 1.0f : 0.0f)) > Identity_Tolerance) return false;
+    }
+    return true;
+}
+
 // Builds into a scratch record, so that a refused input leaves the current group whole.
 bool Adopt_Built_Group(const Symmetry_Group_Type& group) {
     Symtabler_State& state = State();
@@ -99,7 +112,9 @@ std::string Setting_Field_Text(std::string_view setting_text) {
 
 Setting_Reading Read_Setting(std::string_view setting_text, Mat3<float>& matrix, Vec3<float>& origin) {
     const std::string text = LTMD_Text_Utilities::Remove_Blanks(Setting_Field_Text(setting_text));
-    if (text.compare(0, Standard_Setting.size(), Standard_Setting) == 0) return Setting_Reading::Standard;
+    if (text == Standard_Setting) return Setting_Reading::Standard;
+    // The whole text is read, matrix and origin: a text that only starts like the standard
+    // one ("a,b,c;0,0,0.25") is a shift of the origin, not the standard setting.
     Mat3<float> m{};
     Vec3<float> o{};
     LTMD_Text_Utilities::Parse_Setting_Transformation(text, m, o);
@@ -107,6 +122,7 @@ Setting_Reading Read_Setting(std::string_view setting_text, Mat3<float>& matrix,
         Show_Error_Box(LTMD_Text_Utilities::Text_Utilities_Error_Message);
         return Setting_Reading::Unreadable;
     }
+    if (Is_Identity(m, o)) return Setting_Reading::Standard;
     matrix = m;
     origin = o;
     return Setting_Reading::Changed;

@@ -174,7 +174,9 @@ TEST_F(Commands, BlankGeneratorsShowTheInformationBoxAndBuildNothing) {
 // ---- the setting --------------------------------------------------------------------------
 
 TEST_F(Commands, StandardSettingTextsLeaveTheGroupAsBuilt) {
-    for (const char* text : {"a,b,c ;  0,0,0", "", "   ", "a,b,c;0,0,0", "a, b, c; 0, 0, 0 anything", "a,b,c;0,0,0;x"}) {
+    // The standard setting however written: the identity and no shift, read whole.
+    for (const char* text : {"a,b,c ;  0,0,0", "", "   ", "a,b,c;0,0,0", "a,b,c;0,0,0.0", "a, b, c; 0, 0, 0.000",
+                             "(a,b,c;0,0,0)", "0,0,0;a,b,c", "A,B,C;0,0,0"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(Setting_Field_Text(text), std::string(text).find_first_not_of(' ') == std::string::npos
                                                 ? std::string("a,b,c;0,0,0")
@@ -188,6 +190,53 @@ TEST_F(Commands, StandardSettingTextsLeaveTheGroupAsBuilt) {
         EXPECT_EQ(State().Current_Group, Library_Group("P 21/c"));
     }
     EXPECT_TRUE(Boxes().empty());
+}
+
+// A text that only starts like the standard one is read whole: a shift in decimals is a
+// shift ("a,b,c;0,0,0.25" as "a,b,c;0,0,1/4"), and what follows that no setting holds is
+// refused with the parser's message, the group staying as built.
+TEST_F(Commands, ATextStartingLikeTheStandardOneIsReadWhole) {
+    struct Case {
+        const char* text;
+        Setting_Reading reading;
+        Vec3<float> origin;
+    };
+    const std::vector<Case> cases = {
+        {"a,b,c;0,0,0.25", Setting_Reading::Changed, {0, 0, 0.25f}},
+        {"a,b,c; 0, 0, 0.5", Setting_Reading::Changed, {0, 0, 0.5f}},
+        {"a,b,c;0,0,0.125", Setting_Reading::Changed, {0, 0, 0.125f}},
+        {"a,b,c;0,0,01/4", Setting_Reading::Changed, {0, 0, 0.25f}},
+        {"a,b,c;0,0,0 anything", Setting_Reading::Unreadable, {}},
+        {"a,b,c;0,0,0;x", Setting_Reading::Unreadable, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LTMD_Messages::Recorded_Boxes.clear();
+        Mat3<float> m{};
+        Vec3<float> o{};
+        ASSERT_EQ(Read_Setting(c.text, m, o), c.reading);
+        ASSERT_TRUE(Build_Group_From_Symbol("P 21/c"));
+        Apply_Setting(c.text);
+        if (c.reading == Setting_Reading::Unreadable) {
+            EXPECT_FALSE(State().Setting_Changed);
+            EXPECT_EQ(State().Current_Group, Library_Group("P 21/c"));
+            EXPECT_EQ(Box_Titles(), "Error Message;Error Message;");
+            continue;
+        }
+        EXPECT_EQ(o, c.origin);
+        EXPECT_EQ(m, (Mat3<float>{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
+        EXPECT_TRUE(Boxes().empty());
+        ASSERT_TRUE(State().Setting_Changed);
+        // The inversion moves from the origin to the old origin, -p in the new coordinates.
+        std::vector<Op> shown;
+        for (const std::string& t : Operator_Texts(State().Current_Group)) shown.push_back(Read_Op(t));
+        Op inversion;
+        for (int i = 0; i < 3; ++i) {
+            inversion.r[i][i] = -1.0;
+            inversion.t[i] = -2.0 * c.origin[i];
+        }
+        EXPECT_TRUE(Contains(shown, inversion, {{0, 0, 0}}));
+    }
 }
 
 // The group in a new cell and origin holds the old operators transformed as International

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QPlainTextEdit>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,40 @@ TEST_F(Window, GoInANonStandardSetting) {
     EXPECT_EQ(Text(C::HM_Symbol), "From:I 4/m m m");
     EXPECT_EQ(Gui::Get_Integer(Main_Dialog, C::Multiplicity).value, 16);
     EXPECT_EQ(Report(), "Setting: " + std::string(LTMD_Text_Utilities::Trim_Right(expected.Setting_Text)) + "\n\n");
+}
+
+// Origin shifts typed in decimals, with blanks or without, against cctbx's operators of the
+// group in the shifted setting (shifted_settings_cctbx.txt, made by make_shifted_settings.py):
+// the full list shows exactly cctbx's operators, modulo whole translations, and no box.
+TEST_F(Window, DecimalOriginShiftsGiveTheOperatorsOfCctbx) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/shifted_settings_cctbx.txt");
+    ASSERT_TRUE(in) << "shifted_settings_cctbx.txt";
+    auto split = [](const std::string& text, char at) {
+        std::vector<std::string> parts;
+        std::size_t from = 0;
+        for (std::size_t end; (end = text.find(at, from)) != std::string::npos; from = end + 1)
+            parts.emplace_back(LTMD_Text_Utilities::Trim_Blanks(text.substr(from, end - from)));
+        parts.emplace_back(LTMD_Text_Utilities::Trim_Blanks(text.substr(from)));
+        return parts;
+    };
+    int cases = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> fields = split(line, '|');
+        ASSERT_EQ(fields.size(), 3u) << line;
+        SCOPED_TRACE(fields[0] + " in " + fields[1]);
+        ++cases;
+        Gui::Put_Option(Main_Dialog, C::Operator_Radio, 1);
+        Run({{C::Symbol, fields[0]}, {C::Setting, fields[1]}}, {Press(C::Go_Button)});
+        EXPECT_TRUE(Gui::Recorded().boxes.empty());
+        std::vector<Op> shown;
+        for (const std::string& t : Grid_Texts())
+            if (t != " ") shown.push_back(Read_Op(t));
+        const std::vector<std::string> expected = split(fields[2], ';');
+        EXPECT_EQ(shown.size(), expected.size());
+        for (const std::string& t : expected) EXPECT_TRUE(Contains(shown, Read_Op(t), {{0, 0, 0}})) << t;
+    }
+    EXPECT_EQ(cases, 7);
 }
 
 // Generators give the group of the symbol; in a new setting too.
