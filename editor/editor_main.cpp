@@ -8,6 +8,7 @@
 #include "editor/editor_record.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/shell/dialog_conventions.hpp"
+#include "editor/shell/editor_settings.hpp"
 #include "editor/shell/editor_state.hpp"
 #include "editor/shell/main_window.hpp"
 #include "library/maths/text_trim.hpp"
@@ -220,6 +221,7 @@ int run_editor(int argc, char** argv) {
     Install_Editor_Message_Boxes();
     Open_Editor_Main_Window();
     Build_User_Tools_Menu();
+    Show_Settings_Reading_Notes();
     Set_File_Menu_State(false);
     Set_Section_Buttons_State(false);
     Hand_Browser_To_Help();

@@ -20,7 +20,10 @@ namespace fs = std::filesystem;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 
-constexpr std::size_t Setting_Length = 80;
+// A value is kept whole, however long, so that the file written at exit holds what the user
+// wrote; a line longer than any command or path the system takes is not used (and is written
+// back as it stood).
+constexpr std::size_t Longest_Setting_Line = 4096;
 constexpr std::size_t Tool_Text_Length = 20;
 
 std::string Environment(const char* name) {
@@ -28,10 +31,8 @@ std::string Environment(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-// A value as the settings hold it: cut to its field, without trailing blanks.
-std::string Field(std::string_view text, std::size_t length) {
-    return std::string(Trim_Right(text.substr(0, std::min(text.size(), length))));
-}
+// A value as the settings hold it: whole, without trailing blanks.
+std::string Field(std::string_view text) { return std::string(Trim_Right(text)); }
 
 // The text after the first "=", leading blanks removed; the whole line when it has none.
 std::string Value_Of(std::string_view line) {
@@ -47,39 +48,57 @@ Editor_Tool Tool_Of(std::string_view line) {
     const std::size_t text_mark = line.find("Text=");
     Editor_Tool tool;
     if (text_mark != std::string_view::npos && text_mark > equals) {
-        tool.Command_Line = Field(Trim_Left(line.substr(equals + 1, text_mark - equals - 1)), Setting_Length);
-        tool.Menu_Text = Field(Trim_Left(line.substr(text_mark + 5)), Tool_Text_Length);
+        tool.Command_Line = Field(Trim_Left(line.substr(equals + 1, text_mark - equals - 1)));
+        tool.Menu_Text = Field(Trim_Left(line.substr(text_mark + 5)));
     } else if (text_mark != std::string_view::npos) {
         // "Text=" holds the first "=": no command before it
-        tool.Menu_Text = Field(Trim_Left(line.substr(text_mark + 5)), Tool_Text_Length);
+        tool.Menu_Text = Field(Trim_Left(line.substr(text_mark + 5)));
     } else {
         const std::string value = Value_Of(line);
-        tool.Command_Line = Field(value, Setting_Length);
-        tool.Menu_Text = Field(value, Tool_Text_Length);
+        tool.Command_Line = Field(value);
+        tool.Menu_Text = Field(value);
     }
     return tool;
 }
 
 void Read_Settings_Lines(std::istream& in) {
+    Editor_Settings& settings = Shell_Part().Settings;
+    int line_number = 0;
+    bool told_of_extra_tools = false;
     for (std::string raw; std::getline(in, raw);) {
+        ++line_number;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        // Lines are taken whole: the writer writes a tool's line longer than 80 characters
-        // when its command is long, and it must read back as it was.
         const std::string_view line = Trim_Left(raw);
         if (line.empty() || line.front() == '!') continue;
         const std::string_view key = line.substr(0, std::min<std::size_t>(5, line.size()));
+        const bool setting_line = key == "Edito" || key == "Refin" || key == "Brows" || key == "LastD" ||
+                                  (key == "Tools" && line.find('=') != std::string_view::npos);
+        if (!setting_line) continue;
+        if (raw.size() > Longest_Setting_Line) {
+            settings.Kept_Lines.push_back(raw);
+            settings.Reading_Notes.push_back("Line " + std::to_string(line_number) + " of " + settings.Settings_File +
+                                             " is longer than " + std::to_string(Longest_Setting_Line) +
+                                             " characters: it is not used, and stays in the file as it is.");
+            continue;
+        }
         if (key == "Edito") {
-            Shell_Part().Settings.Editor = Field(Value_Of(line), Setting_Length);
+            settings.Editor = Field(Value_Of(line));
         } else if (key == "Refin") {
-            Shell_Part().Settings.Refinora = Field(Value_Of(line), Setting_Length);
+            settings.Refinora = Field(Value_Of(line));
         } else if (key == "Brows") {
-            Shell_Part().Settings.Browser = Field(Value_Of(line), Setting_Length);
+            settings.Browser = Field(Value_Of(line));
         } else if (key == "LastD") {
-            Shell_Part().Settings.LastDirectory = Field(Value_Of(line), Setting_Length);
-        } else if (key == "Tools") {
-            if (line.find('=') == std::string_view::npos) continue;
-            if (Shell_Part().Settings.Tool_Count >= Max_User_Tools) return;  // an eleventh tool ends the reading
-            Shell_Part().Settings.Tools[std::size_t(Shell_Part().Settings.Tool_Count++)] = Tool_Of(line);
+            settings.LastDirectory = Field(Value_Of(line));
+        } else if (settings.Tool_Count < Max_User_Tools) {
+            settings.Tools[std::size_t(settings.Tool_Count++)] = Tool_Of(line);
+        } else {
+            // The menu holds ten tools; the others are read past and kept for the file.
+            settings.Kept_Lines.push_back(raw);
+            if (!told_of_extra_tools)
+                settings.Reading_Notes.push_back(settings.Settings_File + " defines more than " +
+                                                 std::to_string(Max_User_Tools) + " tools: the Tools menu holds the first " +
+                                                 std::to_string(Max_User_Tools) + ", the others stay in the file.");
+            told_of_extra_tools = true;
         }
     }
 }
@@ -99,7 +118,7 @@ std::string Editor_Settings_File_Name() {
 }
 
 void Read_Editor_Settings() {
-    Shell_Part().Settings.Installation_Folder = Field(Environment("REFINORA"), Setting_Length);
+    Shell_Part().Settings.Installation_Folder = Field(Environment("REFINORA"));
     Shell_Part().Settings.OS_Tag = "UNIX";
     Shell_Part().Settings.Separator = '/';
     Shell_Part().Settings.Editor.clear();
@@ -109,6 +128,8 @@ void Read_Editor_Settings() {
     Shell_Part().Settings.Help_Folder.clear();
     Shell_Part().Settings.Tool_Count = 0;
     Shell_Part().Settings.Tools.fill(Editor_Tool{});
+    Shell_Part().Settings.Kept_Lines.clear();
+    Shell_Part().Settings.Reading_Notes.clear();
     Shell_Part().Settings.Settings_File = Editor_Settings_File_Name();
 
     std::ifstream in(Shell_Part().Settings.Settings_File, std::ios::binary);
@@ -154,6 +175,8 @@ bool Write_Editor_Settings_File() {
         lines.push_back("  Tools Defined = " + std::string(Trim_Right(tool.Command_Line)) + " Text= " +
                         std::string(Trim_Right(tool.Menu_Text)));
     }
+    // What the reading did not use is written back as it stood.
+    lines.insert(lines.end(), Shell_Part().Settings.Kept_Lines.begin(), Shell_Part().Settings.Kept_Lines.end());
     lines.push_back(" ");
 
     runtime::Whole_File out;
@@ -166,6 +189,16 @@ bool Write_Editor_Settings_File() {
 }
 
 void Write_Editor_Settings() { Write_Editor_Settings_File(); }
+
+void Show_Settings_Reading_Notes() {
+    for (const std::string& note : Shell_Part().Settings.Reading_Notes) Editor_Info(note);
+    Shell_Part().Settings.Reading_Notes.clear();
+}
+
+std::string User_Tool_Menu_Text(const Editor_Tool& tool) {
+    const std::string_view text = tool.Menu_Text;
+    return std::string(Trim_Right(text.substr(0, std::min(text.size(), Tool_Text_Length))));
+}
 
 int User_Tool_Menu_Number(int tool) { return tool == 1 ? First_User_Tool_Command : 40143 + tool; }
 

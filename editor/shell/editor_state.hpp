@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/program_record.hpp"
 
@@ -25,8 +26,8 @@ struct Editor_File_State {
 
 struct Editor_Tool {
     int Menu_Number = 0;
-    std::string Menu_Text;     // 20
-    std::string Command_Line;  // 80
+    std::string Menu_Text;     // whole; the menu shows its first 20 characters
+    std::string Command_Line;  // whole
 };
 
 inline constexpr int Max_User_Tools = 10;
@@ -34,15 +35,20 @@ inline constexpr int Max_User_Tools = 10;
 struct Editor_Settings {
     std::string OS_Tag = "UNIX";      // "WIND" on Windows, else "UNIX"
     char Separator = '/';
-    std::string Installation_Folder;  // 80: REFINORA, blank when unset
-    std::string Help_Folder;          // 80: installation folder, separator, "tabex_htman", separator
-    std::string Editor;               // 80: outside text editor; blank: the built-in viewer
-    std::string Refinora;             // 80: the refinement program's command
-    std::string Browser;              // 80: web browser on Unix-like systems
-    std::string LastDirectory;        // 80
+    // The texts are kept whole: cut to a field, they would be written back cut at exit.
+    std::string Installation_Folder;  // REFINORA, blank when unset
+    std::string Help_Folder;          // installation folder, separator, "tabex_htman", separator
+    std::string Editor;               // outside text editor; blank: the built-in viewer
+    std::string Refinora;             // the refinement program's command
+    std::string Browser;              // web browser on Unix-like systems
+    std::string LastDirectory;
     int Tool_Count = 0;
     std::array<Editor_Tool, Max_User_Tools> Tools{};
     std::string Settings_File;        // 250: full name of tabex.set
+    // Setting lines the reading did not use (tools after the tenth, over-long lines), written
+    // back as they stood, and what the person is told of them once the window is open.
+    std::vector<std::string> Kept_Lines;
+    std::vector<std::string> Reading_Notes;
 };
 
 // The shell's part of the program's record (editor/editor_record.hpp).

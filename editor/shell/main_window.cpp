@@ -3,6 +3,7 @@
 #include "editor/shell/main_window.hpp"
 #include "editor/model/editor_job.hpp"
 
+#include "editor/shell/editor_settings.hpp"
 #include "editor/shell/editor_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/graphics/canvas.hpp"
@@ -54,7 +55,7 @@ std::vector<Menu_Item> User_Tool_Items() {
     }
     for (int k = 0; k < std::min(Shell_Part().Settings.Tool_Count, Max_User_Tools); ++k) {
         const Editor_Tool& tool = Shell_Part().Settings.Tools[std::size_t(k)];
-        if (tool.Menu_Number != 0) items.push_back(Entry(tool.Menu_Number, tool.Menu_Text));
+        if (tool.Menu_Number != 0) items.push_back(Entry(tool.Menu_Number, User_Tool_Menu_Text(tool)));
     }
     if (items.empty()) items.push_back(Entry(First_User_Tool_Command, "Empty"));
     return items;

@@ -73,6 +73,59 @@ TEST(EditorProgram, RunsToExitAndToTheCloseRequestWritingItsSettings) {
     fs::remove_all(root);
 }
 
+// A start and an Exit rewrite tabex.set without changing what the user wrote in it: values
+// longer than 80 characters come back whole (an editor command of 109, a tool's command of
+// 120), and the lines after an eleventh tool are read (the Editor and the Browser after it)
+// and written back, the tools after the tenth with them. The person is told, once, that the
+// menu holds ten tools.
+// A fresh $HOME with its .vpf folder, worked in from its folder "work"; removed at the end.
+struct Home_Folder {
+    fs::path kept = fs::current_path();
+    fs::path root;
+    explicit Home_Folder(const std::string& name) : root(fs::temp_directory_path() / (name + std::to_string(::getpid()))) {
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        fs::remove_all(root);
+        fs::create_directories(root / "work");
+        fs::create_directories(root / ".vpf");
+        setenv("HOME", root.c_str(), 1);
+        fs::current_path(root / "work");
+    }
+    ~Home_Folder() {
+        fs::current_path(kept);
+        fs::remove_all(root);
+    }
+};
+
+TEST(EditorProgram, AStartAndExitKeepWhatTheUserWroteInTheSettings) {
+    const Home_Folder home("tabex_settings_");
+    const fs::path& root = home.root;
+
+    const std::string editor =
+        "/opt/local/applications/editors/gnome-text-editor-42/bin/with-a-long-path-to-it/wrapped/gedit-wrapper";
+    const std::string tool = "/usr/local/bin/a-program-with-a-rather-long-name --with --options --and-more --file=x.dat";
+    std::vector<std::string> wrote = {"  Refinora = " + tool, "  Tools Defined = " + tool + " Text= Long one"};
+    for (int k = 2; k <= 11; ++k) wrote.push_back("  Tools Defined = tool" + std::to_string(k) + " Text= Tool " + std::to_string(k));
+    wrote.push_back("  Editor = " + editor);
+    wrote.push_back("  Browser = firefox");
+    {
+        std::ofstream out(root / ".vpf" / "tabex.set");
+        for (const std::string& line : wrote) out << line << "\n";
+    }
+    Gui::Message exit;
+    exit.kind = Gui::Message_Kind::Command;
+    exit.value = Editor::Command::Exit;
+    Gui::Install_Script({exit});
+    EXPECT_EQ(Run_Editor(), 0);
+    const std::vector<std::string> settings = Lines(root / ".vpf" / "tabex.set");
+    for (const std::string& line : wrote)
+        EXPECT_NE(std::find(settings.begin(), settings.end(), line), settings.end()) << line;
+    std::vector<std::string> infos;
+    for (const auto& box : Gui::Recorded().boxes) infos.push_back(box.text);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_NE(infos[0].find("defines more than 10 tools"), std::string::npos) << infos[0];
+    Gui::Remove_Script();
+}
+
 // The program's virtual size now, in bytes (0 when /proc cannot tell).
 long long Virtual_Size() {
     std::ifstream in("/proc/self/status");

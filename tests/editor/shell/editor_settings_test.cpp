@@ -63,7 +63,7 @@ TEST_F(EditorSettings, EachKindOfLine) {
         {"  Tools Defined = xterm -e top", "", "", "", 1, "xterm -e top", "xterm -e top"},
         {"  Tools Defined   C:\\bin\\viewer.exe", "", "", "", 0, "", ""},  // a tool line without "="
         {"  Tools Defined = plotter Text= A menu text longer than twenty", "", "", "", 1, "plotter",
-         "A menu text longer t"},
+         "A menu text longer than twenty"},
     };
     for (const Line_Case& c : cases) {
         Write_Settings(std::string(c.line) + "\r\n");
@@ -76,6 +76,8 @@ TEST_F(EditorSettings, EachKindOfLine) {
         if (c.tools == 1) {
             EXPECT_EQ(Shell_Part().Settings.Tools[0].Command_Line, c.command);
             EXPECT_EQ(Shell_Part().Settings.Tools[0].Menu_Text, c.menu_text);
+            // The menu shows the first 20 characters; the file keeps the text whole.
+            EXPECT_EQ(User_Tool_Menu_Text(Shell_Part().Settings.Tools[0]), std::string(c.menu_text).substr(0, 20));
         }
     }
 }
@@ -104,12 +106,13 @@ TEST_F(EditorSettings, MalformedFilesGiveWhatTheyHoldAndNoMore) {
         SCOPED_TRACE(c.name);
         Write_Settings(c.text);
         Read_Editor_Settings();
-        if (std::string(c.name) == "oversized value") EXPECT_EQ(Shell_Part().Settings.Editor, long_value.substr(0, 80));
-        else EXPECT_EQ(Shell_Part().Settings.Editor, c.editor);
+        // A line longer than any command the system takes is not used; it stays in the file.
+        EXPECT_EQ(Shell_Part().Settings.Editor, c.editor);
         EXPECT_EQ(Shell_Part().Settings.Tool_Count, c.tools);
+        EXPECT_EQ(Shell_Part().Settings.Reading_Notes.size(), std::string(c.name) == "oversized value" ? 1u : 0u);
         for (const Editor_Tool& tool : Shell_Part().Settings.Tools) {
-            EXPECT_LE(tool.Command_Line.size(), 80u);
-            EXPECT_LE(tool.Menu_Text.size(), 20u);
+            EXPECT_LE(tool.Command_Line.size(), 4096u);
+            EXPECT_LE(tool.Menu_Text.size(), 4096u);
         }
     }
     // A settings file that is a folder reads as a missing one.
@@ -119,15 +122,71 @@ TEST_F(EditorSettings, MalformedFilesGiveWhatTheyHoldAndNoMore) {
     EXPECT_EQ(Shell_Part().Settings.Refinora, "refx");
 }
 
-TEST_F(EditorSettings, AnEleventhToolEndsTheReading) {
-    std::string text;
-    for (int k = 1; k <= 11; ++k) text += "  Tools Defined = tool" + std::to_string(k) + " Text= Tool " + std::to_string(k) + "\n";
-    text += "  LastDirectory = /after/the/tools\n";
-    Write_Settings(text);
+// The Tools menu holds ten tools: the lines after the tenth are read past, not the end of the
+// reading (an Editor and a Browser after them are read), and the file written at exit keeps
+// them, and every value whole (a command of 102 characters, values of 300).
+TEST_F(EditorSettings, AStartAndExitKeepWhatTheUserWrote) {
+    const std::string editor = "/opt/local/applications/editors/gnome-text-editor-42/bin/" + std::string(38, 'x') + "/gedit-wrapper";
+    ASSERT_EQ(editor.size(), 109u);
+    const std::string long_command = "/usr/local/bin/" + std::string(280, 'p') + " --file=x.dat";
+    const std::string long_menu_text = "A tool with a menu text of forty chars.";
+    std::string tools;
+    for (int k = 1; k <= 12; ++k) tools += "  Tools Defined = tool" + std::to_string(k) + " Text= Tool " + std::to_string(k) + "\n";
+    const std::string at_limit = "  Browser = " + std::string(4096 - 12, 'b');
+    const std::string over_limit = "  Refinora = " + std::string(4096, 'r');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string editor, browser, refinora;
+        int notes;
+    };
+    const std::vector<Case> cases = {
+        {"long values", "  Editor = " + editor + "\n  Refinora = " + long_command + "\n  Browser = " + editor + "\n", editor,
+         editor, long_command, 0},
+        {"twelve tools, then more settings", tools + "  Editor = gedit\n  Browser = firefox\n  Refinora = refx\n", "gedit",
+         "firefox", "refx", 1},
+        {"a line at the limit and one over it", at_limit + "\n" + over_limit + "\n  Editor = vi\n", "vi",
+         at_limit.substr(12), "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write_Settings(c.text);
+        Read_Editor_Settings();
+        EXPECT_EQ(Shell_Part().Settings.Editor, c.editor);
+        EXPECT_EQ(Shell_Part().Settings.Browser, c.browser);
+        EXPECT_EQ(Shell_Part().Settings.Refinora, c.refinora);
+        EXPECT_EQ(int(Shell_Part().Settings.Reading_Notes.size()), c.notes);
+        ASSERT_TRUE(Write_Editor_Settings_File());
+        // Every line the user wrote is in the written file, and reads back the same.
+        const std::vector<std::string> written = Lines(Settings_Path());
+        std::vector<std::string> wrote;
+        for (std::size_t from = 0, end; (end = c.text.find('\n', from)) != std::string::npos; from = end + 1)
+            wrote.push_back(c.text.substr(from, end - from));
+        for (const std::string& line : wrote) {
+            EXPECT_NE(std::find(written.begin(), written.end(), line), written.end()) << line.substr(0, 60);
+        }
+        const Editor_Settings first = Shell_Part().Settings;
+        Read_Editor_Settings();
+        EXPECT_EQ(Shell_Part().Settings.Editor, first.Editor);
+        EXPECT_EQ(Shell_Part().Settings.Browser, first.Browser);
+        EXPECT_EQ(Shell_Part().Settings.Refinora, first.Refinora);
+        EXPECT_EQ(Shell_Part().Settings.Tool_Count, first.Tool_Count);
+        EXPECT_EQ(Shell_Part().Settings.Kept_Lines, first.Kept_Lines);
+        ASSERT_TRUE(Write_Editor_Settings_File());
+        EXPECT_EQ(Lines(Settings_Path()), written);
+    }
+    // The tools: the first ten in the menu, the eleventh and twelfth kept after them.
+    Write_Settings(tools + "  Tools Defined = " + long_command + " Text= " + long_menu_text + "\n");
     Read_Editor_Settings();
-    EXPECT_EQ(Shell_Part().Settings.Tool_Count, 10);
+    ASSERT_EQ(Shell_Part().Settings.Tool_Count, 10);
     EXPECT_EQ(Shell_Part().Settings.Tools[9].Command_Line, "tool10");
-    EXPECT_EQ(Shell_Part().Settings.LastDirectory, "");
+    ASSERT_TRUE(Write_Editor_Settings_File());
+    const std::vector<std::string> written = Lines(Settings_Path());
+    const auto eleventh = std::find(written.begin(), written.end(), "  Tools Defined = tool11 Text= Tool 11");
+    ASSERT_NE(eleventh, written.end());
+    EXPECT_EQ(*(eleventh - 1), "  Tools Defined = tool10 Text= Tool 10");
+    EXPECT_EQ(*(eleventh + 1), "  Tools Defined = tool12 Text= Tool 12");
+    EXPECT_EQ(*(eleventh + 2), "  Tools Defined = " + long_command + " Text= " + long_menu_text);
 }
 
 TEST_F(EditorSettings, TheWrittenFileReadsBackAsItWasWritten) {
