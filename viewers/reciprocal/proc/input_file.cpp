@@ -61,7 +61,6 @@ using Files::Value_Part;
 
 constexpr std::size_t Title_Length = 80;
 constexpr std::size_t Radiation_Length = 10;
-constexpr std::size_t File_Name_Length = 80;
 
 // One keyword line: its 0-based index and the text after the keyword, left-adjusted.
 struct Keyword_Line {
@@ -113,13 +112,12 @@ bool Read_One_Number(const std::vector<std::string>& lines, std::initializer_lis
     return true;
 }
 
-// The name of a data file after its keyword; blank when the keyword is absent.
+// The name of a data file after its keyword, whole (a path cut to a field names another file
+// or none); blank when the keyword is absent.
 std::string Data_File_Name(const std::vector<std::string>& lines, const char* keyword) {
     const auto line = Find_Keyword(lines, {keyword});
     if (!line) return {};
-    std::string name(Value_Part(line->rest));
-    if (name.size() > File_Name_Length) name.resize(File_Name_Length);
-    return std::string(Trim_White_Space(name));
+    return std::string(Value_Part(line->rest));
 }
 
 // CELL lines: the first is the structure's own cell (read by the structure reader), the second

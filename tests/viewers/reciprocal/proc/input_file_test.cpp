@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -155,6 +156,25 @@ TEST_F(InputFile, ReflectionFileGetsSquaredStructureFactorsInTheGeneratedListsUn
         // One unit for both: the file's (1 0 0) equals the generated one.
         EXPECT_NEAR(r.F_Calc, generated_100 * Shape(r.Hkl[0], r.Hkl[1], r.Hkl[2]) / Shape(1, 0, 0),
                     2e-3 * generated_100);
+    }
+}
+
+// A data file is named whole, however long its path: one of 120 characters was cut to 80 and
+// "not found". Names with and without a comment after them.
+TEST_F(InputFile, ALongPathToTheReflectionFileIsTakenWhole) {
+    Halbus_State& state = Shared_State();
+    const std::string folder = "reflections_of_a_job_with_a_rather_long_folder_name/and_a_second_level_below_it_too";
+    std::filesystem::create_directories(folder);
+    const std::string name = folder + "/nickel_observed_reflections.hkl";
+    ASSERT_GT(name.size(), 100u);
+    Folder::Write(name, "1 0 0 10.0 1.0\n 2 1 -1 20.5 2.5\n");
+    for (const std::string& line : {"HKLFIL " + name + "\n", "HKLFIL   " + name + "   ! observed\n"}) {
+        SCOPED_TRACE(line);
+        Read(Neutrons + line);
+        EXPECT_TRUE(Take_Errors().empty());
+        ASSERT_FALSE(state.ERR_HALB);
+        EXPECT_EQ(state.HKL_FILE_NAME, name);
+        EXPECT_EQ(state.HKL_OBS.NRef, 2);
     }
 }
 
