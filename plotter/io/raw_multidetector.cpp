@@ -19,6 +19,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Plotter {
@@ -30,6 +31,8 @@ using LTMD_Text_Utilities::Trim_Right;
 
 constexpr std::size_t Raw_Line_Width = 575;
 constexpr std::size_t Raw_Name_Width = 250;
+// Line 2 gives the wavelength after this text.
+constexpr std::string_view Wavelength_Mark = "lambda :";
 constexpr std::size_t Raw_Message_Width = 200;
 constexpr int Header_Lines = 12;
 
@@ -123,10 +126,12 @@ void Read_Raw_Multidetector_File(std::string_view file_name, int detectors, int&
             Set_Message(message, what.empty() ? Header_Line_Message(k == 3 ? 4 : 12) : what);
             return;
         }
-        if (k == 2 && line.find("lambda :") != std::string::npos) {
-            // The number after the line's first colon, whatever text stands before "lambda :".
+        if (k == 2 && line.find(Wavelength_Mark) != std::string::npos) {
+            // The number after "lambda :": a colon before it (a time of day, "run 12:") is no
+            // part of the wavelength.
             float value = 0.0f;
-            if (runtime::Read_List(std::string_view(line).substr(line.find(':') + 1), value).ok()) {
+            const std::size_t after = line.find(Wavelength_Mark) + Wavelength_Mark.size();
+            if (runtime::Read_List(std::string_view(line).substr(after), value).ok()) {
                 // A wavelength beyond single precision would be kept as an infinity.
                 if (!std::isfinite(value)) {
                     Set_Message(message, Header_Line_Message(2));

@@ -192,13 +192,26 @@ TEST_F(RawMultidetector, EfficiencyChoiceAndBadEfficiencies) {
     EXPECT_FLOAT_EQ(Shared_State().Profile_Data[2].Y[0], Raw_File::Count(3, 1));
 }
 
-TEST_F(RawMultidetector, WavelengthAfterTheFirstColon) {
+// The wavelength is the number after "lambda :", whatever colons stand before it (a time of
+// day, a run number): it was read after the line's first colon, 30 for "12:30 lambda : 1.54".
+TEST_F(RawMultidetector, WavelengthAfterLambda) {
     Raw_File f;
     f.detectors = 20;
-    f.line2 = "run 12: 2.5 and then lambda : 1.54";
-    Open(Write("colon.q01o", f.Text()), 2);
-    ASSERT_EQ(Shared_State().nperfiles, 20);
-    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Wavelengths[0], 2.5f);
+    const std::vector<std::pair<std::string, float>> cases = {
+        {"12:30 lambda : 1.54", 1.54f},
+        {"run 12: 2.5 and then lambda : 1.54", 1.54f},
+        {"date 2024-05-01 12:30:15 lambda : 2.52", 2.52f},
+        {"lambda : 0.7093", 0.7093f},
+        {"D1B lambda :2.5286 monitor 1000", 2.5286f},
+    };
+    for (const auto& [line, wavelength] : cases) {
+        SCOPED_TRACE(line);
+        Reset_Plotter_State();
+        f.line2 = line;
+        Open(Write("colon.q01o", f.Text()), 2);
+        ASSERT_EQ(Shared_State().nperfiles, 20);
+        EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Wavelengths[0], wavelength);
+    }
 
     // A wavelength beyond single precision is a line 2 that cannot be read: nothing is loaded.
     Reset_Plotter_State();
