@@ -194,11 +194,50 @@ double Signed_Volume(const Hull_Face* f, const Hull_Vertex* p) {
 
 float Hull_Signed_Volume(const Hull_Face* f, const Hull_Vertex* p) { return static_cast<float>(Signed_Volume(f, p)); }
 
+namespace {
+
+// The signed distance of p from the plane of f (negative on the outer side), in double
+// precision. Visibility is judged by distance against the hull's tolerance, not by the sign of
+// the volume: points that are coplanar exactly but not in single precision (a face centre and
+// the corners of a cube turned in space) then count as on the face's plane, and no cone face
+// is built on a horizon edge that the point lies on one line with, a sliver whose normal
+// rounding turns any way and which later points were judged against.
+double Signed_Distance(const Hull_Face* f, const Hull_Vertex* p) {
+    const Hull_Vertex* a = f->vertices[0];
+    const Hull_Vertex* b = f->vertices[1];
+    const Hull_Vertex* c = f->vertices[2];
+    const double ux = double(b->x) - a->x, uy = double(b->y) - a->y, uz = double(b->z) - a->z;
+    const double vx = double(c->x) - a->x, vy = double(c->y) - a->y, vz = double(c->z) - a->z;
+    const double twice_area = std::hypot(uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx);
+    return twice_area > 0.0 ? Signed_Volume(f, p) / twice_area : 0.0;
+}
+
+// A small part of the extent of the points: rounding of single-precision coordinates lies far
+// below it, a point this close to a plane is on it for every picture.
+double Tolerance_For(std::span<const Vec3f> points) {
+    Vec3f low = points[0], high = points[0];
+    for (const Vec3f& p : points)
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], p[k]);
+            high[k] = std::max(high[k], p[k]);
+        }
+    const double extent = std::hypot(double(high[0]) - low[0], double(high[1]) - low[1], double(high[2]) - low[2]);
+    return 1e-5 * extent;
+}
+
+}  // namespace
+
+// Collinear when one of the points lies within the hull's tolerance of the line through the
+// other two (the longest side's line: the one its opposite corner is measured from best).
 bool Hull_Collinear(const Hull_Vertex* a, const Hull_Vertex* b, const Hull_Vertex* c) {
-    const float bx = b->x - a->x, by = b->y - a->y, bz = b->z - a->z;
-    const float cx = c->x - a->x, cy = c->y - a->y, cz = c->z - a->z;
-    return std::fabs(by * cz - bz * cy) < 1e-4f && std::fabs(bz * cx - cz * bx) < 1e-4f &&
-           std::fabs(cy * bx - by * cx) < 1e-4f;
+    const double bx = double(b->x) - a->x, by = double(b->y) - a->y, bz = double(b->z) - a->z;
+    const double cx = double(c->x) - a->x, cy = double(c->y) - a->y, cz = double(c->z) - a->z;
+    const double twice_area = std::hypot(by * cz - bz * cy, bz * cx - cz * bx, cy * bx - by * cx);
+    const double longest = std::max({std::hypot(bx, by, bz), std::hypot(cx, cy, cz),
+                                     std::hypot(cx - bx, cy - by, cz - bz)});
+    if (longest == 0.0) return true;
+    const double tolerance = std::max(Objects_Part().Hull_Tolerance, 1e-12);
+    return twice_area / longest <= tolerance;
 }
 
 Hull_Face* Hull_Make_Triangle(Hull_Vertex* v0, Hull_Vertex* v1, Hull_Vertex* v2, Hull_Face* fold) {
@@ -247,7 +286,7 @@ void Hull_Seed() {
     for (Hull_Edge* e : f1->edges) e->faces[1] = f0;
 
     Hull_Vertex* p = v2->next;
-    while (std::fabs(Hull_Signed_Volume(f0, p)) <= 1e-5f) {
+    while (std::fabs(Signed_Distance(f0, p)) <= objects.Hull_Tolerance) {
         p = p->next;
         if (p == v0) {
             objects.Hull_Error = true;
@@ -373,20 +412,21 @@ bool Horizon_Is_One_Loop() {
 void Hull_Add_Point(Hull_Vertex* p) {
     Objects_State& objects = Objects_Part();
     Hull_Face* deepest = nullptr;
-    double deepest_volume = 0.0;
+    double deepest_distance = 0.0;
+    const double tolerance = objects.Hull_Tolerance;
     For_Each(objects.Hull_Faces, [&](Hull_Face* f) {
-        const double volume = Signed_Volume(f, p);
-        f->facing = volume < 0.0;
+        const double distance = Signed_Distance(f, p);
+        f->facing = distance < -tolerance;
         f->visible = false;
-        if (volume < deepest_volume) {
-            deepest_volume = volume;
+        if (f->facing && distance < deepest_distance) {
+            deepest_distance = distance;
             deepest = f;
         }
     });
     if (deepest != nullptr) Mark_Visible_Patch(deepest);
     // Inside (or on) the hull: no face seen. A point that rounding lets see every face of a
     // closed hull, or a patch whose border is no single loop, cannot be joined to a horizon: it
-    // is dropped, keeping the hull built so far closed (it lies within rounding of its surface).
+    // is dropped, keeping the hull built so far closed (it lies within the tolerance of its surface).
     if (deepest == nullptr || !Horizon_Is_One_Loop()) {
         For_Each(objects.Hull_Faces, [](Hull_Face* f) { f->visible = f->facing = false; });
         p->on_hull = false;
@@ -460,6 +500,7 @@ bool Hull_Build(std::span<const Vec3f> points) {
         objects.Hull_Error_Message = " At least 4 points are required for 3D convex Hull";
         return false;
     }
+    objects.Hull_Tolerance = Tolerance_For(points);
     Hull_Read_Points(points);
     Hull_Seed();
     if (objects.Hull_Error) return false;

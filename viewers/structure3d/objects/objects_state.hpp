@@ -34,6 +34,9 @@ struct Objects_State {
     Hull_Face* Hull_Faces = nullptr;
     bool Hull_Error = false;
     std::string Hull_Error_Message = "No error in chull3D";  // 120 characters
+    // The distance within which a point counts as on a face's plane or an edge's line while the
+    // hull is built: a small part of the points' extent, well above single-precision rounding.
+    double Hull_Tolerance = 0.0;
 
     // The magnetic atoms in list order.
     std::vector<Magnetic_Atom> Magnetic_Atom_List;

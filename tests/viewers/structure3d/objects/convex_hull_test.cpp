@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +185,87 @@ TEST(Structure3dConvexHull, PointsOnLatticePlanesGiveAClosedHull) {
         EXPECT_GE(drawn, 12);
         EXPECT_LE(drawn, 24);
         std::shuffle(grid.begin(), grid.end(), random);
+    }
+}
+
+// Bond-end sets with points on faces and edges that are not corners, turned into 250 random
+// orientations each (hull_orientations_qhull.txt, made by make_hull_orientations.py with
+// scipy's Qhull): the hull holds every point inside every face, within 1e-4 Angstrom, and its
+// volume is Qhull's. Cube corners with face centres and a grid without its centre gave hulls
+// that were not convex in 1 to 3 % of the orientations, points up to 4 Angstrom outside a face.
+std::vector<Vec3f> Turned(const std::vector<std::array<double, 3>>& points, const std::array<double, 4>& q) {
+    const double w = q[0], x = q[1], y = q[2], z = q[3];
+    const double r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y)},
+                            {2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x)},
+                            {2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)}};
+    const double centre[3] = {3.1, -1.7, 5.2};
+    std::vector<Vec3f> out;
+    for (const auto& p : points) {
+        Vec3f v{};
+        for (int i = 0; i < 3; ++i) v[i] = float(r[i][0] * p[0] + r[i][1] * p[1] + r[i][2] * p[2] + centre[i]);
+        out.push_back(v);
+    }
+    return out;
+}
+
+TEST(Structure3dConvexHull, PointsOnFacesAndEdgesInAnyOrientationGiveQhullsHull) {
+    std::map<std::string, std::vector<std::array<double, 3>>> sets;
+    const double h = 4.785 / 2.0, a = 2.2;
+    for (int s = 0; s < 8; ++s) sets["cube_faces"].push_back({(s & 1 ? h : -h), (s & 2 ? h : -h), (s & 4 ? h : -h)});
+    for (int axis = 0; axis < 3; ++axis)
+        for (double sign : {-1.0, 1.0}) {
+            std::array<double, 3> p{0, 0, 0};
+            p[std::size_t(axis)] = sign * h;
+            sets["cube_faces"].push_back(p);
+        }
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+            for (int k = -1; k <= 1; ++k)
+                if (i != 0 || j != 0 || k != 0) sets["grid"].push_back({i * a, j * a, k * a});
+
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/hull_orientations_qhull.txt");
+    ASSERT_TRUE(in) << "hull_orientations_qhull.txt";
+    std::map<std::string, int> turns, not_convex, wrong_volume;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string name;
+        std::array<double, 4> q{};
+        double qhull_volume = 0.0;
+        fields >> name >> q[0] >> q[1] >> q[2] >> q[3] >> qhull_volume;
+        ASSERT_TRUE(fields && sets.count(name)) << line;
+        ++turns[name];
+        const std::vector<Vec3f> points = Turned(sets[name], q);
+        ASSERT_TRUE(Scenexa::Hull_Build(points)) << Scenexa::Objects_Part().Hull_Error_Message;
+        // Volume from the mean of the points, each face's tetrahedron signed by its orientation.
+        double o[3] = {0, 0, 0};
+        for (const Vec3f& p : points)
+            for (int i = 0; i < 3; ++i) o[i] += double(p[i]) / double(points.size());
+        const Vec3f origin{float(o[0]), float(o[1]), float(o[2])};
+        double volume = 0.0, farthest_outside = 0.0;
+        for (const auto* f : Records(Scenexa::Objects_Part().Hull_Faces)) {
+            const Vec3f fa = At(f->vertices[0]), fb = At(f->vertices[1]), fc = At(f->vertices[2]);
+            volume -= Orient(fa, fb, fc, origin) / 6.0;
+            const double ux = fb[0] - fa[0], uy = fb[1] - fa[1], uz = fb[2] - fa[2];
+            const double vx = fc[0] - fa[0], vy = fc[1] - fa[1], vz = fc[2] - fa[2];
+            const double area2 = std::hypot(uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx);
+            if (area2 < 1e-6) continue;  // no plane to be outside of
+            for (const Vec3f& p : points) farthest_outside = std::max(farthest_outside, Orient(fa, fb, fc, p) / area2);
+        }
+        if (farthest_outside > 1e-4) {
+            ++not_convex[name];
+            ADD_FAILURE() << name << " turned by " << line << ": a point " << farthest_outside << " A outside a face";
+        }
+        if (std::fabs(volume - qhull_volume) > 1e-5 * qhull_volume) {
+            ++wrong_volume[name];
+            ADD_FAILURE() << name << " turned by " << line << ": volume " << volume << ", Qhull " << qhull_volume;
+        }
+    }
+    for (const char* name : {"cube_faces", "grid"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(turns[name], 250);
+        EXPECT_EQ(not_convex[name], 0);
+        EXPECT_EQ(wrong_volume[name], 0);
     }
 }
 
