@@ -301,9 +301,10 @@ void Open_Data_Files(std::string_view file_name) {
     }
     Io_Part().Reading_Mode = mode;
 
-    // The last name of the selection is admitted first, so the first heads the recent list.
-    for (auto name = selection.names.rbegin(); name != selection.names.rend(); ++name) {
-        const bool room = mode == Isis_Mode ? Read_Pattern_Banks(selection, *name) : Read_Single_Pattern(selection, *name, mode);
+    // The names are admitted in the order chosen: the first chosen becomes the first profile
+    // of this load (the last chosen, opened last, heads the recent list).
+    for (const std::string& name : selection.names) {
+        const bool room = mode == Isis_Mode ? Read_Pattern_Banks(selection, name) : Read_Single_Pattern(selection, name, mode);
         if (!room) break;
     }
 

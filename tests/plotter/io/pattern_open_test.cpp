@@ -188,21 +188,34 @@ TEST_F(PlotterPatternOpen, EveryReadingModeOfTheLibraryOpens) {
     }
 }
 
-TEST_F(PlotterPatternOpen, ASelectionIsAdmittedLastFirstAndItsFirstNameHeadsTheRecentList) {
+// The files chosen in the dialog become profiles in the order chosen (they were loaded last
+// first, c, b, a for a, b, c), whatever order their names sort in; the last opened heads the
+// recent list.
+TEST_F(PlotterPatternOpen, ASelectionIsAdmittedInTheOrderChosen) {
     const std::string a = Write("a.dat", Free_File(10, 0.5, 20)), b = Write("b.dat", Free_File(10, 0.5, 21)),
                       c = Write("c.dat", Free_File(10, 0.5, 22));
     Script({a, b, c}, 1);
     Open_Data_Files("");
     EXPECT_EQ(Format_Dialogs_Shown(), 1);
     ASSERT_EQ(Shared_State().nperfiles, 3);
-    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "c.dat");
+    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "a.dat");
     EXPECT_EQ(Shared_State().Profile_Files[1].File_Name, "b.dat");
-    EXPECT_EQ(Shared_State().Profile_Files[2].File_Name, "a.dat");
-    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].X.back(), 22.0f);
+    EXPECT_EQ(Shared_State().Profile_Files[2].File_Name, "c.dat");
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].X.back(), 20.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[2].X.back(), 22.0f);
     EXPECT_TRUE(Shared_State().Uniform_Series);
-    EXPECT_EQ(Shared_State().Recent_Files[0], a);
+    EXPECT_EQ(Shared_State().Recent_Files[0], c);
     EXPECT_EQ(Shared_State().Recent_Files[1], b);
-    EXPECT_EQ(Shared_State().Recent_Files[2], c);
+    EXPECT_EQ(Shared_State().Recent_Files[2], a);
+
+    // Chosen in another order than their names sort in.
+    Reset_Plotter_State();
+    Script({b, c, a}, 1);
+    Open_Data_Files("");
+    ASSERT_EQ(Shared_State().nperfiles, 3);
+    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "b.dat");
+    EXPECT_EQ(Shared_State().Profile_Files[1].File_Name, "c.dat");
+    EXPECT_EQ(Shared_State().Profile_Files[2].File_Name, "a.dat");
 
     // More files into a store that was not empty: not a uniform series.
     Script({a, b}, 1);
@@ -215,9 +228,9 @@ TEST_F(PlotterPatternOpen, ASelectionIsAdmittedLastFirstAndItsFirstNameHeadsTheR
     Script({}, 1);
     Open_Data_Files(dir.path().string() + std::string("\0a.dat\0b.dat\0\0", 14));
     ASSERT_EQ(Shared_State().nperfiles, 2);
-    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "b.dat");
-    EXPECT_EQ(Shared_State().Profile_Files[1].File_Name, "a.dat");
-    EXPECT_EQ(Shared_State().Profile_Files[1].Directory, dir.path().string());
+    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "a.dat");
+    EXPECT_EQ(Shared_State().Profile_Files[1].File_Name, "b.dat");
+    EXPECT_EQ(Shared_State().Profile_Files[0].Directory, dir.path().string());
     EXPECT_TRUE(Shared_State().Uniform_Series);
 
     // One file into an empty store is not a series.
@@ -337,7 +350,7 @@ TEST_F(PlotterPatternOpen, AFullStoreAdmitsWhatFitsAndSaysSoOnce) {
     Script({a, b, c}, 1);
     Open_Data_Files("");
     EXPECT_EQ(Shared_State().nperfiles, Max_Profiles);
-    EXPECT_EQ(Shared_State().Profile_Files[Max_Profiles - 1].File_Name, "c.dat");
+    EXPECT_EQ(Shared_State().Profile_Files[Max_Profiles - 1].File_Name, "a.dat");  // the first chosen
     EXPECT_EQ(Boxes(), std::vector<std::string>{Store_Full_Message});
 
     Reset_Plotter_State();
