@@ -170,7 +170,13 @@ TEST(Kvescan_Program, FailedRunsEndThroughTheFinalPrompt) {
     Write("linked.sat", Job);
     fs::create_symlink("linked.sat", "linked.kup");
     Write("good.sat", Job);
+    // Searches that stop before they search: more parents than the table holds (a large cell up
+    // to a large d*; this once ended with status 0), and no observation to index.
+    Write("parents.sat", "CELL 60 60 60 90 90 90\nCWTOL 1.0 0.01\nD*_LIST 1\n0.5\n");
+    Write("none.sat", "CELL 4 4 4 90 90 90\n2THETA_LIST 0\n");
     const std::vector<Case> cases = {
+        {"too many parents", {"parents"}, "", " => More than 50000 parent reflections would be needed: the search stops here"},
+        {"no observation", {"none"}, "", " => No satellite positions to index: the search needs at least one observation"},
         {"input error", {"bad"}, "", " => Error reading the cell parameters\n => Some errors have been found \n"},
         {"missing input", {"absent"}, "", " => Warning! ... File: absent.sat, not found! \n"},
         {"input is a folder", {"folder"}, "", " => Warning! ... File: folder.sat, is a directory! \n"},
