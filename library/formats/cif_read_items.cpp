@@ -24,8 +24,8 @@ using namespace cif_detail;
 
 // Room for every number a value can hold before the count tells "exactly one".
 constexpr std::size_t Number_Room = 16;
-// Words of one line of an operator table taken at most, and their width before a cut.
-constexpr std::size_t Max_Row_Words = 64;
+// The width of a word of an operator table before a cut; every word of a line is taken (a
+// line of 2048 characters may hold the rows of a whole group).
 constexpr std::size_t Gathered_Length = 256;
 
 // The value of the first name, else of the second searched from where the first search left
@@ -301,7 +301,7 @@ void Extract_Cif_Symmetry_Operators(std::span<const std::string> lines, int& fir
 
     std::vector<std::string> row;
     auto take_words = [&](std::string_view text) {
-        for (std::string& word : joined_operator_words(split_row_words(text, Max_Row_Words, Gathered_Length))) {
+        for (std::string& word : joined_operator_words(split_row_words(text, std::string::npos, Gathered_Length))) {
             row.push_back(std::move(word));
             if (static_cast<int>(row.size()) < table.columns) continue;
             const std::string& op = row[static_cast<std::size_t>(table.column)];

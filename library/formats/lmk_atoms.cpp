@@ -23,7 +23,6 @@ using LTMD_Text_Utilities::Upper_Case_Copy;
 
 constexpr std::size_t Label_Word_Length = 5;
 constexpr std::size_t Species_Word_Length = 5;
-constexpr std::size_t Value_Buffer_Length = 132;
 constexpr int Max_Atom_Values = 10;
 
 std::string cut(std::string_view s, std::size_t length) {
@@ -105,7 +104,8 @@ void Read_LMK_Atom_Line(std::string& line, Site_Atom_Type& atom) {
     atom.Chem_Symbol = LTMD_Atom_Lists::Chemical_Symbol_Of(species);
     atom.Scatt_Symbol = cut(species, LTMD_Atom_Lists::Scatt_Symbol_Length);
 
-    const std::string buffer = cut("atm " + std::string(Trim_Blanks(line)), Value_Buffer_Length);
+    // The values are read from the whole line: a value past any column counts as the others.
+    const std::string buffer = "atm " + std::string(Trim_Blanks(line));
     std::array<float, Max_Atom_Values> value{}, sigma{};
     int count = 0, position = 1;
     LTMD_Text_Utilities::Find_Keyword_Values_With_Sigmas(std::span<const std::string>(&buffer, 1), position, 1, "atm",

@@ -10,6 +10,7 @@
 #include "library/formats/shelx_files.hpp"
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 
 namespace LTMD_Structure_Files {
 
@@ -36,19 +37,32 @@ Reader reader_of(std::optional<std::string_view> mode) {
 void tabs_to_blanks(std::string& line) { std::replace(line.begin(), line.end(), '\t', ' '); }
 
 std::string working_line(std::string_view line) {
-    std::string l(LTMD_Text_Utilities::Trim_Right(line.substr(0, std::min(line.size(), Working_Line_Length))));
+    std::string l(LTMD_Text_Utilities::Trim_Right(line));
     tabs_to_blanks(l);
     return std::string(LTMD_Text_Utilities::Trim_Right(l));
 }
 
+// Lines are read whole: a value that runs past any column is read like the others. A line
+// longer than a structure file may hold is refused with its number, never read cut.
+bool lines_fit(std::string_view file_name, const std::vector<std::string>& work) {
+    for (std::size_t i = 0; i < work.size(); ++i)
+        if (work[i].size() > Longest_Structure_Line) {
+            Set_Structure_File_Error(runtime::Long_Line_Text(LTMD_Text_Utilities::Trim_Right(file_name),
+                                                             static_cast<long long>(i + 1), Longest_Structure_Line));
+            return false;
+        }
+    return true;
+}
+
 // The lines the readers walk over: the caller's list when it holds lines, else the file's
-// (handed back in the caller's empty list). False, with the error pair set, when there is none.
+// (handed back in the caller's empty list). False, with the error pair set, when there is none
+// or a line is longer than a structure file line may be.
 bool working_lines(std::string_view file_name, File_Lines_List* given, std::vector<std::string>& work) {
     if (given != nullptr && given->N_Lines > 0) {
         const std::size_t n = std::min(static_cast<std::size_t>(given->N_Lines), given->Line.size());
         work.reserve(n);
         for (std::size_t i = 0; i < n; ++i) work.push_back(working_line(given->Line[i]));
-        return true;
+        return lines_fit(file_name, work);
     }
     const std::string name(LTMD_Text_Utilities::Trim_Right(file_name));
     int n = 0;
@@ -58,7 +72,8 @@ bool working_lines(std::string_view file_name, File_Lines_List* given, std::vect
         return false;
     }
     work.assign(static_cast<std::size_t>(n), std::string{});
-    LTMD_Text_Utilities::Load_Lines_From_File(name, n, work, Working_Line_Length);
+    LTMD_Text_Utilities::Load_Lines_From_File(name, n, work, std::string::npos);
+    if (!lines_fit(name, work)) return false;
     if (given != nullptr) {
         given->Line = work;
         given->N_Lines = n;

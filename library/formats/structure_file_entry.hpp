@@ -22,8 +22,10 @@ namespace LTMD_Structure_Files {
 // reader or by a missing, unreadable or empty file ("The file <name> contains nothing").
 // Lines: when `lines` holds lines they are read instead of the file (the file is not touched
 // and the list is left as it is); when it is empty it receives the lines read from the file.
-// The readers see every line cut at 132 characters, its tabs turned to blanks (the list handed
-// back keeps them). The Cartesian frame is handed to the
+// The readers see every line whole, its tabs turned to blanks (the list handed back keeps
+// them); a line of more than 2048 characters (the longest a CIF line may be) is refused with
+// "Line <n> of <file> is longer than 2048 characters: the file is not read", the outputs left
+// reset and the list untouched. The Cartesian frame is handed to the
 // reader: without it CIF, SHELX and LMK cells are built in frame "A", control-file cells in "C".
 void Read_Crystal_Structure_File(std::string_view file_name, LTMD_Unit_Cell::Cell_Type& cell,
                                  LTMD_Space_Group_Operations::Symmetry_Group_Type& group,

@@ -9,9 +9,11 @@
 namespace LTMD_Structure_Files {
 
 inline constexpr std::size_t Error_Message_Length = 150;
-// Lines of a File_Lines_List are cut at 256 characters; the format readers see them cut
-// at 132 characters.
+// Lines of a File_Lines_List read by Read_File_Lines are cut at 256 characters; the
+// structure entry reads its lines whole, up to the 2048 characters of a CIF line, and refuses
+// a longer line. Working_Line_Length is the width the LMK reader looks at for its keywords.
 inline constexpr std::size_t File_Line_Length = 256;
+inline constexpr std::size_t Longest_Structure_Line = 2048;
 inline constexpr std::size_t Working_Line_Length = 132;
 
 // Module error pair, set by every reader and writer of the module; the message is held

@@ -111,6 +111,16 @@ inline float Chi2_Change_Percent(float chi2, float previous) {
     return chi2 == previous ? 0.0f : 100.0f * std::fabs(chi2 - previous) / chi2;
 }
 
+// A fit of fewer observations than free parameters determines none of them, whatever Chi2 it
+// reaches: false, with the error pair set to the refusal, when nobs < n.
+bool Enough_Observations(int nobs, int n);
+
+// A fit whose Chi2 is not a finite number (an observation, a weight or a calculated value is
+// not) has reached nothing: the text it ends with, also set as the error pair.
+inline constexpr std::string_view Chi2_Not_Finite_Text =
+    " => Marquardt convergence not reached! Chi2 is not a finite number (an observation, a weight or a calculated "
+    "value is not finite)";
+
 // Writes a line to standard output without its trailing blanks.
 void To_Screen(std::string_view text);
 

@@ -138,6 +138,13 @@ std::string Cycle_Line(int cycle, float chi2, float lambda, int ntrials) {
                            lambda, "  Ntrials: ", ntrials);
 }
 
+bool Enough_Observations(int nobs, int n) {
+    if (nobs >= n) return true;
+    Set_LSQ_Error(runtime::Format("(A,I8,A,I6,A)", " => Marquardt fit refused: ", nobs, " observations for ", n,
+                                  " free parameters (at least one observation is needed for each)"));
+    return false;
+}
+
 }  // namespace detail
 
 void Marquardt_Cycle(const Marquardt_Model_Routine& model, const Marquardt_Points& points,
@@ -252,9 +259,12 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, const Marquardt_Poi
             state.param_count, " parameters (at most 3000)"));
         return;
     }
+    const int np = state.param_count;
+    if (!detail::Enough_Observations(nobs, int(std::count_if(state.codes.begin(), state.codes.begin() + np,
+                                                             [](int code) { return code != 0; }))))
+        return;
     detail::Write_Fit_Heading(unit, conditions.max_cycles, nobs);
 
-    const int np = state.param_count;
     std::vector<int> free_index;
     for (int l = 0; l < np; ++l)
         if (state.codes[l] != 0) {
@@ -280,6 +290,13 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, const Marquardt_Poi
         for (int j = 0; j < n; ++j) a[j] = state.values[free_index[j]];
         int ifail = 0, ntrials = 0;
         Marquardt_Cycle(model, points, conditions, a, sa, lambda, chi2, ifail, ntrials);
+        if (ifail != 2 && !std::isfinite(chi2)) {
+            const std::string failed(detail::Chi2_Not_Finite_Text);
+            detail::Set_LSQ_Error(failed);
+            to_screen(failed);
+            runtime::Write(unit, "(/,A)", failed);
+            break;
+        }
         const float change = detail::Chi2_Change_Percent(chi2, previous);
         if (ifail != 0) {
             detail::Show_Cycle_Failure(screen, ifail);

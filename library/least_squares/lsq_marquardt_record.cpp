@@ -153,9 +153,10 @@ void Marquardt_LSQ_Fit_Record(const LSQ_Record_Model_Routine& model, LSQ_Data_Re
                                               " parameters (at most 3000)"));
         return;
     }
+    const std::vector<int> index = free_parameters(params);
+    if (!detail::Enough_Observations(data.Num_Obs, int(index.size()))) return;
     detail::Write_Fit_Heading(unit, conditions.Num_Cycles, data.Num_Obs);
 
-    const std::vector<int> index = free_parameters(params);
     for (std::size_t j = 0; j < index.size(); ++j)
         LSQ_Free_Names[j] = std::string(
             LTMD_Text_Utilities::Trim_Right(std::string_view(params.Name[index[j]]).substr(0, LSQ_Name_Length)));
@@ -182,6 +183,14 @@ void Marquardt_LSQ_Fit_Record(const LSQ_Record_Model_Routine& model, LSQ_Data_Re
     for (int cycle = 1; cycle <= conditions.Num_Cycles; ++cycle) {
         int ifail = 0, ntrials = 0;
         Marquardt_Cycle_Record(model, data, conditions, params, lambda, chi2, ifail, ntrials);
+        if (ifail != 2 && !std::isfinite(chi2)) {
+            const std::string failed(detail::Chi2_Not_Finite_Text);
+            detail::Set_LSQ_Error(failed);
+            after_line(failed);
+            runtime::Write(unit, "(/,A)", failed);
+            conditions.Converged = false;
+            break;
+        }
         if (ifail != 0) {
             detail::Show_Cycle_Failure(screen, ifail);
             if (detail::Chi2_Change_Percent(chi2, previous) > 0.001f || ifail != 1) {

@@ -215,7 +215,7 @@ void cancel_superdiagonal(Svd_Work<T>& sv, int l, int k, T bnorm) {
     for (int i = l; i <= k; ++i) {
         const T f = s * sv.e(i);
         sv.e(i) = c * sv.e(i);
-        if (std::fabs(f) + bnorm == bnorm) break;
+        if (std::fabs(f) <= std::numeric_limits<T>::epsilon() * bnorm) break;
         const T g = sv.w(i);
         T h = K::hyp(f, g);
         sv.w(i) = h;
@@ -273,9 +273,15 @@ void qr_sweep(Svd_Work<T>& sv, int l, int k) {
 }
 
 // Diagonalisation of the bidiagonal form; false when a singular value does not converge.
+// An element is negligible when it is within one unit of rounding of the bidiagonal's norm.
+// The test "adding it to the norm changes nothing" misses an element of exactly half a unit
+// when the norm's last bit is odd (the sum then rounds up): on equal singular values (a matrix
+// of orthogonal columns of equal norm) such an element is all the QR sweeps leave, and they
+// cannot reduce it further, so the decomposition ran out of passes on a well-conditioned matrix.
 template <class T>
 bool diagonalise(Svd_Work<T>& sv, T bnorm) {
-    auto negligible = [bnorm](T q) { return std::fabs(q) + bnorm == bnorm; };
+    const T limit = std::numeric_limits<T>::epsilon() * bnorm;
+    auto negligible = [limit](T q) { return std::fabs(q) <= limit; };
     for (int k = sv.n; k >= 1; --k) {
         for (int pass = 1; pass <= Max_Passes; ++pass) {
             int l = k;

@@ -45,7 +45,7 @@ long long Report_Count(float v) {
 }  // namespace
 
 float Peak_FWHM_In_Pattern(const Diffraction_Pattern& pattern, float x, float top, float background,
-                           std::optional<float> half_range) {
+                           [[maybe_unused]] std::optional<float> half_range) {
     Clear_Pattern_Error();
     const int n = pattern.Point_Count;
     const auto& X = pattern.X;
@@ -58,12 +58,6 @@ float Peak_FWHM_In_Pattern(const Diffraction_Pattern& pattern, float x, float to
         Set_Pattern_Error("A peak width needs at least two points in the pattern");
         return -1.0f;
     }
-    // Search half-width in points; equal first abscissae (no step) search the whole pattern.
-    const float d = X[1] - X[0];
-    const float r = half_range.value_or(0.5f);
-    const double points = d != 0.0f ? std::fabs(static_cast<double>(r) / static_cast<double>(d)) : double(n);
-    const int w = static_cast<int>(std::lround(std::min(points, double(n))));
-
     const int k = LTMD_Numerics::Table_Interval_Index_N(X, n, x);
     if (k < 1 || k > n) {
         Set_Pattern_Error("The index for X(i1) <= x < X(i1+1) was zero!");
@@ -71,27 +65,33 @@ float Peak_FWHM_In_Pattern(const Diffraction_Pattern& pattern, float x, float to
     }
     const float h = background + (top - background) / 2.0f;
 
-    int i = k;
-    for (int m = k; m >= std::max(k - w, 1); --m) {
+    // The first point below the half level on each side, searched from the point at x outward.
+    // The search goes on past the half-range (it only says where the crossings are expected):
+    // a peak wider than the range is measured all the same, never from a segment of its top.
+    int i = 0;
+    for (int m = k; m >= 1; --m)
         if (Y[at(m)] < h) {
             i = m;
             break;
         }
-    }
-    int j = k;
-    for (int m = k; m <= std::min(k + w, n); ++m) {
+    int j = 0;
+    for (int m = k; m <= n; ++m)
         if (Y[at(m)] < h) {
             j = m;
             break;
         }
-    }
     // The left crossing lies between i and i + 1, the right one between j - 1 and j.
-    if (i + 1 > n || j - 1 < 1) {
-        Set_Pattern_Error("The peak lies too close to the end of the pattern to measure its width");
+    if (i == 0 || j == 0 || i + 1 > n || j - 1 < 1) {
+        Set_Pattern_Error("The peak does not fall to its half level inside the pattern: no width");
         return -1.0f;
     }
     const float xl = Crossing(X[at(i)], Y[at(i)], X[at(i + 1)], Y[at(i + 1)], h);
     const float xr = Crossing(X[at(j - 1)], Y[at(j - 1)], X[at(j)], Y[at(j)], h);
+    // A position whose own intensity is below the half level lies on no peak.
+    if (!(xr > xl)) {
+        Set_Pattern_Error("The intensity at the position is below the half level: no peak width");
+        return -1.0f;
+    }
     return xr - xl;
 }
 

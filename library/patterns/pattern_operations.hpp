@@ -9,10 +9,12 @@
 namespace LTMD_Diffraction_Patterns {
 
 // Full width at half maximum of the peak at x with top and background levels: the two
-// crossings of the half level, searched from the point at x over half_range (0.5 when absent)
-// on each side and interpolated linearly. -1 on failure (error pair set): no points, fewer than
-// two points, or a crossing that would need a point beyond either end of the pattern. Two
-// equal intensities on the interpolated segment put the crossing at its middle.
+// crossings of the half level, searched from the point at x outward on each side and
+// interpolated linearly. The search goes on beyond half_range (kept for the callers; a peak
+// wider than it is measured whole). -1 on failure (error pair set): no points, fewer than two
+// points, a side that does not fall below the half level before the end of the pattern, or a
+// position whose intensity is already below it (no positive width). Two equal intensities on
+// the interpolated segment put the crossing at its middle.
 float Peak_FWHM_In_Pattern(const Diffraction_Pattern& pattern, float x, float top, float background,
                            std::optional<float> half_range = std::nullopt);
 

@@ -260,15 +260,24 @@ void Auto_Peaks_To_Fit_Dialog() {
 
     const Diffraction_Pattern& profile = Shared_State().Profile_Data[0];
     const std::string variable = LTMD_Text_Utilities::Lower_Case_Copy(Trim_Blanks(profile.Scattering_Variable));
+    // A peak whose width cannot be measured in the pattern (it does not fall to its half level
+    // before an end) is left out of the fit table: a negative width would start its fit.
+    int rows = 0, unmeasured = 0;
     for (int i = 0; i < Shared_State().Peak_Count; ++i) {
         const Peak_Entry& peak = Shared_State().Peak_List[static_cast<std::size_t>(i)];
-        Fit_Peak_Row& row = Shared_State().Fit_Peaks[static_cast<std::size_t>(i)];
+        float w = 0.0f;
+        if (variable == "2theta") {
+            w = LTMD_Diffraction_Patterns::Peak_FWHM_In_Pattern(profile, peak.Position, peak.Intensity, peak.Background);
+            if (w < 0.0f) {
+                ++unmeasured;
+                continue;
+            }
+        }
+        Fit_Peak_Row& row = Shared_State().Fit_Peaks[static_cast<std::size_t>(rows++)];
         row.Position = peak.Position;
         row.Intensity = peak.Intensity;
         row.Refine = true;
         if (variable == "2theta") {
-            const float w =
-                LTMD_Diffraction_Patterns::Peak_FWHM_In_Pattern(profile, peak.Position, peak.Intensity, peak.Background);
             row.Full_Width = w;
             row.Half_Width_Flag = true;
             row.Left_Half_Width_X = peak.Position - w * 0.5f;
@@ -278,7 +287,11 @@ void Auto_Peaks_To_Fit_Dialog() {
             row.Half_Width_Flag = false;
         }
     }
-    Shared_State().Fit_Peak_Count = Shared_State().Peak_Count;
+    Shared_State().Fit_Peak_Count = rows;
+    if (unmeasured > 0)
+        LTMD_Messages::Show_Info_Box(std::to_string(unmeasured) +
+                                     " peak(s) found do not fall to half their height inside the pattern: they are "
+                                     "left out of the peaks to fit");
 }
 
 }  // namespace Plotter

@@ -296,6 +296,31 @@ def gemmi_commented():
     return text, False
 
 
+def gemmi_long_lines():
+    """A rutile-type block written by gemmi, its values moved out along the lines: the cell length
+    a and the occupancies begin at column 129, across the 132nd character, and the
+    displacement parameters stand wholly past it (CIF lines may hold 2048 characters)."""
+    document = gemmi.cif.Document()
+    block = document.add_new_block("long_lines")
+    cell_pairs(block, ["4.594321", "4.594321", "2.958712", "90", "90", "90"])
+    block.set_pair("_symmetry_space_group_name_H-M", gemmi.cif.quote("P 42/m n m"))
+    loop = block.init_loop("_atom_site_", ["label", "type_symbol", "fract_x", "fract_y", "fract_z",
+                                           "occupancy", "U_iso_or_equiv"])
+    loop.add_row(["Ti1", "Ti", "0", "0", "0", "0.754321", "0.006123"])
+    loop.add_row(["O1", "O", "0.30478", "0.30478", "0", "0.987654", "0.007234"])
+    lines = []
+    for line in document.as_string().splitlines():
+        words = line.split()
+        if words and words[0] == "_cell_length_a":
+            line = words[0].ljust(128) + words[1]
+        elif words and words[0] in ("Ti1", "O1"):
+            line = " ".join(words[:5]).ljust(128) + words[5] + " " * 10 + words[6]
+        lines.append(line)
+    text = "\n".join(lines) + "\n"
+    assert text.index("4.594321") - text.index("_cell_length_a") == 128
+    return text, False
+
+
 FIXTURES = {
     "cctbx_p21c_aniso": cctbx_p21c_aniso,
     "gemmi_ions_partial": gemmi_ions_partial,
@@ -307,6 +332,7 @@ FIXTURES = {
     "gemmi_compact_pnma": gemmi_compact_pnma,
     "gemmi_compact_alt": gemmi_compact_alt,
     "gemmi_commented": gemmi_commented,
+    "gemmi_long_lines": gemmi_long_lines,
 }
 
 

@@ -1,5 +1,5 @@
 // CIFs written by cctbx and gemmi (scripts/formats/cif_fixtures.py): the structure the library
-// reads from each against what the packages read from the same file (the group operator by
+// reads from each (values past the 132nd character of a line included) against what the packages read from the same file (the group operator by
 // operator, also when only an operator loop or a Hall symbol with a change of basis gives it;
 // Ueq from the U_ij when the file gives none), and the structure factors of an ionic structure
 // against cctbx's.
@@ -19,6 +19,7 @@
 #include "library/formats/cif_read_items.hpp"
 #include "library/formats/cif_read_structure.hpp"
 #include "library/formats/cif_read_symmetry.hpp"
+#include "library/formats/structure_file_entry.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/symmetry/space_group_operators.hpp"
@@ -94,16 +95,10 @@ struct Structure {
     Site_Atom_List_Type atoms;
 };
 
-// The file read as the structure entry reads it: lines cut at 132 characters.
+// The file read through the structure entry, as the programs read it.
 Structure read_fixture(const std::string& name) {
-    Clear_Structure_File_Error();
-    File_Lines_List list;
-    Read_File_Lines(Data + name + ".cif", list);
-    EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
-    for (std::string& line : list.Line)
-        if (line.size() > Working_Line_Length) line.resize(Working_Line_Length);
     Structure s;
-    Read_Cif_Structure(list.Line, list.N_Lines, s.cell, s.group, s.atoms);
+    Read_Crystal_Structure_File(Data + name + ".cif", s.cell, s.group, s.atoms, "CIF");
     return s;
 }
 
@@ -160,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Written_By_Others, Cif_Fixtures,
                          ::testing::Values("cctbx_p21c_aniso", "gemmi_ions_partial", "gemmi_hexagonal_hall",
                                            "gemmi_quoted_text", "gemmi_symop_ids", "gemmi_equiv_pos",
                                            "gemmi_hall_basis", "gemmi_compact_pnma", "gemmi_compact_alt",
-                                           "gemmi_commented"));
+                                           "gemmi_commented", "gemmi_long_lines"));
 
 // Comment lines that name items with other values stand before the items of gemmi_commented.cif:
 // the item readers take the items (Z 4, no operator list), not the comments (Z 1, x,y,z).

@@ -130,23 +130,68 @@ TEST(Structure_File_Entry, tabs_separate_words_as_blanks_do) {
 TEST(Structure_File_Entry, lines_are_handed_back_or_read_instead_of_the_file) {
     test_support::Scratch_Directory dir("structure_entry_lines");
     const auto path = dir.path() / "long.lmk";
-    // A line of 200 characters: the reader sees only its first 132, so the words after them
-    // never reach the atom, and the list handed back holds the working lines.
+    // A line of 200 characters is read whole: the occupancy after column 132 reaches the atom,
+    // and the list handed back holds the whole line.
     const std::string long_atom = "ATOM Si Si 0 0 0 0.47" + std::string(111, ' ') + "0.99 JUNK" + std::string(60, 'x');
     write(path, "CELL 5.43 5.43 5.43 90 90 90\nSPGR F d -3 m\n" + long_atom + "\n");
     File_Lines_List lines;
     const Structure first = read(path.string(), "lmk", {}, &lines);
     ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
     ASSERT_EQ(lines.N_Lines, 3);
-    EXPECT_EQ(lines.Line[2], "ATOM Si Si 0 0 0 0.47");
+    EXPECT_EQ(lines.Line[2], long_atom);
     ASSERT_EQ(first.atoms.N_Atoms, 1);
-    EXPECT_EQ(first.atoms.Atom[0].Info, "None");
+    const auto short_line = dir.path() / "short.lmk";
+    write(short_line, "CELL 5.43 5.43 5.43 90 90 90\nSPGR F d -3 m\nATOM Si Si 0 0 0 0.47 0.99\n");
+    const Structure same = read(short_line.string(), "lmk");
+    ASSERT_EQ(same.atoms.N_Atoms, 1);
+    EXPECT_EQ(first.atoms.Atom[0].Occ, same.atoms.Atom[0].Occ);
+    EXPECT_NE(first.atoms.Atom[0].Occ, 0.0f);
     // The list read again, the file gone: the same structure and no complaint about the file.
     std::filesystem::remove(path);
     const Structure again = read(path.string(), "LMK", {}, &lines);
     EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
     EXPECT_EQ(again.atoms.Atom, first.atoms.Atom);
     EXPECT_EQ(lines.N_Lines, 3);
+}
+
+// A line longer than the 2048 characters of a CIF line is refused with its number, in every
+// mode and from a file or a given list, instead of being read cut; one of 2048 is read.
+TEST(Structure_File_Entry, a_line_longer_than_a_structure_file_holds_is_refused) {
+    test_support::Scratch_Directory dir("structure_entry_longest");
+    const std::string head = "data_x\n_cell_length_a 5.431\n_cell_length_b 5.431\n_cell_length_c 5.431\n"
+                             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                             "_symmetry_space_group_name_H-M 'F d -3 m'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                             "_atom_site_fract_y\n_atom_site_fract_z\n";
+    const auto row = [](std::size_t length) {
+        std::string r = "Si1 0.125 0.125";
+        return r + std::string(length - r.size() - 6, ' ') + " 0.125";
+    };
+    const auto fits = dir.path() / "fits.cif";
+    write(fits, head + row(2048) + "\n");
+    const Structure s = read(fits.string(), "CIF");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(s.atoms.N_Atoms, 1);
+    EXPECT_NEAR(s.atoms.Atom[0].X[2], 0.125f, 1e-6f);
+
+    const auto too_long = dir.path() / "long.cif";
+    write(too_long, head + row(2049) + "\n");
+    for (const char* mode : {"CIF", "LMK", "SHX", "RCF"}) {
+        SCOPED_TRACE(mode);
+        File_Lines_List lines;
+        const Structure refused = read(too_long.string(), mode, {}, &lines);
+        EXPECT_TRUE(Structure_File_Error);
+        EXPECT_NE(Structure_File_Error_Message.find("Line 14 of"), std::string::npos) << Structure_File_Error_Message;
+        EXPECT_NE(Structure_File_Error_Message.find("is longer than 2048 characters"), std::string::npos)
+            << Structure_File_Error_Message;
+        EXPECT_EQ(refused.atoms.N_Atoms, 0);
+        EXPECT_EQ(lines.N_Lines, 0);  // the list is not filled with a file that is refused
+    }
+    File_Lines_List given;
+    given.Line = {"data_x", row(3000)};
+    given.N_Lines = 2;
+    read("", "CIF", {}, &given);
+    EXPECT_TRUE(Structure_File_Error);
+    EXPECT_NE(Structure_File_Error_Message.find("Line 2 of"), std::string::npos) << Structure_File_Error_Message;
 }
 
 TEST(Structure_File_Entry, nothing_to_read_resets_the_outputs_and_names_the_file) {

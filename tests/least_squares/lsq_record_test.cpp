@@ -333,3 +333,93 @@ TEST_F(RecordFit, WeightedFitWithAFixedParameterMatchesScipy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fits that reach nothing are never called converged, in the record fit and in the fit of the
+// state the plotter calls: an observation that is not a number (Chi2 NaN) ends "not reached"
+// with the error pair set; three observations for five free parameters are refused before the
+// listing is begun (the fit once ended "Convergence reached!" with A = -7 498 104 +/- 9.4e10).
+TEST_F(RecordFit, FitsThatDetermineNothingAreNeverConverged) {
+    struct Case {
+        const char* name;
+        std::vector<float> y;
+        const char* message;  // the start of the error pair's text
+        bool listed;          // the listing is begun
+    };
+    const Case cases[] = {
+        {"NaN observation", {1.0f, 2.1f, NAN, 4.2f, 4.9f, 6.1f, 7.0f, 7.9f}, " => Marquardt convergence not reached!", true},
+        {"3 observations, 5 parameters", {1.0f, 2.1f, 2.9f}, " => Marquardt fit refused:        3 observations for      5",
+         false},
+    };
+    // a + b x + c x^2 + d x^3 + e x^4
+    const auto polynomial = [](float x, std::span<const float> v, float* d) {
+        float y = 0.0f, p = 1.0f;
+        for (std::size_t k = 0; k < 5; ++k) {
+            y += v[k] * p;
+            if (d) d[k] = p;
+            p *= x;
+        }
+        return y;
+    };
+    const auto expect_nothing_reached = [](bool converged, Listing& out, const std::vector<std::string>& lines,
+                                           const Case& c) {
+        EXPECT_FALSE(converged);
+        EXPECT_TRUE(LSQ_Error_Flag);
+        EXPECT_EQ(LSQ_Error_Message.rfind(c.message, 0), 0u) << LSQ_Error_Message;
+        EXPECT_EQ(out.Text().find("Convergence reached"), std::string::npos) << out.Text();
+        EXPECT_EQ(out.Text().empty(), !c.listed);
+        for (const std::string& line : lines) EXPECT_EQ(line.find("Convergence reached"), std::string::npos) << line;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int nobs = int(c.y.size());
+        std::vector<float> x(c.y.size()), w(c.y.size(), 1.0f), yc(c.y.size(), 0.0f);
+        for (int i = 0; i < nobs; ++i) x[std::size_t(i)] = 0.5f * float(i + 1);
+
+        lsq_test::Reset_LSQ_Error();
+        LSQ_Data_Record data;
+        data.Num_Obs = nobs;
+        data.X_Obs = x;
+        data.Y_Obs = c.y;
+        data.Weight = w;
+        data.Y_Calc = yc;
+        LSQ_Parameter_Record params;
+        params.Num_Params = 5;
+        for (int l = 0; l < 5; ++l) {
+            params.Value[l] = 0.5f;
+            params.Code[l] = 1;
+            params.Name[l] = std::string(1, char('A' + l));
+        }
+        LSQ_Conditions_Record cond;
+        cond.Num_Cycles = 20;
+        Listing out("determined_record");
+        std::vector<std::string> lines(40);
+        float chi2 = 0.0f;
+        Marquardt_LSQ_Fit_Record(
+            [&](int, float xi, float& yci, LSQ_Parameter_Record& p, std::optional<bool> d) {
+                yci = polynomial(xi, std::span<const float>(p.Value.data(), 5), d && *d ? p.Derivative.data() : nullptr);
+            },
+            data, cond, params, out.unit, chi2, &lines);
+        expect_nothing_reached(cond.Converged, out, lines, c);
+
+        lsq_test::Reset_LSQ_Error();
+        Fit_State_Type state;
+        state.param_count = 5;
+        for (int l = 0; l < 5; ++l) {
+            state.values[l] = 0.5f;
+            state.codes[l] = 1;
+            state.names[l] = std::string(1, char('A' + l));
+        }
+        Fit_Conditions_Type conditions;
+        conditions.max_cycles = 20;
+        Listing state_out("determined_state");
+        std::vector<std::string> state_lines(40);
+        std::vector<float> y = c.y;
+        Marquardt_LSQ_Fit([&](int, float xi, float& yci, std::span<const float> a, float* d) { yci = polynomial(xi, a, d); },
+                          {x, y, w, yc, nobs}, conditions, state, state_out.unit, chi2, &state_lines);
+        expect_nothing_reached(conditions.converged, state_out, state_lines, c);
+    }
+}
+
+}  // namespace

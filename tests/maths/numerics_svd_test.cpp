@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <limits>
 #include <random>
 
@@ -222,6 +225,69 @@ TEST_F(Svd, ShapeErrorsLeaveEverythingUnchanged) {
     Matrix<double> v0;
     SVDcmp_dp(empty, w0, v0);
     EXPECT_FALSE(Numerics_Error);
+}
+
+// Orthogonal columns of equal norm (every singular value the same) converge: the image of a
+// complex dependence test of modalis that ran out of passes (an element of exactly half a unit
+// of the norm was never taken as negligible), against numpy's values, and random orthogonal
+// matrices (products of reflections) scaled to norms 1, 2 and 3 in both precisions.
+TEST_F(Svd, EqualSingularValuesConverge) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/svd_equal_norm_columns.txt");
+    std::string line;
+    while (std::getline(in, line) && line.rfind('#', 0) == 0) {
+    }
+    int rows = 0, cols = 0;
+    std::istringstream(line) >> rows >> cols;
+    ASSERT_EQ(rows, 50);
+    ASSERT_EQ(cols, 20);
+    Matrix<double> a(rows, cols, 0.0);
+    for (int i = 0, j = 0; in >> i >> j;) in >> a(i - 1, j - 1);
+    Matrix<double> u = a, v(cols, cols);
+    std::vector<double> w(static_cast<std::size_t>(cols));
+    SVDcmp_dp(u, w, v);
+    ASSERT_FALSE(Numerics_Error) << Numerics_Error_Message;
+    for (double x : w) EXPECT_NEAR(x, 2.0, 1e-14);
+    expect_decomposition(a, u, w, v, 1e-13);
+
+    std::mt19937 gen(133);
+    std::normal_distribution<double> normal;
+    int failures = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const int n = 4 + trial % 17, m = n + trial % 3;
+        const double scale = 1.0 + trial % 3;
+        Matrix<double> q(m, n, 0.0);
+        for (int i = 0; i < n; ++i) q(i, i) = scale;
+        for (int r = 0; r < 3; ++r) {
+            std::vector<double> h(static_cast<std::size_t>(m));
+            double norm = 0.0;
+            for (double& x : h) norm += (x = normal(gen)) * x;
+            for (int j = 0; j < n; ++j) {
+                double dot = 0.0;
+                for (int i = 0; i < m; ++i) dot += h[std::size_t(i)] * q(i, j);
+                for (int i = 0; i < m; ++i) q(i, j) -= 2.0 * dot / norm * h[std::size_t(i)];
+            }
+        }
+        for (const bool single : {false, true}) {
+            Clear_Numerics_Error();
+            std::vector<double> values;
+            if (single) {
+                Matrix<float> qs(m, n), vs(n, n);
+                for (int i = 0; i < m; ++i)
+                    for (int j = 0; j < n; ++j) qs(i, j) = float(q(i, j));
+                std::vector<float> ws(static_cast<std::size_t>(n));
+                SVDcmp_sp(qs, ws, vs);
+                values.assign(ws.begin(), ws.end());
+            } else {
+                Matrix<double> qd = q, vd(n, n);
+                std::vector<double> wd(static_cast<std::size_t>(n));
+                SVDcmp_dp(qd, wd, vd);
+                values = wd;
+            }
+            if (Numerics_Error) ++failures;
+            for (double x : values) EXPECT_NEAR(x, scale, single ? 1e-5 * scale : 1e-13 * scale) << trial;
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 TEST_F(Svd, NonFiniteInputEndsWithoutOverrun) {

@@ -58,15 +58,29 @@ TEST_F(Pattern_Operations, PeakWidthOfGaussianAgreesWithItsAnalyticWidth) {
     }
 }
 
-TEST_F(Pattern_Operations, PeakWidthWithoutCrossingInTheHalfRangeUsesThePeakPoint) {
-    // sigma 0.2: the half level lies 0.235 from the top, beyond a half-range of 0.02 (2 points).
-    const Diffraction_Pattern p = Gaussian_Peak(0.2f);
-    const int k = 500;  // X(k) < 5 <= X(k+1), 1-based
-    const float h = 55.0f;
-    auto at = [&](int i) { return std::size_t(i - 1); };
-    const float xl = p.X[at(k)] + (p.X[at(k + 1)] - p.X[at(k)]) * (h - p.Y[at(k)]) / (p.Y[at(k + 1)] - p.Y[at(k)]);
-    const float xr = p.X[at(k - 1)] + (p.X[at(k)] - p.X[at(k - 1)]) * (h - p.Y[at(k - 1)]) / (p.Y[at(k)] - p.Y[at(k - 1)]);
-    EXPECT_FLOAT_EQ(Peak_FWHM_In_Pattern(p, 5.0f, 100.0f, 10.0f, 0.02f), xr - xl);
+// Peaks wider than the search half-range (0.5 on each side when absent): Gaussians and
+// pseudo-Voigts (a Gaussian and a Lorentzian of the same FWHM H, whose sum has FWHM H) at step
+// 0.02 on a background of 10. The width once came from a segment of the top, 8.64 for H = 1.2
+// and 24.03 for H = 2.0 with the flag clear; a half-range of 0.02 gives the same width.
+TEST_F(Pattern_Operations, PeakWidthWiderThanTheSearchRangeIsMeasuredWhole) {
+    struct Case {
+        float fwhm, eta;
+    };
+    for (const Case c : {Case{0.3f, 0.0f}, Case{0.9f, 0.0f}, Case{1.2f, 0.0f}, Case{2.0f, 0.0f}, Case{1.5f, 0.5f},
+                         Case{3.0f, 1.0f}}) {
+        SCOPED_TRACE(testing::Message() << "H " << c.fwhm << " eta " << c.eta);
+        const double H = c.fwhm;
+        const Diffraction_Pattern p = Make(3001, 0.0f, 0.02f, [&](float x) {
+            const double t = (double(x) - 30.0) / H;
+            const double gauss = std::exp(-4.0 * std::log(2.0) * t * t), lorentz = 1.0 / (1.0 + 4.0 * t * t);
+            return float(10.0 + 90.0 * ((1.0 - c.eta) * gauss + c.eta * lorentz));
+        }, [](float) { return 1.0f; });
+        for (const std::optional<float> range : {std::optional<float>{}, std::optional<float>{0.02f}}) {
+            const float w = Peak_FWHM_In_Pattern(p, 30.0f, 100.0f, 10.0f, range);
+            EXPECT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
+            EXPECT_NEAR(w, H, 2e-3 * H);
+        }
+    }
 }
 
 TEST_F(Pattern_Operations, PeakWidthFailuresAndDegenerateSegments) {
@@ -84,12 +98,27 @@ TEST_F(Pattern_Operations, PeakWidthFailuresAndDegenerateSegments) {
     EXPECT_EQ(Peak_FWHM_In_Pattern(edge, -1.0f, 100.0f, 0.0f), -1.0f);
     EXPECT_TRUE(Pattern_Error_Flag);
 
-    // Flat intensities (every segment level) and equal first abscissae: finite, no division by 0.
+    // Flat intensities that never fall below the half level, also with equal first abscissae:
+    // no width and the flag set (a width of minus one step came back with the flag clear).
     Diffraction_Pattern flat = Make(20, 0.0f, 0.1f, [](float) { return 100.0f; }, [](float) { return 1.0f; });
-    EXPECT_TRUE(std::isfinite(Peak_FWHM_In_Pattern(flat, 1.0f, 100.0f, 0.0f)));
-    EXPECT_FALSE(Pattern_Error_Flag);
+    EXPECT_EQ(Peak_FWHM_In_Pattern(flat, 1.0f, 100.0f, 0.0f), -1.0f);
+    EXPECT_TRUE(Pattern_Error_Flag);
     flat.X[1] = flat.X[0];
-    EXPECT_TRUE(std::isfinite(Peak_FWHM_In_Pattern(flat, 1.0f, 100.0f, 0.0f)));
+    EXPECT_EQ(Peak_FWHM_In_Pattern(flat, 1.0f, 100.0f, 0.0f), -1.0f);
+    EXPECT_TRUE(Pattern_Error_Flag);
+
+    // A flat top exactly at the half level (55 for top 100 on 10), 4 wide between steep sides at
+    // step 1: the crossings are the ends of the top, by hand 4.0 (the width came back -1 with
+    // the flag clear, from the middles of two top segments).
+    const Diffraction_Pattern plateau =
+        Make(101, 0.0f, 1.0f, [](float x) { return std::fabs(x - 50.0f) <= 2.0f ? 55.0f : 10.0f; }, [](float) { return 1.0f; });
+    EXPECT_FLOAT_EQ(Peak_FWHM_In_Pattern(plateau, 50.0f, 100.0f, 10.0f), 4.0f);
+    EXPECT_FALSE(Pattern_Error_Flag);
+
+    // A position in a valley, below the half level: no width, flagged.
+    const Diffraction_Pattern valley = Gaussian_Peak(0.2f);
+    EXPECT_EQ(Peak_FWHM_In_Pattern(valley, 1.0f, 100.0f, 10.0f), -1.0f);
+    EXPECT_TRUE(Pattern_Error_Flag);
 }
 
 TEST_F(Pattern_Operations, MergeOfTwoRangesAveragesScaledSplines) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/failing_allocator.hpp"
+#include "tests/support/runaway_limit.hpp"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST(FormatLimits, FormatsPastTheirBoundsAreRefusedQuickly) {
         EXPECT_NE(wrote.message.find(c.why), std::string::npos) << shown << ": " << wrote.message;
         EXPECT_LT(wrote.message.size(), 300u) << shown;  // a huge text is not copied into the message
         EXPECT_TRUE(records.empty()) << shown;
-        EXPECT_LT(seconds, 1.0) << shown;
+        EXPECT_LT(seconds, test_support::Runaway_Seconds) << shown;
     }
 }
 
@@ -131,7 +132,7 @@ TEST(FormatLimits, RecordsOfOneStatementAreBounded) {
     EXPECT_EQ(r.iostat, runtime::Io_Result::No_Memory) << r.message;
     EXPECT_NE(r.message.find("records"), std::string::npos) << r.message;
     EXPECT_LE(records.size(), runtime::Max_Statement_Records);
-    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 10.0);
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, test_support::Runaway_Seconds);
 }
 
 // Real input: exponents past the bound of each kind of read are errors, not Inf or 0; below

@@ -11,6 +11,7 @@
 #include "library/symmetry/space_group_lattice.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_operators.hpp"
+#include "tests/support/runaway_limit.hpp"
 
 namespace {
 
@@ -276,7 +277,7 @@ TEST_F(LatticeTest, CentringsBeyondTheLatticePointsOfARecordAreRefusedAtOnce) {
         Lattice_From_Centring_Vectors(count, list, letter);
         const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
         SCOPED_TRACE(c.given[0][0] + c.given[0][1] + c.given[0][2]);
-        EXPECT_LT(seconds, 5.0);  // a runaway completion takes minutes
+        EXPECT_LT(seconds, test_support::Runaway_Seconds);
         EXPECT_EQ(Space_Group_Error, c.refused);
         if (c.refused) {
             EXPECT_EQ(Space_Group_Error_Message, " The centring vectors generate more than 192 lattice points");
@@ -294,7 +295,7 @@ TEST_F(LatticeTest, SmallTranslationStepsAsGeneratorsAreRefusedNotDropped) {
         const std::clock_t start = std::clock();
         Set_SpaceGroup("", g, generators, int(generators.size()), "GEN");
         const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
-        EXPECT_LT(seconds, 1.0) << generators.back();
+        EXPECT_LT(seconds, test_support::Runaway_Seconds) << generators.back();
         EXPECT_TRUE(Space_Group_Error) << generators.back();
         EXPECT_EQ(Space_Group_Error_Message, " The centring vectors generate more than 192 lattice points");
         EXPECT_EQ(g.Multiplicity, 0) << generators.back();

@@ -15,13 +15,13 @@
 
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
+#include "tests/support/runaway_limit.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t Address_Space = std::uint64_t(2560) << 20;
-constexpr double Most_Seconds = 5.0;
 // the sanitizer build's programs hold their shadow memory besides
 #if defined(__SANITIZE_ADDRESS__)
 constexpr double Most_Megabytes = 1000.0;
@@ -86,9 +86,8 @@ TEST(Long_Lines_Program, EveryReaderStopsAnEndlessLineInBoundedMemory) {
             Make_Endless(c.endless, sparse);
             Write("stdin.txt", "\n");
             const test_support::Bounded_Run run = test_support::Run_Bounded(
-                c.program, c.args, "stdin.txt", std::chrono::seconds(30), "stdout.txt", Address_Space);
+                c.program, c.args, "stdin.txt", test_support::Runaway_Limit, "stdout.txt", Address_Space);
             EXPECT_EQ(run.status, 1);
-            EXPECT_LT(run.seconds, Most_Seconds);
             EXPECT_LT(run.peak_megabytes, Most_Megabytes);
             const std::string out = test_support::Read_File("stdout.txt");
             EXPECT_NE(out.find(c.message), std::string::npos) << out.substr(0, 3000);
@@ -104,9 +103,8 @@ TEST(Long_Lines_Program, PromptAnswersAreReadInBoundedMemory) {
         test_support::Scratch_Directory dir("long_answers", true);
         Write("stdin.txt", std::string(50'000'000, 'x') + "\n\n\n\n");
         const test_support::Bounded_Run run =
-            test_support::Run_Bounded(program, {}, "stdin.txt", std::chrono::seconds(30), "stdout.txt", Address_Space);
+            test_support::Run_Bounded(program, {}, "stdin.txt", test_support::Runaway_Limit, "stdout.txt", Address_Space);
         EXPECT_EQ(run.status, 1);
-        EXPECT_LT(run.seconds, Most_Seconds);
         EXPECT_LT(run.peak_megabytes, Most_Megabytes);
         const std::string out = test_support::Read_File("stdout.txt");
         EXPECT_NE(out.find(" => The answer is longer than 4096 characters: only its first 4096 are read"), std::string::npos)

@@ -203,8 +203,10 @@ float Satellite_R_Factor(int n_obs);
 // The ranked-list update; ties_first lets an R equal to R_Best take first place.
 void Insert_Best_Solution(float r, const std::array<float, 3>& k, bool ties_first);
 
-// The whole search: set-up, special test, grid, result block (screen and listing).
-void Search_Propagation_Vector();
+// The whole search: set-up, special test, grid, result block (screen and listing). False when
+// it stopped before searching (no observation, no unit cell, more parents than the table
+// holds): the run then ends with status 1.
+bool Search_Propagation_Vector();
 
 // ---------------------------------------------------------------------------------------------
 // Listing lines of the search (screen = standard output, listing = Listing_Unit)

@@ -199,6 +199,12 @@ bool Read_Keyword_Line(Reading& reading, std::size_t i) {
                                  : " => The dtt1 value on the TOFTOL line must be a positive number";
             return false;
         }
+        // A tolerance of 0 or below indexes nothing and gives a negative expected R-factor.
+        if (!(tolerance > 0.0f)) {
+            reading.message = cw ? " => The tolerance on the CWTOL line must be a positive number"
+                                 : " => The tolerance on the TOFTOL line must be a positive number";
+            return false;
+        }
         s.Cw_Mode = cw;
         s.Tof_Mode = !cw;
         (cw ? s.Lambda : s.Dtt1) = constant;

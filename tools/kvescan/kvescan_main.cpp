@@ -137,7 +137,7 @@ int Kvescan_Main(const std::vector<std::string>& arguments, std::istream& input,
     state.Listing_Failure = runtime::Io_Result{};
     int status = Exit_Success;
     Write_Listing_Header();
-    Search_Propagation_Vector();
+    if (!Search_Propagation_Vector()) status = Exit_Failed;
     Write_Cpu_Time(Cpu_Seconds() - start);
     listing.Check(state.Listing_Failure);
     if (!listing.Commit()) {

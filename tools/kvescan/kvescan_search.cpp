@@ -328,7 +328,7 @@ void Search_Grid(const Search_Settings_Record& s, const Satellite_List_Record& o
 
 }  // namespace
 
-void Search_Propagation_Vector() {
+bool Search_Propagation_Vector() {
     Kvescan_State& state = State();
     const Search_Settings_Record& s = state.Search_Settings;
     const Satellite_List_Record& obs = state.Satellite_List;
@@ -341,15 +341,15 @@ void Search_Propagation_Vector() {
     // Without observations every k would index them with R = 0.
     if (n_obs <= 0) {
         Write_Both(" => No satellite positions to index: the search needs at least one observation");
-        return;
+        return false;
     }
     Reciprocal_Metric g;
     if (!Compute_Reciprocal_Metric(s.Cell_Parameters, g)) {
         Write_Both(" => The cell parameters give no unit cell: no search");
-        return;
+        return false;
     }
     const int n_parents = Prepare_Parents(s, obs, n_obs);
-    if (n_parents < 0) return;
+    if (n_parents < 0) return false;
     Start_Best_List(s, n_parents);
 
     // 5. Grid size with the effective divisions (0 on an axis of negligible range).
@@ -360,10 +360,11 @@ void Search_Propagation_Vector() {
     Write_Screen_Line(" => Testing 90 internal k-vectors");
 
     Test_Special_Vectors(s, obs, g, n_parents, n_obs);
-    if (!Report_Special_Test(s)) return;
+    if (!Report_Special_Test(s)) return true;
     Write_Grid_Header(grid_points, effective);
     Search_Grid(s, obs, g, n_parents, n_obs, effective, grid_points);
     Write_Result_Block();
+    return true;
 }
 
 }  // namespace Kvescan

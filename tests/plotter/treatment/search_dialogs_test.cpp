@@ -315,6 +315,34 @@ TEST_F(SearchDialogs, PeaksToFitSetTheRangeAndTheHalfWidthsByTheScatteringVariab
     }
 }
 
+// Broad peaks (Gaussians of FWHM 1.2, 2.0 and 0.9 on a flat 200, step 0.02) start their fit
+// with their widths at the half level between the top and the background the search gives: by
+// hand, FWHM sqrt(ln(A / (L - 200)) / ln 2) for a Gaussian of height A at level L. The width
+// was once taken from a segment of the top past the search range, 7 to 12 times too wide.
+TEST_F(SearchDialogs, PeaksToFitStartBroadPeaksAtTheirWidths) {
+    const std::vector<Known_Peak> peaks = {{20.0, 3000.0, 1.2}, {32.0, 2500.0, 2.0}, {45.0, 2000.0, 0.9}};
+    Load_Profile(Pattern(10.0, 60.0, 0.02, peaks, [](double) { return 200.0; }));
+    Shared_State().Plot_Xmin = 10.0f;
+    Shared_State().Plot_Xmax = 60.0f;
+    Gui::Install_Script({}, {Answer(Ok)});
+    Auto_Peaks_To_Fit_Dialog();
+    Gui::Remove_Script();
+    EXPECT_TRUE(Boxes().empty());
+    ASSERT_EQ(Shared_State().Fit_Peak_Count, 3);
+    for (int i = 0; i < 3; ++i) {
+        const Fit_Peak_Row& row = Shared_State().Fit_Peaks[std::size_t(i)];
+        const Peak_Entry& found = Shared_State().Peak_List[std::size_t(i)];
+        SCOPED_TRACE(testing::Message() << row.Position << " top " << found.Intensity << " background " << found.Background);
+        const auto known = std::min_element(peaks.begin(), peaks.end(), [&](const Known_Peak& a, const Known_Peak& b) {
+            return std::fabs(a.x - row.Position) < std::fabs(b.x - row.Position);
+        });
+        const double level = 0.5 * (double(found.Intensity) + double(found.Background));
+        const double width = known->fwhm * std::sqrt(std::log(known->height / (level - 200.0)) / std::log(2.0));
+        EXPECT_NEAR(row.Full_Width, width, 0.01 * width);
+        EXPECT_TRUE(row.Half_Width_Flag);
+    }
+}
+
 TEST_F(SearchDialogs, PeaksToFitReportInBoxesAndKeepAtMost100Peaks) {
     // 150 peaks: one information box, and both lists cut to 100.
     Load_Profile(Evenly_Peaked(150));

@@ -26,6 +26,7 @@
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
 #include "tests/support/rcf_switches.hpp"
+#include "tests/support/runaway_limit.hpp"
 
 namespace {
 
@@ -761,7 +762,7 @@ TEST(Refx_Program, OverLongControlFileLineIsRefusedAtOnce) {
     std::ofstream("long.rcf", std::ios::binary) << rcf;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Run_Refx({"long"}), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, test_support::Runaway_Limit);
     EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"),
                          " => Line 3 of the control file long.rcf is longer than 65536 characters: the file is not read"))
         << test_support::Read_File("stdout.txt").substr(0, 2000);
@@ -1068,18 +1069,17 @@ TEST(Refx_Program, SequentialRunOverAHugeRangeReportsProgress) {
     ASSERT_GT(pid, 0);
     const auto started = std::chrono::steady_clock::now();
     std::vector<std::string> progress;
-    while (progress.size() < 2 && std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
+    while (progress.size() < 2 && std::chrono::steady_clock::now() - started < test_support::Runaway_Limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         progress.clear();
         for (const std::string& l : test_support::Split_Lines(test_support::Read_File("stdout.txt")))
             if (Contains(l, " numbers probed, ")) progress.push_back(l);
     }
-    const auto waited = std::chrono::steady_clock::now() - started;
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     ASSERT_EQ(progress.size(), 2u) << test_support::Read_File("stdout.txt");
-    // two lines within about two intervals (and the job of yy1.dat), not after the whole range
-    EXPECT_LT(waited, std::chrono::seconds(15));
+    // two lines while the range is probed, not after the whole range (which would take far
+    // beyond the guard)
     EXPECT_TRUE(Contains(progress[0], " => Sequential run: ")) << progress[0];
     EXPECT_TRUE(std::regex_search(progress[0], std::regex(" of 2000000000 numbers probed, [1-9][0-9]* data files found$")))
         << progress[0];

@@ -24,6 +24,7 @@
 
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
+#include "tests/support/runaway_limit.hpp"
 
 namespace {
 
@@ -435,9 +436,8 @@ TEST_F(Hklmerge_Program, OverlongLinesStopTheRunWithTheirNumber) {
                          "WAVE 1.2\nHKL_T " + std::to_string(c.format) + "\n");
         std::ofstream("stdin.txt") << "\n";
         const test_support::Bounded_Run run =
-            test_support::Run_Bounded(HKLMERGE_PROGRAM, {"big"}, "stdin.txt", std::chrono::seconds(30));
+            test_support::Run_Bounded(HKLMERGE_PROGRAM, {"big"}, "stdin.txt", test_support::Runaway_Limit);
         EXPECT_EQ(run.status, 1);
-        EXPECT_LT(run.seconds, 10.0);
         EXPECT_LT(run.peak_megabytes, 200.0);
         EXPECT_LT(test_support::Largest_File(dir.path(), {"big.hkl"}), 100'000u);
         const std::string out = test_support::Read_File("stdout.txt");

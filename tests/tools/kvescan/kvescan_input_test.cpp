@@ -313,6 +313,11 @@ TEST_F(Kvescan_Input, MalformedInputIsRefusedWithAMessage) {
         {"cwtol zero", "CWTOL 0 0.1\n" + Cell + List, " => The wavelength on the CWTOL line must be a positive number"},
         {"toftol negative", "TOFTOL -5\n" + Cell + List,
          " => The dtt1 value on the TOFTOL line must be a positive number"},
+        // A tolerance of 0 or below was taken, and a negative expected R-factor printed.
+        {"cwtol zero tolerance", "CWTOL 2.0 0\n" + Cell + List,
+         " => The tolerance on the CWTOL line must be a positive number"},
+        {"toftol negative tolerance", "TOFTOL 7000 -5\n" + Cell + List,
+         " => The tolerance on the TOFTOL line must be a positive number"},
         {"d* beyond the wavelength", Cell + "D*_LIST 1\n3.0\n",
          " => Observation 1 of D*_LIST on line 3 gives no d* with the wavelength, dtt1 and tolerance in force"},
         {"zero d", Cell + "D_LIST 1\n0\n", " => Observation 1 of D_LIST on line 3 gives no d*"},

@@ -52,6 +52,13 @@ const std::vector<Basis_Case> Cases = {
     // Here a combination was once taken in place of a new function: the count was right and
     // no warning came, but the two functions of irrep 5 had rank 1.
     {"P-3m1 (0,1,0): 2d, axial", "SPGR P -3 m 1\nKVEC 0 1 0 XX\nBASIR AXI\nATOM Fe FE 0.333333 0.666667 0.3456\n"},
+    // The dependence test's decomposition (orthogonal columns of equal norm) once ran out of
+    // passes here, and a basis function was dropped with a warning.
+    {"Pbcm (1/2,1/2,1/2): general position, polar",
+     "SPGR P b c m\nKVEC 0.5 0.5 0.5 R\nATOM Fe FE 0.1234 0.3456 0.4321\n"},
+    {"Pbcm (0,1/2,1/2): general position, polar", "SPGR P b c m\nKVEC 0 0.5 0.5 T\nATOM Fe FE 0.1234 0.3456 0.4321\n"},
+    {"I-42d (1/2,1/2,1/2): general position, polar",
+     "SPGR I -4 2 d\nKVEC 0.5 0.5 0.5 X\nATOM Fe FE 0.1234 0.3456 0.4321\n"},
 };
 
 // Q with orthonormal columns spanning the columns of b (modified Gram-Schmidt); columns that

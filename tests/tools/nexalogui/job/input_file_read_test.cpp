@@ -249,6 +249,10 @@ TEST_F(NexaloInputRead, MalformedFilesAreReportedAndKeepTheJobWhole) {
         {"no atoms", "Title x\nCell 5 5 5 90 90 90\nSpgr P 1\n", false, "The number of atoms is zero!, Check the CIF file"},
         {"oversized line", "Title " + std::string(5000, 't') + "\nCell 5 5 5 90 90 90\nSpgr P 1\n" + long_atom +
                                "BVPARM " + std::string(900, 'b') + "\nSCN_CMD " + std::string(900, 's') + "\n",
+         false, "Line 1 of job.lmk is longer than 2048 characters: the file is not read"},
+        {"long lines", "Title " + std::string(1500, 't') + "\nCell 5 5 5 90 90 90\nSpgr P 1\nAtom Li1 Li+1 0 0 0 0.5 1.0 " +
+                           std::string(1500, 'x') + "\nBVPARM " + std::string(900, 'b') + "\nSCN_CMD " +
+                           std::string(900, 's') + "\n",
          true, ""},
         {"count lines only", "Cell 5 5 5 90 90 90\nSpgr P 1\nAtom A 0 0 0\nBVPARM\nBVPARM\nSCN_\n", false, ""},
     };

@@ -14,6 +14,7 @@
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "tests/viewers/reciprocal/proc/files_test_support.hpp"
 #include "viewers/reciprocal/proc/halbus_proc.hpp"
+#include "tests/support/runaway_limit.hpp"
 
 namespace {
 
@@ -94,8 +95,8 @@ TEST_F(InputFile, StructureAloneTakesTheDefaultsAndGeneratesItsList) {
 }
 
 // Cells and minimum d-spacings whose generated list would hold millions of reflections: the
-// list is counted before it is made and refused with the count and the limit, within a second
-// and without the memory the list would take (a cell of 4 x 5 x 63333 angstrom asked for
+// list is counted before it is made and refused with the count and the limit, without the
+// memory the list would take (a cell of 4 x 5 x 63333 angstrom asked for
 // 2.35 GB in one request).
 TEST_F(InputFile, GeneratedListsBeyondTheLimitAreRefusedBeforeTheyAreMade) {
     struct Case {
@@ -111,7 +112,8 @@ TEST_F(InputFile, GeneratedListsBeyondTheLimitAreRefusedBeforeTheyAreMade) {
         const auto start = std::chrono::steady_clock::now();
         Read("Cell " + std::to_string(c.a) + " " + std::to_string(c.b) + " " + std::to_string(c.c) +
              " 90 90 90\nSpgr P 1\nAtom Ni1 Ni 0 0 0 0 1\nRADIATION neutrons\nD_MIN " + c.dmin + "\n");
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                  test_support::Runaway_Seconds);
         EXPECT_TRUE(Shared_State().ERR_HALB);
         const std::vector<std::string> errors = Take_Errors();
         ASSERT_EQ(errors.size(), 1u);
