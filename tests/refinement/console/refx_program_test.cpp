@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "platform/runtime/whole_file.hpp"
+#include "tests/refinement/final_values.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
 #include "tests/support/rcf_switches.hpp"
@@ -72,6 +73,21 @@ std::vector<double> Residuals(const std::string& listing) {
         out.push_back(v[4]);
     }
     return out;
+}
+
+// Replaces the first occurrence of each `from` of the edits by its `to`; false (and a test
+// failure naming it) when one is not in the text.
+template <class Edits>
+bool Apply_Edits(std::string& text, const Edits& edits) {
+    for (const auto& [from, to] : edits) {
+        const std::size_t at = text.find(from);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "not in the text: " << from;
+            return false;
+        }
+        text.replace(at, std::string(from).size(), to);
+    }
+    return true;
 }
 
 // The bundled example with a few cycles, under the given code.
@@ -202,11 +218,7 @@ TEST(Refx_Program, AFixedCellKeepsItsDigitsRunAfterRun) {
         {" 131.00     0.00     0.00   151.00      0.00", " 111.00     0.00     0.00   131.00      0.00"},
         {"   15    !Number of refined parameters", "   13    !Number of refined parameters"},
     };
-    for (const auto& [from, to] : edits) {
-        const std::size_t at = rcf.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        rcf.replace(at, from.size(), to);
-    }
+    ASSERT_TRUE(Apply_Edits(rcf, edits));
     std::ofstream("al2o3.rcf", std::ios::binary) << rcf;
     fs::copy_file(corundum / "corundum.xye", "corundum.xye");
     const std::string cell = "   4.760200   4.760200  12.993300  90.000000  90.000000 120.000000";
@@ -1700,6 +1712,63 @@ TEST(Refx_Program, OwnXrayScatteringFactorIsTakenWhateverItsKind) {
     double largest = 0.0;
     for (std::size_t i = 0; i < y0.size(); ++i) largest = std::max(largest, std::abs(y0[i] - table[i]) / table[i]);
     EXPECT_GT(largest, 0.05);
+}
+
+// The summary's atom lines: label -> the five value(digits) groups x, y, z, B, occ.
+std::map<std::string, std::vector<std::pair<double, long>>> Summary_Atoms(const std::string& summary) {
+    std::map<std::string, std::vector<std::pair<double, long>>> atoms;
+    const std::regex group(R"(([-0-9.]+)\(\s*([0-9]+)\))");
+    bool in_table = false;
+    for (const std::string& line : test_support::Split_Lines(summary)) {
+        if (Contains(line, "  Name      x     sx")) {
+            in_table = true;
+            continue;
+        }
+        if (!in_table) continue;
+        if (Contains(line, "==>")) break;
+        std::istringstream words(line);
+        std::string label;
+        if (!(words >> label)) continue;
+        for (auto m = std::sregex_iterator(line.begin(), line.end(), group); m != std::sregex_iterator(); ++m)
+            atoms[label].emplace_back(std::stod((*m)[1]), std::stol((*m)[2]));
+    }
+    return atoms;
+}
+
+// The example with the occupancies of O1 and O2 sharing one parameter with multipliers -1 and +1
+// (codes -231 and 231, O1 first; O2 starting at 0.4), as the four cation sites of a partly
+// inverse spinel share theirs. The parameter carries O2's value, the first with a positive
+// multiplier: the starting-values line, the final list and the correlations name it after O2,
+// whose value the summary shows with it. They named it after O1 with O2's values.
+TEST(Refx_Program, ASharedOccupancyIsListedWithTheAtomWhoseValueItCarries) {
+    test_support::Scratch_Directory dir("refx_shared_occupancy", true);
+    Copy_Example("share", true, 6);
+    std::string rcf = test_support::Read_File("share.rcf");
+    const std::vector<std::pair<std::string, std::string>> edits{
+        {"   22    !Number", "   23    !Number"},
+        {"                 161.00     0.00   171.00     0.00      0.00", "                 161.00     0.00   171.00     0.00   -231.00"},
+        {"O2     O       0.19000  0.25000  0.54000  1.50000   0.50000", "O2     O       0.19000  0.25000  0.54000  1.50000   0.40000"},
+        {"                 181.00     0.00   191.00     0.00      0.00", "                 181.00     0.00   191.00     0.00    231.00"},
+    };
+    ASSERT_TRUE(Apply_Edits(rcf, edits));
+    std::ofstream("share.rcf", std::ios::binary) << rcf;
+    ASSERT_EQ(Run_Refx({"share"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string listing = test_support::Read_File("share.out");
+    EXPECT_FALSE(Contains(listing, "Occ_O1_ph1"));
+    const std::regex start(R"(Parameter number\s+23\s+-> Symbolic Name:\s+(\S+)\s+(\S+))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(listing, m, start));
+    EXPECT_EQ(m[1].str(), "Occ_O2_ph1");
+    EXPECT_NEAR(std::stod(m[2].str()), 0.4, 1e-6);
+    double value = 0.0, sigma = 0.0;
+    ASSERT_TRUE(test_support::Final_Value(listing, "Occ_O2_ph1", value, sigma));
+    const auto atoms = Summary_Atoms(test_support::Read_File("share.sum"));
+    ASSERT_EQ(atoms.count("O2"), 1u);
+    ASSERT_EQ(atoms.at("O2").size(), 5u);
+    EXPECT_NEAR(atoms.at("O2")[4].first, value, 6e-4);
+    // the two occupancies move against each other: their sum keeps its start, 0.9
+    ASSERT_EQ(atoms.count("O1"), 1u);
+    EXPECT_NEAR(atoms.at("O1")[4].first + atoms.at("O2")[4].first, 0.9, 1.5e-3);
 }
 
 }  // namespace
