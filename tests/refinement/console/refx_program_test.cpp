@@ -1714,6 +1714,18 @@ TEST(Refx_Program, OwnXrayScatteringFactorIsTakenWhateverItsKind) {
     EXPECT_GT(largest, 0.05);
 }
 
+// The example refined for six cycles under `code` with the edits applied to its control file;
+// false when an edit does not apply or the run fails.
+bool Run_Edited_Example(const std::string& code, const std::vector<std::pair<std::string, std::string>>& edits) {
+    Copy_Example(code, true, 6);
+    std::string rcf = test_support::Read_File(code + ".rcf");
+    if (!Apply_Edits(rcf, edits)) return false;
+    std::ofstream(code + ".rcf", std::ios::binary) << rcf;
+    const int status = Run_Refx({code});
+    EXPECT_EQ(status, 0) << test_support::Read_File("stdout.txt");
+    return status == 0;
+}
+
 // The summary's atom lines: label -> the five value(digits) groups x, y, z, B, occ.
 std::map<std::string, std::vector<std::pair<double, long>>> Summary_Atoms(const std::string& summary) {
     std::map<std::string, std::vector<std::pair<double, long>>> atoms;
@@ -1742,17 +1754,12 @@ std::map<std::string, std::vector<std::pair<double, long>>> Summary_Atoms(const 
 // whose value the summary shows with it. They named it after O1 with O2's values.
 TEST(Refx_Program, ASharedOccupancyIsListedWithTheAtomWhoseValueItCarries) {
     test_support::Scratch_Directory dir("refx_shared_occupancy", true);
-    Copy_Example("share", true, 6);
-    std::string rcf = test_support::Read_File("share.rcf");
-    const std::vector<std::pair<std::string, std::string>> edits{
+    ASSERT_TRUE(Run_Edited_Example("share", {
         {"   22    !Number", "   23    !Number"},
         {"                 161.00     0.00   171.00     0.00      0.00", "                 161.00     0.00   171.00     0.00   -231.00"},
         {"O2     O       0.19000  0.25000  0.54000  1.50000   0.50000", "O2     O       0.19000  0.25000  0.54000  1.50000   0.40000"},
         {"                 181.00     0.00   191.00     0.00      0.00", "                 181.00     0.00   191.00     0.00    231.00"},
-    };
-    ASSERT_TRUE(Apply_Edits(rcf, edits));
-    std::ofstream("share.rcf", std::ios::binary) << rcf;
-    ASSERT_EQ(Run_Refx({"share"}), 0) << test_support::Read_File("stdout.txt");
+    }));
     const std::string listing = test_support::Read_File("share.out");
     EXPECT_FALSE(Contains(listing, "Occ_O1_ph1"));
     const std::regex start(R"(Parameter number\s+23\s+-> Symbolic Name:\s+(\S+)\s+(\S+))");
@@ -1769,6 +1776,40 @@ TEST(Refx_Program, ASharedOccupancyIsListedWithTheAtomWhoseValueItCarries) {
     // the two occupancies move against each other: their sum keeps its start, 0.9
     ASSERT_EQ(atoms.count("O1"), 1u);
     EXPECT_NEAR(atoms.at("O1")[4].first + atoms.at("O2")[4].first, 0.9, 1.5e-3);
+}
+
+// The summary gives each refined coordinate, B and occupancy of the example (its coordinates,
+// and Pb's B and occupancy refined as well) as value(digits), the digits being the deviation of
+// the final list rounded to the value's last decimal, and never 0 for a refined value. They were
+// cut: 0.454(19) for 0.45448 +/- 0.019816, and 0.032(0) for 0.03155 +/- 0.00095.
+TEST(Refx_Program, SummaryDeviationsAreRoundedToTheDigitsShown) {
+    test_support::Scratch_Directory dir("refx_summary_digits", true);
+    ASSERT_TRUE(Run_Edited_Example("digits", {
+        {"   22    !Number", "   23    !Number"},
+        {"                  21.00     0.00    31.00    41.00      0.00", "                  21.00     0.00    31.00    41.00    231.00"},
+    }));
+    const std::string listing = test_support::Read_File("digits.out");
+    const auto atoms = Summary_Atoms(test_support::Read_File("digits.sum"));
+    ASSERT_EQ(atoms.size(), 5u);
+    const std::array<const char*, 5> prefixes{"X_", "Y_", "Z_", "Biso_", "Occ_"};
+    const std::array<double, 5> places{1e5, 1e5, 1e5, 1e3, 1e3};
+    int refined = 0;
+    for (const auto& [label, groups] : atoms) {
+        ASSERT_EQ(groups.size(), 5u) << label;
+        for (std::size_t k = 0; k < 5; ++k) {
+            double value = 0.0, sigma = 0.0;
+            if (!test_support::Final_Value(listing, prefixes[k] + label + "_ph1", value, sigma)) {
+                EXPECT_EQ(groups[k].second, 0) << label << " " << k;  // a fixed value
+                continue;
+            }
+            ++refined;
+            const double scaled = sigma * places[k];
+            EXPECT_GE(groups[k].second, 1) << label << " " << k;
+            EXPECT_LE(std::abs(scaled - double(groups[k].second)), std::max(0.5 + 1e-4, 1.0 - scaled))
+                << label << " " << k << ": " << sigma;
+        }
+    }
+    EXPECT_EQ(refined, 13);
 }
 
 }  // namespace
