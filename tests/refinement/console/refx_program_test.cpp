@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1810,6 +1811,100 @@ TEST(Refx_Program, SummaryDeviationsAreRoundedToTheDigitsShown) {
         }
     }
     EXPECT_EQ(refined, 13);
+}
+
+// The corundum example's points (2theta, counts, sigma) with each sigma given by `sigma`, written
+// as corundum.xye with the example's heading.
+template <class Sigma>
+void Write_Corundum_Data(const fs::path& example, Sigma sigma) {
+    std::string text;
+    for (const std::string& line : test_support::Read_Lines(example)) {
+        std::istringstream row(line);
+        double x = 0.0, y = 0.0, s = 0.0;
+        if (line.empty() || line[0] == '#' || !(row >> x >> y >> s)) {
+            text += line + "\n";
+            continue;
+        }
+        char out[64];
+        std::snprintf(out, sizeof out, "%9.3f %9.0f %14.6f\n", x, y, sigma(x, y, s));
+        text += out;
+    }
+    test_support::Write_File("corundum.xye", text);
+}
+
+// 2theta (in thousandths of a degree) -> Ycal of a profile file in columns (Prf 3).
+std::map<long, double> Calculated_Profile(const std::string& prf) {
+    std::map<long, double> ycal;
+    bool points = false;
+    for (const std::string& line : test_support::Split_Lines(prf)) {
+        if (line.rfind(" 2Theta\tYobs\tYcal", 0) == 0) {
+            points = true;
+            continue;
+        }
+        double x = 0.0, yobs = 0.0, y = 0.0;
+        if (points && (std::istringstream(line) >> x >> yobs >> y)) ycal[std::lround(x * 1000.0)] = y;
+    }
+    return ycal;
+}
+
+// The weighting scheme of WGHT lines (Iwg 3) weighs each point by 1/(sigma^2 + (a g)^2) here, with
+// g = y/3 + 2 yc/3, in the normal matrix, the Chi2 that scales the esds and the R-factors alike.
+// The corundum example with its sigmas halved (a Chi2 near 4 under 1/sigma^2 alone) and a = 0.05
+// refines its 14 parameters to the values, esds and Chi2 of the same job under Iwg 0 with each
+// sigma replaced by sqrt(sigma^2 + (a g)^2) at the refined profile. The Chi2 and R-factors took
+// 1/sigma^2 while the matrix took the scheme's weights: the fit drifted away (a Chi2 of 2e7).
+TEST(Refx_Program, WeightingSchemeWeighsTheMatrixAndTheChi2Alike) {
+    test_support::Scratch_Directory dir("refx_weighting_scheme", true);
+    const fs::path corundum = fs::path(REFX_EXAMPLES).parent_path() / "corundum";
+    const std::string example = test_support::Read_File(corundum / "al2o3.rcf");
+    const std::string flags = "   0   7   0   2   0   1   0   0   0   0   0   0   0   0\n";
+    const std::vector<std::pair<std::string, std::string>> scheme{
+        {flags, "   0   7   0   2   0   1   3   0   0   0   0   0   0   0\nWGHT   0.05  0.0  0.0  0.0  0.0  0.33333\n"},
+        {"   0   1   0  -1   0   0", "   0   0   0   0   0   0"}};
+    std::string rcf = example;
+    ASSERT_TRUE(Apply_Edits(rcf, scheme));
+    test_support::Write_File("al2o3.rcf", rcf);
+    Write_Corundum_Data(corundum / "corundum.xye", [](double, double, double s) { return s / 2.0; });
+    ASSERT_EQ(Run_Refx({"al2o3"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string weighted = test_support::Read_File("al2o3.out");
+    const std::string weighted_sum = test_support::Read_File("al2o3.sum");
+    const std::map<long, double> ycal = Calculated_Profile(test_support::Read_File("al2o3.prf"));
+    ASSERT_EQ(ycal.size(), 5751u);
+
+    const fs::path equivalent = dir.path() / "equivalent";
+    fs::create_directories(equivalent);
+    fs::current_path(equivalent);
+    rcf = example;
+    ASSERT_TRUE(Apply_Edits(rcf, std::vector<std::pair<std::string, std::string>>{scheme[1]}));
+    test_support::Write_File("al2o3.rcf", rcf);
+    Write_Corundum_Data(corundum / "corundum.xye", [&](double x, double y, double s) {
+        const auto at = ycal.find(std::lround(x * 1000.0));
+        const double g = y / 3.0 + 2.0 * (at == ycal.end() ? y : at->second) / 3.0;
+        return std::sqrt(s * s / 4.0 + (0.05 * g) * (0.05 * g));
+    });
+    ASSERT_EQ(Run_Refx({"al2o3"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string plain = test_support::Read_File("al2o3.out");
+    const std::string plain_sum = test_support::Read_File("al2o3.sum");
+    fs::current_path(dir.path());
+
+    const char* names[] = {"Zero_pat1",       "Bck_0_pat1",      "Scale_ph1_pat1",  "U-Cagl_ph1_pat1", "W-Cagl_ph1_pat1",
+                           "Y-cos_ph1_pat1",  "Cell_A_ph1_pat1", "Cell_C_ph1_pat1", "Z_Al1_ph1",       "X_O1_ph1",
+                           "Biso_Al1_ph1"};
+    for (const char* name : names) {
+        double v3 = 0.0, s3 = 0.0, v0 = 0.0, s0 = 0.0;
+        ASSERT_TRUE(test_support::Final_Value(weighted, name, v3, s3)) << name;
+        ASSERT_TRUE(test_support::Final_Value(plain, name, v0, s0)) << name;
+        EXPECT_NEAR(v3, v0, 0.1 * s0) << name;
+        EXPECT_NEAR(s3, s0, 2e-3 * s0) << name;
+    }
+    // the Chi2 lines of the summary agree to their digits
+    const std::regex chi2(R"(Chi2:\s*([0-9.E+-]+))");
+    std::smatch a, b;
+    ASSERT_TRUE(std::regex_search(weighted_sum, a, chi2));
+    ASSERT_TRUE(std::regex_search(plain_sum, b, chi2));
+    EXPECT_EQ(a[1].str(), b[1].str());
+    EXPECT_GT(std::stod(a[1].str()), 1.0);
+    EXPECT_LT(std::stod(a[1].str()), 2.0);
 }
 
 }  // namespace
