@@ -120,6 +120,12 @@ void Parse_Values_With_Sigmas(std::string_view line, std::span<float> values, st
     }
 }
 
+double Uncertainty_Digits(double scaled) {
+    const double a = std::fabs(scaled);
+    if (!std::isfinite(a) || a == 0.0) return 0.0;
+    return std::max(1.0, std::round(a));
+}
+
 void Format_Value_With_Sigma(float value, float su, std::string& text, std::size_t text_length) {
     su = std::fabs(su);
     // An uncertainty that is not a finite number (one that could not be computed) is not
@@ -137,7 +143,7 @@ void Format_Value_With_Sigma(float value, float su, std::string& text, std::size
         s *= 10.0f;
         ++decimals;
     }
-    const float r = std::round(s);  // halves away from zero
+    const float r = float(Uncertainty_Digits(s));
 
     const int width = int(Trim_Right(cut(free_format(value), 20)).size());
     std::string t = cut(fixed_point(value, width, decimals), text_length);

@@ -24,4 +24,10 @@ void Parse_Values_With_Sigmas(std::string_view line, std::span<float> values, st
 // (NaN: it could not be computed) gives the value alone, as a negligible one does.
 void Format_Value_With_Sigma(float value, float su, std::string& text, std::size_t text_length);
 
+// The digits in parentheses of an uncertainty given in units of the value's last written
+// decimal (0.019816 at three decimals is 19.816): rounded, halves away from zero, and at least
+// 1 for any uncertainty above zero, so that a refined value never reads as a fixed one, (0).
+// Taken by its magnitude; zero and a value that is not a finite number give 0.
+double Uncertainty_Digits(double scaled);
+
 }  // namespace LTMD_Text_Utilities

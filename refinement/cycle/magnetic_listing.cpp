@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/maths/text_uncertainty.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/magnetic_results_internal.hpp"
 #include "refinement/model/job_files.hpp"
@@ -28,15 +29,11 @@ float V(Refinement_Job& job, int atom, int k) { return Atom_At(job, atom).Param[
 
 runtime::Fixed_Text_Out Label(Refinement_Job& job, int atom) { return runtime::Fixed(Atom_At(job, atom).Atom, 6); }
 
-// Truncation towards zero of a deviation in units of its last decimal, kept in range.
-long long Truncated(float x) {
+// The digits of a deviation in units of its value's last decimal: rounded, at least 1 for a
+// refined value, kept in range.
+long long Digits(float x) {
     if (!std::isfinite(x)) return 0;
-    return static_cast<long long>(std::clamp(double(x), -1.0e15, 1.0e15));
-}
-// Rounding, halves away from zero.
-long long Rounded(float x) {
-    if (!std::isfinite(x)) return 0;
-    return static_cast<long long>(std::llround(std::clamp(double(x), -1.0e15, 1.0e15)));
+    return static_cast<long long>(std::min(LTMD_Text_Utilities::Uncertainty_Digits(x), 1.0e15));
 }
 
 // The moduli's deviations are written as computed: their fields keep their width while the
@@ -58,7 +55,7 @@ std::string Integer_Field(long long value, int w) {
 // field `field` ("I3", or one widened by Integer_Field); a deviation that could not be computed
 // (a parameter the data do not determine) reads "NaN" at the right of the field, never 0.
 std::string Digits_Text(float scaled, const std::string& field) {
-    if (!std::isnan(scaled)) return runtime::Format("(" + field + ")", Truncated(scaled));
+    if (!std::isnan(scaled)) return runtime::Format("(" + field + ")", Digits(scaled));
     const int w = std::max(3, std::atoi(field.c_str() + 1));
     return std::string(std::size_t(w - 3), ' ') + "NaN";
 }
@@ -119,13 +116,13 @@ void Basis_Function_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Res
             runtime::detail::Add_Out(items, "=");
             runtime::detail::Add_Out(items, V(job, atom, k));
             runtime::detail::Add_Out(items, "(");
-            runtime::detail::Add_Out(items, Rounded(r.Sigma[std::size_t(k)] * 10000.0f));
+            runtime::detail::Add_Out(items, Digits(r.Sigma[std::size_t(k)] * 10000.0f));
             runtime::detail::Add_Out(items, ")");
         }
         runtime::detail::Add_Out(items, "Phase/2pi=");
         runtime::detail::Add_Out(items, V(job, atom, 12));
         runtime::detail::Add_Out(items, "(");
-        runtime::detail::Add_Out(items, Rounded(r.Sigma[12] * 10000.0f));
+        runtime::detail::Add_Out(items, Digits(r.Sigma[12] * 10000.0f));
         runtime::detail::Add_Out(items, ")");
         std::vector<std::string> records;
         runtime::detail::Format_Items(records,
@@ -142,7 +139,7 @@ void Cartesian_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Results&
     auto s = [&](int k) { return r.Sigma[std::size_t(k)]; };
     auto d = [&](int k) { return r.Shift[std::size_t(k)]; };
     auto v = [&](int k) { return V(job, atom, k); };
-    const long long sm_digits = Truncated(r.sM * 10000.0f);
+    const long long sm_digits = Digits(r.sM * 10000.0f);
     if (final)
         runtime::Write(Summary_Unit, "(1X,A,1X,3(F7.3,'(',A,')',1X),2X,F7.4,'(',A,')',3X,F7.4,'(',A,')',3X)",
                        Label(job, atom), v(6), Digits_Text(s(6) * 1000.0f, 3), v(7), Digits_Text(s(7) * 1000.0f, 3), v(8),
@@ -158,7 +155,7 @@ void Cartesian_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Results&
                        Label(job, atom), v(6), d(6), s(6), v(7), d(7), s(7), v(8), d(8), s(8), r.M, r.sM, v(12), d(12),
                        s(12));
     if (!r.Imaginary) return;
-    const long long smi_digits = Truncated(r.sMi * 10000.0f);
+    const long long smi_digits = Digits(r.sMi * 10000.0f);
     if (final)
         runtime::Write(Summary_Unit, "(6X,3(F7.3,'(',A,')',1X),2X,F7.4,'(',A,')',A)", v(9), Digits_Text(s(9) * 1000.0f, 3),
                        v(10), Digits_Text(s(10) * 1000.0f, 3), v(11), Digits_Text(s(11) * 1000.0f, 3), r.Mi,
@@ -186,7 +183,7 @@ void Spherical_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Results&
                        s(7), v(8), d(8), s(8), v(12), d(12), s(12));
     if (final)
         runtime::Write(Summary_Unit, "(1X,A,1X,3(F8.3,'(',F6.3,')',1X),2X,F7.4,'(',I4,')')", Label(job, atom), v(6),
-                       s(6), v(7), s(7), v(8), s(8), v(12), Truncated(s(12) * 10000.0f));
+                       s(6), v(7), s(7), v(8), s(8), v(12), Digits(s(12) * 10000.0f));
     if (rpa) {
         runtime::Write(Parameter_File_Unit, "(A,A,4F10.5)", "SPHR ", Label(job, atom), v(6), v(7), v(8), v(12));
         runtime::Write(Parameter_File_Unit, "(A,4F10.5)", "SIGM     ", s(6), s(7), s(8), s(12));

@@ -12,6 +12,7 @@
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/maths/text_uncertainty.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/cycle_results.hpp"
 #include "refinement/model/job_files.hpp"
@@ -61,17 +62,17 @@ std::string Sigma_Field(float s, int w, int d) {
     return "F" + std::to_string(width) + "." + std::to_string(d);
 }
 
-// The integer standard deviation of the summary's value(digits) form, truncated towards
-// zero; written in w columns while it fits, in as many as it needs otherwise.
+// The integer standard deviation of the summary's value(digits) form, rounded to the digits
+// the value shows (never 0 for a refined value); written in w columns while it fits, in as many
+// as it needs otherwise.
 std::string Sigma_Digits_Field(long long digits, int w) {
     const int needed = int(std::to_string(digits).size());
     return "I" + std::to_string(std::max(w, needed));
 }
 
-long long Truncated(float x) {
+long long Rounded_Digits(float x) {
     if (!std::isfinite(x)) return 0;
-    const double limit = 1.0e15;
-    return static_cast<long long>(std::clamp(double(x), -limit, limit));
+    return static_cast<long long>(std::min(LTMD_Text_Utilities::Uncertainty_Digits(x), 1.0e15));
 }
 
 // Value, shift and deviation of quantity k of an atom, times f, with the deviation's field
@@ -111,7 +112,7 @@ struct Value_Digits {
     long long digits;
     bool undetermined = false;
 };
-Value_Digits Digits_Of(float v, float scaled_sigma) { return {v, Truncated(scaled_sigma), std::isnan(scaled_sigma)}; }
+Value_Digits Digits_Of(float v, float scaled_sigma) { return {v, Rounded_Digits(scaled_sigma), std::isnan(scaled_sigma)}; }
 void Write_Value_Digits(int unit, const std::string& lead_format, std::string_view lead_text,
                         const std::vector<Value_Digits>& groups, int w, int d, int iw, std::string_view tail = {},
                         const std::vector<Value_Digits>* second = nullptr, int w2 = 0, int d2 = 0, int iw2 = 0,

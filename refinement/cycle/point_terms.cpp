@@ -12,6 +12,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/point_weighting.hpp"
 
 namespace Refinement_Cycle {
 
@@ -37,15 +38,10 @@ float Point_Weight(Refinement_Job& job, int i, int n, float yc) {
         // Unit weights: the reader set every variance to 1, and the agreement factors, the
         // Chi2 that scales the inverse matrix and the R-factors weigh the point by 1/VAR too.
         break;
-    case 3: {
-        static const Weighting_Scheme defaults{};
-        const auto& w = job.Reflection_Arrays.WGHT;
-        const float* cf = std::size_t(n) <= w.size() ? w[std::size_t(n - 1)].Coefficient : defaults.Coefficient;
-        const float a = cf[0], b = cf[1], cc = cf[3], f = cf[5];
-        const float g = f * y + (1.0f - f) * yc;
-        divisor = var + (a * g) * (a * g) + b * g + cc;
+    case 3:
+        // The scheme's variance, which the agreement sums weigh the point by as well.
+        divisor = Point_Weighting_Of(job, n).Variance(var, y, yc);
         break;
-    }
     default: break;
     }
     return (divisor > 0.0f && std::isfinite(divisor)) ? 1.0f / divisor : 0.0f;

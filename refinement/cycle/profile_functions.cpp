@@ -218,8 +218,9 @@ template <class T> T PV_Slope(T eta, T z2) {
 }
 
 // Profile 8: linear interpolation in the run's table at t = Delta / H, between the two
-// tabulated profiles around P. A peak past the last tabulated profile uses that profile
-// alone (it has no successor to interpolate with).
+// tabulated profiles around P. A peak before the first tabulated profile uses that profile
+// alone, as one past the last uses the last: neither has a neighbour to interpolate with, and
+// an extrapolation between the first two went negative. A profile value is never negative.
 template <class T> T numerical_profile(const Refinement_Model::Numerical_Profile_Record* table, T P, T t, T& u) {
     u = 0;
     if (table == nullptr || table->Points < 2) return 0;
@@ -240,6 +241,8 @@ template <class T> T numerical_profile(const Refinement_Model::Numerical_Profile
         j = LTMD_Numerics::Table_Interval_Index_N(pos, nprof, float(P)) - 1;
         if (j >= nprof - 1) {
             j = nprof - 1;
+        } else if (P <= T(pos[0])) {
+            j = 0;
         } else {
             const T span = T(pos[j + 1]) - T(pos[j]);
             w = span != T(0) ? (P - T(pos[j])) / span : T(0);
@@ -256,6 +259,7 @@ template <class T> T numerical_profile(const Refinement_Model::Numerical_Profile
     const T y0 = blended(i);
     const T slope = (blended(i + 1) - y0) / dx;
     const T v = y0 + slope * (t - T(x[i]));
+    if (!(v > T(0))) return 0;
     if (std::abs(t) > T(1.0e-5) && v > T(1.0e-5)) u = -slope / (T(2) * t * v);
     return v;
 }

@@ -18,6 +18,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/point_weighting.hpp"
 
 namespace Refinement_Cycle {
 
@@ -226,7 +227,7 @@ void Profile_Point_Pseudo_Voigt(Refinement_Job& job, int i, int n, float x) {
         const int iww = pp.IWW(i - 1, c);
         if (iww != 0) pp.VAR(i - 1, c) = std::fabs((yc + background) / float(iww)) * pat.Variance_Scale;
     }
-    const float var = pp.VAR(i - 1, c);
+    const float var = Point_Weighting_Of(job, n).Variance(pp.VAR(i - 1, c), pp.Y(i - 1, c), yc + background);
     if (!(var > 0.0f)) return;  // a point without a variance carries no weight
     const float weight = pat.W_PAT / var;
     // in a block pass the point's row is recorded in its block, which adds its terms in point order

@@ -20,6 +20,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/point_weighting.hpp"
 #include "refinement/model/refinement_job.hpp"
 #include "refinement/model/screen_messages.hpp"
 
@@ -358,7 +359,7 @@ void Profile_Point_Routine(Refinement_Job& job, int i, int n, float x) {
         const int count = std::max(1, pts.IWW(ip, c));
         pts.VAR(ip, c) = std::abs((yc + background) / float(count)) * pat.Variance_Ratio;
     }
-    const float var = pts.VAR(ip, c);
+    const float var = Point_Weighting_Of(job, n).Variance(pts.VAR(ip, c), pts.Y(ip, c), yc + background);
     // A point without a variance carries no weight.
     if (npar <= 0 || !(var > 0.0f)) return;
     Add_Normal_Equations(job, npar, residual, pat.W_PAT / var);

@@ -309,9 +309,12 @@ void Build_Parameter_Name_Table(Refinement_Job& job, int n_refined) {
     if (n < 1) return;
     std::vector<char> named(static_cast<std::size_t>(n) + 1, 0);
     std::string name;
-    // Names parameter p after a builder unless an earlier quantity named it already.
-    auto take = [&](int p, auto&& build) {
-        if (p <= 0 || p > n || named[p]) return;
+    // A shared parameter is named after the quantity whose value it carries: the first with a
+    // positive multiplier, as the cycles store it, or the first of all when every multiplier is
+    // negative. The first pass names parameters from positive multipliers only.
+    bool positive_only = true;
+    auto take = [&](int p, float code, auto&& build) {
+        if (p <= 0 || p > n || named[p] || (positive_only && !(code > 0.0f))) return;
         build(name);
         nampar[p - 1] = name;
         named[p] = 1;
@@ -319,34 +322,37 @@ void Build_Parameter_Name_Table(Refinement_Job& job, int n_refined) {
 
     const int nph = Model_View::Phase_Count(job);
     const int npatt = Model_View::Pattern_Count(job);
-    int atom = 0;  // global atom index of the last atom walked
-    for (int ph = 1; ph <= nph; ++ph) {
-        const int nat = Model_View::Phase_Nat(job, ph);
-        for (int a = 0; a < nat && atom < Max_Atoms; ++a) {
-            ++atom;
-            for (int slot = 1; slot <= Atom_Parameter_Slots; ++slot)
-                take(Model_View::Atom_Parameter_Number(job, atom, slot),
-                     [&](std::string& s) { Atom_Parameter_Name(job, atom, slot, ph, s); });
+    for (bool pass : {true, false}) {
+        positive_only = pass;
+        int atom = 0;  // global atom index of the last atom walked
+        for (int ph = 1; ph <= nph; ++ph) {
+            const int nat = Model_View::Phase_Nat(job, ph);
+            for (int a = 0; a < nat && atom < Max_Atoms; ++a) {
+                ++atom;
+                for (int slot = 1; slot <= Atom_Parameter_Slots; ++slot)
+                    take(Model_View::Atom_Parameter_Number(job, atom, slot), Model_View::Atom_Code(job, atom, slot),
+                         [&](std::string& s) { Atom_Parameter_Name(job, atom, slot, ph, s); });
+            }
+            const int nvk = Model_View::Phase_Vector_Count(job, ph);
+            for (int v = 1; v <= nvk; ++v)
+                for (int c = 1; c <= 3; ++c)
+                    take(Model_View::Vector_Parameter_Number(job, ph, v, c), Model_View::Vector_Code(job, ph, v, c),
+                         [&](std::string& s) { Propagation_Vector_Parameter_Name(ph, v, c, s); });
+            const int ndom = Model_View::Phase_Domain_Count(job, ph);
+            for (int d = 1; d <= ndom; ++d)
+                for (int which = 1; which <= 2; ++which)
+                    take(Model_View::Domain_Parameter_Number(job, ph, d, which), Model_View::Domain_Code(job, ph, d, which),
+                         [&](std::string& s) { Domain_Population_Parameter_Name(ph, which, d, s); });
         }
-        const int nvk = Model_View::Phase_Vector_Count(job, ph);
-        for (int v = 1; v <= nvk; ++v)
-            for (int c = 1; c <= 3; ++c)
-                take(Model_View::Vector_Parameter_Number(job, ph, v, c),
-                     [&](std::string& s) { Propagation_Vector_Parameter_Name(ph, v, c, s); });
-        const int ndom = Model_View::Phase_Domain_Count(job, ph);
-        for (int d = 1; d <= ndom; ++d)
-            for (int which = 1; which <= 2; ++which)
-                take(Model_View::Domain_Parameter_Number(job, ph, d, which),
-                     [&](std::string& s) { Domain_Population_Parameter_Name(ph, which, d, s); });
-    }
-    for (int pat = 1; pat <= npatt; ++pat) {
-        for (int ph = 1; ph <= nph; ++ph)
-            for (int slot = 1; slot <= Profile_Slots; ++slot)
-                take(Model_View::Profile_Parameter_Number(job, ph, slot, pat),
-                     [&](std::string& s) { Phase_Profile_Parameter_Name(job, ph, slot, pat, s); });
-        for (int slot = 1; slot <= Pattern_Parameter_Slots; ++slot)
-            take(Model_View::Pattern_Parameter_Number(job, slot, pat),
-                 [&](std::string& s) { Pattern_Parameter_Name(job, slot, pat, s); });
+        for (int pat = 1; pat <= npatt; ++pat) {
+            for (int ph = 1; ph <= nph; ++ph)
+                for (int slot = 1; slot <= Profile_Slots; ++slot)
+                    take(Model_View::Profile_Parameter_Number(job, ph, slot, pat), Model_View::Profile_Code(job, ph, slot, pat),
+                         [&](std::string& s) { Phase_Profile_Parameter_Name(job, ph, slot, pat, s); });
+            for (int slot = 1; slot <= Pattern_Parameter_Slots; ++slot)
+                take(Model_View::Pattern_Parameter_Number(job, slot, pat), Model_View::Pattern_Code(job, slot, pat),
+                     [&](std::string& s) { Pattern_Parameter_Name(job, slot, pat, s); });
+        }
     }
 }
 

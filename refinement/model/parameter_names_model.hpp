@@ -136,4 +136,28 @@ inline int Pattern_Parameter_Number(const Refinement_Job& job, int slot, int k) 
     return Parameter_Number(job, r.Pattern_Code[slot - 1], static_cast<float>(r.Pattern_Param_Number[slot - 1]));
 }
 
+// The codeword of a quantity (its multiplier once the codes are decoded): both carry the sign
+// of the multiplier, which decides the quantity that names a shared parameter.
+inline float Atom_Code(const Refinement_Job& job, int a, int slot) {
+    return Atom_Slot(a) && slot >= 1 && slot <= Atom_Parameter_Slots ? job.Atom[a - 1].Code[slot - 1] : 0.0f;
+}
+inline float Vector_Code(const Refinement_Job& job, int n, int v, int c) {
+    return Phase_Slot(n) && v >= 1 && v <= Max_Operators && c >= 1 && c <= 3
+               ? job.Phase[n - 1].Propagation_Vector_Codes[v - 1][c - 1]
+               : 0.0f;
+}
+inline float Domain_Code(const Refinement_Job& job, int n, int d, int which) {
+    const Magnetic_Domain_Set_Record* set = Domain_Set_Of(job, n);
+    if (!set || d < 1 || d > Max_Domains || which < 1 || which > 2) return 0.0f;
+    return set->Domain[d - 1].Population_Code[which - 1];
+}
+inline float Profile_Code(const Refinement_Job& job, int n, int slot, int k) {
+    const Phase_Pattern_Record* r = Phase_In_Pattern(job, n, k);
+    return r && slot >= 1 && slot <= Profile_Slots ? r->Profile_Code[slot - 1] : 0.0f;
+}
+inline float Pattern_Code(const Refinement_Job& job, int slot, int k) {
+    return Pattern_Slot(k) && slot >= 1 && slot <= Pattern_Parameter_Slots ? job.Per_Pattern_Block[k - 1].Pattern_Code[slot - 1]
+                                                                           : 0.0f;
+}
+
 }  // namespace Refinement_Model::Model_View

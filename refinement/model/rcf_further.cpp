@@ -71,12 +71,11 @@ bool Read_Special_Reflections(Refinement_Job& job, int n, int k) {
     Pattern_Record& pattern = job.Per_Pattern_Block[std::size_t(k - 1)];
     const int count = pattern.Phase[std::size_t(n - 1)].Nsp_Ref;
     if (count == 0) return true;
-    Reserve_Special_Reflections(job, count, job.Job.Nph, job.Job.NPATT);
-    if (count < 0) return true;
-
-    int s0 = job.Phase[std::size_t(n - 1)].Last_Further_Slot;
-    for (int p = 1; p < n; ++p) s0 += 5 * std::max(pattern.Phase[std::size_t(p - 1)].Nsp_Ref, 0);
-    if (s0 + 5 * count > Profile_Slots) {
+    // The count is checked against the profile slots its reflections take before the table is
+    // grown for it: a count of a billion is refused, not allocated first.
+    long long s0 = job.Phase[std::size_t(n - 1)].Last_Further_Slot;
+    for (int p = 1; p < n; ++p) s0 += 5LL * std::max(pattern.Phase[std::size_t(p - 1)].Nsp_Ref, 0);
+    if (count > 0 && s0 + 5LL * count > Profile_Slots) {
         // Nsp_Ref was given on the phase's own lines, read before the profile block.
         Set_RCF_Error(RCF_Reader_Error,
                       {" Special reflections of phase " + std::to_string(n) + " in pattern " + std::to_string(k) +
@@ -86,11 +85,13 @@ bool Read_Special_Reflections(Refinement_Job& job, int n, int k) {
                            std::to_string(k)});
         return false;
     }
+    Reserve_Special_Reflections(job, count, job.Job.Nph, job.Job.NPATT);
+    if (count < 0) return true;
     Phase_Pattern_Record& slots = pattern.Phase[std::size_t(n - 1)];
     for (int j = 1; j <= count; ++j) {
         std::array<float, 10> v{};
         if (!Read_Numbers(job, "iiiiffffffffff", job.Special_Reflections.At(j, n, k), v)) return false;
-        const int s = s0 + 5 * (j - 1);
+        const int s = int(s0) + 5 * (j - 1);
         for (int i = 0; i < 5; ++i) {
             Slot_Value(slots, s + 1 + i) = v[std::size_t(2 * i)];
             Slot_Code(slots, s + 1 + i) = v[std::size_t(2 * i + 1)];

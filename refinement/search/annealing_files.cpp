@@ -3,6 +3,7 @@
 #include "refinement/search/annealing_files.hpp"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "refinement/model/limited_angles.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
@@ -26,6 +28,14 @@ namespace {
 constexpr std::string_view Run_Header = "! Simulated Anneling Run from Refinora 2000";
 
 int Traced(int nre) { return std::clamp(nre, 0, Max_Traced_Parameters); }
+
+// The first m values of a configuration as the control file gives them: the angles of a
+// rigid body given in degrees (DEG 1), which the search moves in radians, in degrees.
+std::array<float, Max_Traced_Parameters> Values_As_Given(const Refinement_Job& job, std::span<const float> values, int m) {
+    std::array<float, Max_Traced_Parameters> given{};
+    for (int l = 1; l <= m; ++l) given[std::size_t(l - 1)] = Limited_Value_As_Given(job, l, values[std::size_t(l - 1)]);
+    return given;
+}
 
 // A8 of the name of search parameter l (1-based).
 std::string Short_Name(const Refinement_Job& job, int l) {
@@ -144,8 +154,9 @@ void Write_Annealing_Phase_Header(const Refinement_Job& job, int /*pattern*/, in
 void Write_Annealing_Cycle_Output(Refinement_Job& job, int pattern, int phase, int offset, int temperature_number, float temperature,
                                   float cost, std::span<const float> configuration) {
     const int m = std::min<int>(Traced(job.Job.Nre), int(configuration.size()));
+    const auto given = Values_As_Given(job, configuration, m);
     runtime::Write(Configuration_Trace_Unit, "(I4,48F10.4)", temperature_number, temperature, cost,
-                   configuration.first(std::size_t(m)));
+                   std::span<const float>(given).first(std::size_t(m)));
     const int ls2 = Pattern_Of(job, pattern).Ls2;
     if (ls2 == 6 && job.Annealing_Output.Frame_File_Open) {
         switch (Phase_Kind_Of(job.Phase[std::size_t(phase - 1)])) {
@@ -188,8 +199,9 @@ void Write_Pending_Annealing_Snapshot(Refinement_Job& job, int phase, int offset
 void Write_Annealing_Temperature_Line(const Refinement_Job& job, int temperature_number, float temperature, float mean_cost, float accepted,
                                       float mean_step, float cp, std::span<const float> mean_configuration) {
     const int m = std::min<int>(Traced(job.Job.Nre), int(mean_configuration.size()));
+    const auto given = Values_As_Given(job, mean_configuration, m);
     runtime::Write(Temperature_Table_Unit, "(I4,51F10.4)", temperature_number, temperature, mean_cost, accepted,
-                   mean_step, cp, mean_configuration.first(std::size_t(m)));
+                   mean_step, cp, std::span<const float>(given).first(std::size_t(m)));
 }
 
 void Close_Annealing_Files(Refinement_Job& job, int /*pattern*/) {

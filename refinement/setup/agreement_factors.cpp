@@ -17,6 +17,7 @@
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
+#include "refinement/model/point_weighting.hpp"
 #include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
@@ -104,11 +105,17 @@ bool In_Scor(const Refinement_Job& job, int n, int i, int regions,
     return i >= 2 && !Without_Bragg(job, job.Pattern_Point_Arrays.KR(i - 1, n - 1)) && !Is_Excluded(i, regions, range);
 }
 
+// The variance that weighs point i (1-based) of pattern n, as the normal equations take it.
+float Weighting_Variance(const Refinement_Job& job, const Point_Weighting& w, int n, int i) {
+    const auto& a = job.Pattern_Point_Arrays;
+    return w.Variance(a.VAR(i - 1, n - 1), a.Y(i - 1, n - 1), a.YC(i - 1, n - 1) + Background_At(job, i, n));
+}
+
 // The squared weighted residual of point i (1-based) of pattern n as Scor takes it.
-float Scor_Q(const Refinement_Job& job, int n, int i) {
+float Scor_Q(const Refinement_Job& job, const Point_Weighting& w, int n, int i) {
     const auto& a = job.Pattern_Point_Arrays;
     const float residual = a.Y(i - 1, n - 1) - Background_At(job, i, n) - a.YC(i - 1, n - 1);
-    return residual * residual / a.VAR(i - 1, n - 1);
+    return residual * residual / Weighting_Variance(job, w, n, i);
 }
 
 // The terms of points begin..end - 1 (0-based) of pattern n, each from the point's own values
@@ -120,10 +127,11 @@ void Form_Point_Terms(const Refinement_Job& job, int n, int begin, int end, bool
     const auto y = job.Pattern_Point_Arrays.Y.Column(n - 1);
     const auto var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
     const auto yc = job.Pattern_Point_Arrays.YC.Column(n - 1);
+    const Point_Weighting weighting = Point_Weighting_Of(job, n);
     float q_prev = 0.0f;
     for (int i = correlation ? begin : 0; i >= 2; --i) {
         if (!In_Scor(job, n, i, regions, range)) continue;
-        q_prev = Scor_Q(job, n, i);
+        q_prev = Scor_Q(job, weighting, n, i);
         break;
     }
     for (int k = begin; k < end; ++k) {
@@ -135,13 +143,13 @@ void Form_Point_Terms(const Refinement_Job& job, int n, int begin, int end, bool
         t.Y = y[std::size_t(k)];
         t.C = yc[std::size_t(k)] + b;
         t.Delta = t.Y - t.C;
-        t.W = 1.0f / var[std::size_t(k)];
+        const float var_i = weighting.Variance(var[std::size_t(k)], t.Y, t.C);
+        t.W = 1.0f / var_i;
         t.Ynet = t.Y - b;
-        t.D = t.Delta / std::sqrt(var[std::size_t(k)]);
+        t.D = t.Delta / std::sqrt(var_i);
         t.Deviance = (std::fabs(t.C) > Tiny && std::fabs(t.Y) > Tiny) ? t.Y * std::log(std::fabs(t.Y / t.C)) - t.Delta
                                                                       : 0.0f;
         if (!correlation) continue;
-        const float var_i = var[std::size_t(k)];
         t.Residual = y[std::size_t(k)] - b - yc[std::size_t(k)];
         t.Q = t.Residual * t.Residual / var_i;
         t.Root_Q = std::sqrt(t.Q);

@@ -273,6 +273,9 @@ bool Read_Record(Record_Reader& r, const Phase_Record& ph, int irf, Reflection_R
     if (std::abs(rec.h) > 127 || std::abs(rec.k) > 127 || std::abs(rec.l) > 127)
         Stop_Reading(r, " => Reflection indices beyond -128..127 in the file");
     if (rec.j < 0 || rec.j > ph.Nvk) Stop_Reading(r, " => Propagation-vector number out of range in the file");
+    // A multiplicity is a count of equivalent reflections: zero or less would give the
+    // reflection no intensity or a negative one.
+    if (rec.m <= 0) Stop_Reading(r, " => Multiplicity not positive in a reflection record of the file");
     return true;
 }
 

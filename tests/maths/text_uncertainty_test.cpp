@@ -90,6 +90,19 @@ TEST(FormatValueWithSigma, Examples) {
     }
 }
 
+// The digits of an uncertainty at a fixed number of decimals (a summary's F6.3 field):
+// rounded, not cut (0.019816 at three decimals is 20, not 19), and never 0 for a refined value
+// (0.00095 at three decimals is 1, which a cut wrote 0, as for a fixed value).
+TEST(UncertaintyDigits, RoundedAndNeverZeroForARefinedValue) {
+    struct Case { double scaled, digits; };
+    const Case cases[] = {
+        {19.816, 20.0}, {16.546, 17.0}, {0.95, 1.0}, {0.3, 1.0},   {1e-9, 1.0},  {2.5, 3.0},
+        {2.49, 2.0},    {-19.816, 20.0}, {0.0, 0.0}, {std::numeric_limits<double>::quiet_NaN(), 0.0},
+        {std::numeric_limits<double>::infinity(), 0.0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Uncertainty_Digits(c.scaled), c.digits) << c.scaled;
+}
+
 TEST(FormatValueWithSigma, TooShortTextEndsInStar) {
     std::string text;
     // " 1.2345(" needs 8 columns after the blanks are taken out; in 14 columns the

@@ -30,6 +30,18 @@ void Write_Control_File(const std::string& count) {
     std::ofstream("pbso4.rcf", std::ios::binary) << text;
 }
 
+// The corundum example as pbso4.rcf with its phase's count of special reflections replaced.
+void Write_Special_Reflection_Count(const std::string& count) {
+    const fs::path corundum = fs::path(REFX_EXAMPLES).parent_path() / "corundum";
+    std::string text = test_support::Read_File(corundum / "al2o3.rcf");
+    const std::string line = "!Irf Npr Jtyp  Nsp_Ref Ph_Shift\n   0   7   0   0   0";
+    const std::size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, line.size(), "!Irf Npr Jtyp  Nsp_Ref Ph_Shift\n   0   7   0 " + count + "   0");
+    std::ofstream("pbso4.rcf", std::ios::binary) << text;
+    fs::copy_file(corundum / "corundum.xye", "corundum.xye");
+}
+
 void Write_Dimension_File(const std::string& limit) {
     std::ofstream out("refinora.dim", std::ios::binary);
     for (const char* name : {"MaxPOINT", "MaxREFLX", "MaxPARAM", "MaxOVERL"}) out << limit << " !" << name << "\n";
@@ -42,6 +54,7 @@ TEST(Refx_Absurd_Sizes, AreRefusedInTimeWithTheLimitAndTheSize) {
         std::vector<std::string> args;
         std::size_t answer_length;  // characters typed at the prompt (0: no answer)
         std::vector<std::string> said;  // parts of the console's text, in this order
+        double megabytes = 400.0;       // the most memory the refusal may take
     };
     const std::vector<Case> cases = {
         {"declared parameters", [] { Write_Control_File("2000000000"); }, {"pbso4"}, 0,
@@ -58,6 +71,15 @@ TEST(Refx_Absurd_Sizes, AreRefusedInTimeWithTheLimitAndTheSize) {
          {" => The limits of refinora.dim need ", "(MaxPARAM = 100000000 takes the most)"}},
         {"dimension limits at the integer's end", [] { Write_Control_File("22"); Write_Dimension_File("2147483647"); },
          {"pbso4"}, 0, {" => The limits of refinora.dim need ", "(MaxPARAM = 2147483647 takes the most)"}},
+        // A count of special reflections is checked against the profile slots they need before
+        // their table is made: 20,000,000 took 380 MB first, 1,000,000,000 asked for 16 GB and
+        // stopped with "Error allocating Special_Reflections".
+        {"special reflections 2e7", [] { Write_Special_Reflection_Count("20000000"); }, {"pbso4"}, 0,
+         {" Special reflections of phase 1 in pattern 1 need profile slots up to 100000097 (at most 1800)",
+          "Please check Nsp_Ref on the control line of phase 1 for pattern 1"},
+         100.0},
+        {"special reflections 1e9", [] { Write_Special_Reflection_Count("1000000000"); }, {"pbso4"}, 0,
+         {" Special reflections of phase 1 in pattern 1 need profile slots up to 5000000097 (at most 1800)"}, 100.0},
         {"answer at the prompt", [] {}, {}, 30'000'000,
          {" => The answer is longer than 4096 characters: only its first 4096 are read", "(name too long)"}},
         {"last number of a series",
@@ -83,7 +105,7 @@ TEST(Refx_Absurd_Sizes, AreRefusedInTimeWithTheLimitAndTheSize) {
         const test_support::Bounded_Run run =
             test_support::Run_Bounded(REFX_PROGRAM, c.args, "answer.txt", test_support::Runaway_Limit);
         EXPECT_EQ(run.status, 1);
-        EXPECT_LT(run.peak_megabytes, 400.0);
+        EXPECT_LT(run.peak_megabytes, c.megabytes);
         EXPECT_LT(test_support::Largest_File(dir.path(), {"answer.txt", "stdout.txt"}), 1'000'000u);
         const std::string screen = test_support::Read_File("stdout.txt");
         EXPECT_LT(screen.size(), 100'000u);

@@ -329,6 +329,60 @@ TEST_F(Profile_Matching_Job, NextRunWithoutAReadableIntensityFileStops) {
     }
 }
 
+// The example's Rietveld job taking its reflections from a list (Irf 1: indices and
+// multiplicities, the intensities from the structure), the list being the first run's. A record
+// whose multiplicity is zero or negative stops the run naming the file and the line; it was
+// taken, and (1 1 1) at -8 gave a negative Bragg peak and a Chi2 of 105 with status 0.
+TEST_F(Profile_Matching_Job, RietveldJobReadingAListRefusesANonPositiveMultiplicity) {
+    ASSERT_EQ(status_, 0);
+    std::string rcf = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4.rcf");
+    const std::string jbt_irf = " 1.0   0   0   0   0   0       0.000";
+    const std::size_t at = rcf.find(jbt_irf);
+    ASSERT_NE(at, std::string::npos);
+    rcf.replace(at, jbt_irf.size(), " 1.0   0   1   0   0   0       0.000");
+    // h k l and multiplicity of the first run's rows, after its two header lines
+    const std::vector<std::string> rows = test_support::Read_Lines("pm1.hkl");
+    ASSERT_GT(rows.size(), 10u);
+    struct Case {
+        const char* name;
+        bool changed;      // (1 1 1) gets the multiplicity below instead of the file's
+        int multiplicity;
+    };
+    for (const Case& c : {Case{"list_as_written", false, 0}, Case{"list_negative", true, -8}, Case{"list_zero", true, 0}}) {
+        const fs::path dir = Next_Job_Directory(c.name, {"pm.dat"});
+        std::ofstream(dir / "pm.rcf", std::ios::binary) << rcf;
+        int line_111 = 0;
+        {
+            std::ofstream hkl(dir / "pm1.hkl", std::ios::binary);
+            hkl << rows[0] << "\n" << rows[1] << "\n";
+            for (std::size_t i = 2; i < rows.size(); ++i) {
+                const std::vector<std::string> f = Fields(rows[i]);
+                ASSERT_GE(f.size(), 4u) << rows[i];
+                int m = std::stoi(f[3]);
+                if (f[0] == "1" && f[1] == "1" && f[2] == "1") {
+                    line_111 = int(i) + 1;
+                    if (c.changed) m = c.multiplicity;
+                }
+                hkl << " " << f[0] << " " << f[1] << " " << f[2] << " " << m << "\n";
+            }
+        }
+        ASSERT_GT(line_111, 0);
+        fs::current_path(dir);
+        const int status = Run_Refx({"pm"});
+        fs::current_path(directory_->path());
+        const std::string out = test_support::Read_File(dir / "stdout.txt");
+        if (!c.changed) {
+            EXPECT_EQ(status, 0) << out;
+            EXPECT_TRUE(Contains(out, " =>  END")) << out;
+            continue;
+        }
+        EXPECT_NE(status, 0) << c.name;
+        EXPECT_TRUE(Contains(out, " => Multiplicity not positive in a reflection record of the file")) << out;
+        EXPECT_TRUE(Contains(out, "pm1.hkl at line " + std::to_string(line_111))) << out;
+        EXPECT_FALSE(Contains(out, " =>  END")) << c.name;
+    }
+}
+
 // The job with Ipr -1 writes the profile intensities of its reflections to pm.spr: a file it
 // writes and does not read (only a simulated-annealing job reads one), so a second run in the
 // folder writes it again. It was taken for an input whenever its name was set, and the second

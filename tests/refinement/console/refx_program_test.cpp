@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include "platform/runtime/whole_file.hpp"
+#include "tests/refinement/final_values.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
 #include "tests/support/rcf_switches.hpp"
@@ -73,6 +75,21 @@ std::vector<double> Residuals(const std::string& listing) {
         out.push_back(v[4]);
     }
     return out;
+}
+
+// Replaces the first occurrence of each `from` of the edits by its `to`; false (and a test
+// failure naming it) when one is not in the text.
+template <class Edits>
+bool Apply_Edits(std::string& text, const Edits& edits) {
+    for (const auto& [from, to] : edits) {
+        const std::size_t at = text.find(from);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "not in the text: " << from;
+            return false;
+        }
+        text.replace(at, std::string(from).size(), to);
+    }
+    return true;
 }
 
 // The bundled example with a few cycles, under the given code.
@@ -203,11 +220,7 @@ TEST(Refx_Program, AFixedCellKeepsItsDigitsRunAfterRun) {
         {" 131.00     0.00     0.00   151.00      0.00", " 111.00     0.00     0.00   131.00      0.00"},
         {"   15    !Number of refined parameters", "   13    !Number of refined parameters"},
     };
-    for (const auto& [from, to] : edits) {
-        const std::size_t at = rcf.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        rcf.replace(at, from.size(), to);
-    }
+    ASSERT_TRUE(Apply_Edits(rcf, edits));
     std::ofstream("al2o3.rcf", std::ios::binary) << rcf;
     fs::copy_file(corundum / "corundum.xye", "corundum.xye");
     const std::string cell = "   4.760200   4.760200  12.993300  90.000000  90.000000 120.000000";
@@ -1700,6 +1713,198 @@ TEST(Refx_Program, OwnXrayScatteringFactorIsTakenWhateverItsKind) {
     double largest = 0.0;
     for (std::size_t i = 0; i < y0.size(); ++i) largest = std::max(largest, std::abs(y0[i] - table[i]) / table[i]);
     EXPECT_GT(largest, 0.05);
+}
+
+// The example refined for six cycles under `code` with the edits applied to its control file;
+// false when an edit does not apply or the run fails.
+bool Run_Edited_Example(const std::string& code, const std::vector<std::pair<std::string, std::string>>& edits) {
+    Copy_Example(code, true, 6);
+    std::string rcf = test_support::Read_File(code + ".rcf");
+    if (!Apply_Edits(rcf, edits)) return false;
+    std::ofstream(code + ".rcf", std::ios::binary) << rcf;
+    const int status = Run_Refx({code});
+    EXPECT_EQ(status, 0) << test_support::Read_File("stdout.txt");
+    return status == 0;
+}
+
+// The summary's atom lines: label -> the five value(digits) groups x, y, z, B, occ.
+std::map<std::string, std::vector<std::pair<double, long>>> Summary_Atoms(const std::string& summary) {
+    std::map<std::string, std::vector<std::pair<double, long>>> atoms;
+    const std::regex group(R"(([-0-9.]+)\(\s*([0-9]+)\))");
+    bool in_table = false;
+    for (const std::string& line : test_support::Split_Lines(summary)) {
+        if (Contains(line, "  Name      x     sx")) {
+            in_table = true;
+            continue;
+        }
+        if (!in_table) continue;
+        if (Contains(line, "==>")) break;
+        std::istringstream words(line);
+        std::string label;
+        if (!(words >> label)) continue;
+        for (auto m = std::sregex_iterator(line.begin(), line.end(), group); m != std::sregex_iterator(); ++m)
+            atoms[label].emplace_back(std::stod((*m)[1]), std::stol((*m)[2]));
+    }
+    return atoms;
+}
+
+// The example with the occupancies of O1 and O2 sharing one parameter with multipliers -1 and +1
+// (codes -231 and 231, O1 first; O2 starting at 0.4), as the four cation sites of a partly
+// inverse spinel share theirs. The parameter carries O2's value, the first with a positive
+// multiplier: the starting-values line, the final list and the correlations name it after O2,
+// whose value the summary shows with it. They named it after O1 with O2's values.
+TEST(Refx_Program, ASharedOccupancyIsListedWithTheAtomWhoseValueItCarries) {
+    test_support::Scratch_Directory dir("refx_shared_occupancy", true);
+    ASSERT_TRUE(Run_Edited_Example("share", {
+        {"   22    !Number", "   23    !Number"},
+        {"                 161.00     0.00   171.00     0.00      0.00", "                 161.00     0.00   171.00     0.00   -231.00"},
+        {"O2     O       0.19000  0.25000  0.54000  1.50000   0.50000", "O2     O       0.19000  0.25000  0.54000  1.50000   0.40000"},
+        {"                 181.00     0.00   191.00     0.00      0.00", "                 181.00     0.00   191.00     0.00    231.00"},
+    }));
+    const std::string listing = test_support::Read_File("share.out");
+    EXPECT_FALSE(Contains(listing, "Occ_O1_ph1"));
+    const std::regex start(R"(Parameter number\s+23\s+-> Symbolic Name:\s+(\S+)\s+(\S+))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(listing, m, start));
+    EXPECT_EQ(m[1].str(), "Occ_O2_ph1");
+    EXPECT_NEAR(std::stod(m[2].str()), 0.4, 1e-6);
+    double value = 0.0, sigma = 0.0;
+    ASSERT_TRUE(test_support::Final_Value(listing, "Occ_O2_ph1", value, sigma));
+    const auto atoms = Summary_Atoms(test_support::Read_File("share.sum"));
+    ASSERT_EQ(atoms.count("O2"), 1u);
+    ASSERT_EQ(atoms.at("O2").size(), 5u);
+    EXPECT_NEAR(atoms.at("O2")[4].first, value, 6e-4);
+    // the two occupancies move against each other: their sum keeps its start, 0.9
+    ASSERT_EQ(atoms.count("O1"), 1u);
+    EXPECT_NEAR(atoms.at("O1")[4].first + atoms.at("O2")[4].first, 0.9, 1.5e-3);
+}
+
+// The summary gives each refined coordinate, B and occupancy of the example (its coordinates,
+// and Pb's B and occupancy refined as well) as value(digits), the digits being the deviation of
+// the final list rounded to the value's last decimal, and never 0 for a refined value. They were
+// cut: 0.454(19) for 0.45448 +/- 0.019816, and 0.032(0) for 0.03155 +/- 0.00095.
+TEST(Refx_Program, SummaryDeviationsAreRoundedToTheDigitsShown) {
+    test_support::Scratch_Directory dir("refx_summary_digits", true);
+    ASSERT_TRUE(Run_Edited_Example("digits", {
+        {"   22    !Number", "   23    !Number"},
+        {"                  21.00     0.00    31.00    41.00      0.00", "                  21.00     0.00    31.00    41.00    231.00"},
+    }));
+    const std::string listing = test_support::Read_File("digits.out");
+    const auto atoms = Summary_Atoms(test_support::Read_File("digits.sum"));
+    ASSERT_EQ(atoms.size(), 5u);
+    const std::array<const char*, 5> prefixes{"X_", "Y_", "Z_", "Biso_", "Occ_"};
+    const std::array<double, 5> places{1e5, 1e5, 1e5, 1e3, 1e3};
+    int refined = 0;
+    for (const auto& [label, groups] : atoms) {
+        ASSERT_EQ(groups.size(), 5u) << label;
+        for (std::size_t k = 0; k < 5; ++k) {
+            double value = 0.0, sigma = 0.0;
+            if (!test_support::Final_Value(listing, prefixes[k] + label + "_ph1", value, sigma)) {
+                EXPECT_EQ(groups[k].second, 0) << label << " " << k;  // a fixed value
+                continue;
+            }
+            ++refined;
+            const double scaled = sigma * places[k];
+            EXPECT_GE(groups[k].second, 1) << label << " " << k;
+            EXPECT_LE(std::abs(scaled - double(groups[k].second)), std::max(0.5 + 1e-4, 1.0 - scaled))
+                << label << " " << k << ": " << sigma;
+        }
+    }
+    EXPECT_EQ(refined, 13);
+}
+
+// The corundum example's points (2theta, counts, sigma) with each sigma given by `sigma`, written
+// as corundum.xye with the example's heading.
+template <class Sigma>
+void Write_Corundum_Data(const fs::path& example, Sigma sigma) {
+    std::string text;
+    for (const std::string& line : test_support::Read_Lines(example)) {
+        std::istringstream row(line);
+        double x = 0.0, y = 0.0, s = 0.0;
+        if (line.empty() || line[0] == '#' || !(row >> x >> y >> s)) {
+            text += line + "\n";
+            continue;
+        }
+        char out[64];
+        std::snprintf(out, sizeof out, "%9.3f %9.0f %14.6f\n", x, y, sigma(x, y, s));
+        text += out;
+    }
+    test_support::Write_File("corundum.xye", text);
+}
+
+// 2theta (in thousandths of a degree) -> Ycal of a profile file in columns (Prf 3).
+std::map<long, double> Calculated_Profile(const std::string& prf) {
+    std::map<long, double> ycal;
+    bool points = false;
+    for (const std::string& line : test_support::Split_Lines(prf)) {
+        if (line.rfind(" 2Theta\tYobs\tYcal", 0) == 0) {
+            points = true;
+            continue;
+        }
+        double x = 0.0, yobs = 0.0, y = 0.0;
+        if (points && (std::istringstream(line) >> x >> yobs >> y)) ycal[std::lround(x * 1000.0)] = y;
+    }
+    return ycal;
+}
+
+// The weighting scheme of WGHT lines (Iwg 3) weighs each point by 1/(sigma^2 + (a g)^2) here, with
+// g = y/3 + 2 yc/3, in the normal matrix, the Chi2 that scales the esds and the R-factors alike.
+// The corundum example with its sigmas halved (a Chi2 near 4 under 1/sigma^2 alone) and a = 0.05
+// refines its 14 parameters to the values, esds and Chi2 of the same job under Iwg 0 with each
+// sigma replaced by sqrt(sigma^2 + (a g)^2) at the refined profile. The Chi2 and R-factors took
+// 1/sigma^2 while the matrix took the scheme's weights: the fit drifted away (a Chi2 of 2e7).
+TEST(Refx_Program, WeightingSchemeWeighsTheMatrixAndTheChi2Alike) {
+    test_support::Scratch_Directory dir("refx_weighting_scheme", true);
+    const fs::path corundum = fs::path(REFX_EXAMPLES).parent_path() / "corundum";
+    const std::string example = test_support::Read_File(corundum / "al2o3.rcf");
+    const std::string flags = "   0   7   0   2   0   1   0   0   0   0   0   0   0   0\n";
+    const std::vector<std::pair<std::string, std::string>> scheme{
+        {flags, "   0   7   0   2   0   1   3   0   0   0   0   0   0   0\nWGHT   0.05  0.0  0.0  0.0  0.0  0.33333\n"},
+        {"   0   1   0  -1   0   0", "   0   0   0   0   0   0"}};
+    std::string rcf = example;
+    ASSERT_TRUE(Apply_Edits(rcf, scheme));
+    test_support::Write_File("al2o3.rcf", rcf);
+    Write_Corundum_Data(corundum / "corundum.xye", [](double, double, double s) { return s / 2.0; });
+    ASSERT_EQ(Run_Refx({"al2o3"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string weighted = test_support::Read_File("al2o3.out");
+    const std::string weighted_sum = test_support::Read_File("al2o3.sum");
+    const std::map<long, double> ycal = Calculated_Profile(test_support::Read_File("al2o3.prf"));
+    ASSERT_EQ(ycal.size(), 5751u);
+
+    const fs::path equivalent = dir.path() / "equivalent";
+    fs::create_directories(equivalent);
+    fs::current_path(equivalent);
+    rcf = example;
+    ASSERT_TRUE(Apply_Edits(rcf, std::vector<std::pair<std::string, std::string>>{scheme[1]}));
+    test_support::Write_File("al2o3.rcf", rcf);
+    Write_Corundum_Data(corundum / "corundum.xye", [&](double x, double y, double s) {
+        const auto at = ycal.find(std::lround(x * 1000.0));
+        const double g = y / 3.0 + 2.0 * (at == ycal.end() ? y : at->second) / 3.0;
+        return std::sqrt(s * s / 4.0 + (0.05 * g) * (0.05 * g));
+    });
+    ASSERT_EQ(Run_Refx({"al2o3"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string plain = test_support::Read_File("al2o3.out");
+    const std::string plain_sum = test_support::Read_File("al2o3.sum");
+    fs::current_path(dir.path());
+
+    const char* names[] = {"Zero_pat1",       "Bck_0_pat1",      "Scale_ph1_pat1",  "U-Cagl_ph1_pat1", "W-Cagl_ph1_pat1",
+                           "Y-cos_ph1_pat1",  "Cell_A_ph1_pat1", "Cell_C_ph1_pat1", "Z_Al1_ph1",       "X_O1_ph1",
+                           "Biso_Al1_ph1"};
+    for (const char* name : names) {
+        double v3 = 0.0, s3 = 0.0, v0 = 0.0, s0 = 0.0;
+        ASSERT_TRUE(test_support::Final_Value(weighted, name, v3, s3)) << name;
+        ASSERT_TRUE(test_support::Final_Value(plain, name, v0, s0)) << name;
+        EXPECT_NEAR(v3, v0, 0.1 * s0) << name;
+        EXPECT_NEAR(s3, s0, 2e-3 * s0) << name;
+    }
+    // the Chi2 lines of the summary agree to their digits
+    const std::regex chi2(R"(Chi2:\s*([0-9.E+-]+))");
+    std::smatch a, b;
+    ASSERT_TRUE(std::regex_search(weighted_sum, a, chi2));
+    ASSERT_TRUE(std::regex_search(plain_sum, b, chi2));
+    EXPECT_EQ(a[1].str(), b[1].str());
+    EXPECT_GT(std::stod(a[1].str()), 1.0);
+    EXPECT_LT(std::stod(a[1].str()), 2.0);
 }
 
 }  // namespace

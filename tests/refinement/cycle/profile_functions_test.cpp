@@ -199,7 +199,11 @@ TEST(Profile_Function_Value, NumericalProfileInterpolatesAndIsGuarded) {
         {0.25, 60.0, 0.375 / 0.5},              // second profile
         {0.25, 40.0, (0.5 * 0.5 + 0.5 * 0.375) / 0.5},  // half way
         {0.25, 90.0, 0.375 / 0.5},              // past the last profile: the last one alone
-        {0.25, 10.0, (1.25 * 0.5 - 0.25 * 0.375) / 0.5},  // below the first: the first pair
+        {0.25, 10.0, 0.5 / 0.5},                // below the first profile: the first one alone
+        // far below it, in the tail: the first profile's 0.1 at t = 0.9, where the first pair
+        // extrapolated to 2.25 x 0.1 - 1.25 x 0.275 < 0, a negative profile value
+        {0.45, -30.0, 0.1 / 0.5},
+        {0.45, 10.0, 0.1 / 0.5},
         {1.0, 20.0, 0.0},                       // t at the last abscissa
         {3.0, 20.0, 0.0},                       // beyond it
     };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "refinement/model/model_arrays.hpp"
@@ -241,6 +242,45 @@ TEST_F(ParameterNames, TableNamesEachNumberAfterTheFirstQuantityInWalkOrder) {
     const std::vector<std::string> expected{"Scale_ph2_pat1", "X_O1_ph1",  "Y_C3_ph2", "Kz_2_ph2",
                                             "Pop_Chir_MagD_2_ph2", "Zero_pat1", "Bck_0_pat2", "kept", "kept"};
     EXPECT_EQ(std::vector<std::string>(Parameter_Arrays.NAMPAR.begin(), Parameter_Arrays.NAMPAR.end()), expected);
+}
+
+// A parameter shared with multipliers of both signs carries the value of its first quantity
+// with a positive multiplier (the one that seeds it and that the cycles store): its name is that
+// quantity's, also when one with a negative multiplier comes first. A spinel's four cation
+// occupancies with codes -151, 151, 151, -151 (MgA first) name it after AlA; all negative,
+// after the first of them. Decoded multipliers give the same names.
+TEST_F(ParameterNames, SharedParameterIsNamedAfterTheQuantityWhoseValueItCarries) {
+    struct Case {
+        std::array<float, 4> codes;  // Occ of MgA, AlA, MgB, AlB
+        const char* name;
+    };
+    const Case cases[] = {
+        {{-151.0f, 151.0f, 151.0f, -151.0f}, "Occ_AlA_ph1"},
+        {{-151.0f, -151.0f, 151.0f, 151.0f}, "Occ_MgB_ph1"},
+        {{-151.0f, -151.0f, 0.0f, 0.0f}, "Occ_MgA_ph1"},
+        {{151.0f, -151.0f, -151.0f, 151.0f}, "Occ_MgA_ph1"},
+    };
+    for (bool decoded : {false, true}) {
+        for (const Case& c : cases) {
+            Set_Phase_Atoms(1, {"MgA", "AlA", "MgB", "AlB"});
+            for (int a = 0; a < 4; ++a) {
+                const float code = c.codes[std::size_t(a)];
+                Atom[std::size_t(a)].Code[4] = decoded ? (code > 0.0f ? 1.0f : code < 0.0f ? -1.0f : 0.0f) : code;
+                Atom[std::size_t(a)].Param_Number[4] = code != 0.0f ? 15 : 0;
+            }
+            // a negative profile code ahead of a positive pattern code: the same rule across groups
+            Per_Pattern_Block[0].Phase[0].Profile_Code[0] = decoded ? -1.0f : -21.0f;
+            Per_Pattern_Block[0].Phase[0].Profile_Param_Number[0] = 2;
+            Per_Pattern_Block[0].Pattern_Code[0] = decoded ? 1.0f : 21.0f;
+            Per_Pattern_Block[0].Pattern_Param_Number[0] = 2;
+            Job.Codes_Decoded = decoded;
+            Parameter_Arrays.NAMPAR.assign(15, "");
+            Build_Parameter_Name_Table(Process_Job, 15);
+            EXPECT_EQ(Parameter_Arrays.NAMPAR[14], c.name) << decoded;
+            EXPECT_EQ(Parameter_Arrays.NAMPAR[1], "Zero_pat1") << decoded;
+        }
+    }
+    Job.Codes_Decoded = false;
 }
 
 TEST_F(ParameterNames, DecodedCodesGiveTheNumbersOnceDecoded) {

@@ -118,6 +118,31 @@ TEST_F(Search_Jobs, AnnealingOfAnglesGivenInDegreesFindsWhatTheRadianJobFinds) {
         EXPECT_NEAR(deg.values[std::size_t(k)], rad.values[std::size_t(k)] * Degrees, 0.01);
         EXPECT_NEAR(deg.values[std::size_t(k)], Truth[k], 1.5);
     }
+    // The run files trace the angles in degrees, as the job gives them: every line of the
+    // configuration trace (after NT, T and the cost) and of the temperature table (after NT, T,
+    // the mean cost, the acceptance, the step and Cp) holds the radian job's values in degrees.
+    // They were written in radians.
+    for (const auto& [extension, first] : {std::pair<const char*, std::size_t>{".cfg", 3}, {".anl", 6}}) {
+        SCOPED_TRACE(extension);
+        const Lines in_degrees = Read_Lines(std::string("deg") + extension), in_radians = Read_Lines(std::string("rad") + extension);
+        ASSERT_EQ(in_degrees.size(), in_radians.size());
+        int rows = 0;
+        for (std::size_t i = 0; i < in_degrees.size(); ++i) {
+            if (in_degrees[i].rfind('!', 0) == 0) continue;
+            const std::vector<std::string> d = Words(in_degrees[i]), r = Words(in_radians[i]);
+            ASSERT_EQ(d.size(), first + 3) << in_degrees[i];
+            ASSERT_EQ(r.size(), first + 3) << in_radians[i];
+            for (std::size_t k = 0; k < 3; ++k) {
+                const double value = std::atof(d[first + k].c_str());
+                EXPECT_NEAR(value, std::atof(r[first + k].c_str()) * Degrees, 0.01) << in_degrees[i];
+                EXPECT_GE(value, Low[k] - 1e-3) << in_degrees[i];
+                EXPECT_LE(value, High[k] + 1e-3) << in_degrees[i];
+            }
+            ++rows;
+        }
+        EXPECT_GT(rows, 0);
+    }
+
     // The set-up lists the limits as read and notes their conversion.
     auto has = [&](const std::string& text) {
         for (const std::string& l : listing)

@@ -175,6 +175,9 @@ TEST_F(Reflection_File_Test, BrokenFilesStop) {
         {"t\nl\n 1 0 x 6\n", "Error reading a reflection record"},
         {"t\nl\n 1 0 0 6\n 1 1 0 12.5\n", "Error reading a reflection record"},
         {"t\nl\n 300 0 0 6\n", "Reflection indices beyond"},
+        // A multiplicity of zero or less gave the reflection no intensity or a negative one.
+        {"t\nl\n 1 0 0 6\n 1 1 1 -8\n", "Multiplicity not positive"},
+        {"t\nl\n 1 1 1 0\n", "Multiplicity not positive"},
         {"\x01\x02\x03\n\xff\xfe\n junk \x7f\n", "Error reading a reflection record"},
     };
     for (const Case& c : cases) {
@@ -233,6 +236,7 @@ TEST_F(Reflection_File_Test, StopNamesTheFileAndTheLine) {
         {1, "t\nl\n 1 0 0 6\n 1 1 x 12\n", 4},
         {1, "t\nl\n 1 0\n 0 6\n\n 2 0\n 0\n x\n", 8},
         {2, "t\nl\n 1 0 0 6 1.0\n 1 1 0\n 12 3e38\n", 5},
+        {1, "t\nl\n 1 0 0 6\n 1 1 0 12\n 1 1 1 -8\n", 5},
     };
     for (const Case& c : cases) {
         Per_Pattern_Block[0].Phase[0].Irf = c.irf;

@@ -43,15 +43,15 @@ program phase_blocks
       write(7, '(1x,a,2x,3(3f8.5,1x))') lab(1), (v(1, k + a), d(k + a), s(k + a), a = 0, 2)
       write(7, '(1x,a,2x,4(3f8.5,1x),a)') '    ', (v(1, k + a), d(k + a), s(k + a), a = 3, 6), &
            '  <-- imaginary component+phase'
-      write(8, '(1x,a,2x,3(f8.5,a,i4,a))') lab(1), (v(1, k + a), '(', int(s(k + a) * 100000.0), ') ', a = 0, 2)
-      write(8, '(1x,a,2x,4(f8.5,a,i4,a),a)') '      ', (v(1, k + a), '(', int(s(k + a) * 100000.0), ') ', a = 3, 6), &
+      write(8, '(1x,a,2x,3(f8.5,a,i4,a))') lab(1), (v(1, k + a), '(', esd(s(k + a) * 100000.0), ') ', a = 0, 2)
+      write(8, '(1x,a,2x,4(f8.5,a,i4,a),a)') '      ', (v(1, k + a), '(', esd(s(k + a) * 100000.0), ') ', a = 3, 6), &
            ' <-- imaginary components'
     else
       write(7, '(a,3(3f8.5,1x))') '         ', (v(1, k + a), d(k + a), s(k + a), a = 0, 2)
       write(7, '(a,4(3f8.5,1x),a)') '         ', (v(1, k + a), d(k + a), s(k + a), a = 3, 6), &
            '  <-- imaginary component+phase'
-      write(8, '(1x,a,2x,3(f8.5,a,i4,a))') lab(1), (v(1, k + a), '(', int(s(k + a) * 100000.0), ') ', a = 0, 2)
-      write(8, '(1x,a,2x,4(f8.5,a,i4,a),a)') '    ', (v(1, k + a), '(', int(s(k + a) * 100000.0), ') ', a = 3, 6), &
+      write(8, '(1x,a,2x,3(f8.5,a,i4,a))') lab(1), (v(1, k + a), '(', esd(s(k + a) * 100000.0), ') ', a = 0, 2)
+      write(8, '(1x,a,2x,4(f8.5,a,i4,a),a)') '    ', (v(1, k + a), '(', esd(s(k + a) * 100000.0), ') ', a = 3, 6), &
            ' <-- imaginary components'
     end if
   end do
@@ -75,11 +75,11 @@ program phase_blocks
       write(7, '(1x,8x,2(3f8.3,1x))') (v(a, k) * dg, d(k) * dg, s(k) * dg, k = 7, 8)
     end if
     write(8, '(1x,a,1x,3(f8.5,a,i4,a),2(f6.3,a,i3,a),i4)') lab(a), &
-         (v(a, k), '(', int(s(k) * 100000.0), ') ', k = 1, 3), (v(a, k), '(', int(s(k) * 1000.0), ') ', k = 4, 5), 2
+         (v(a, k), '(', esd(s(k) * 100000.0), ') ', k = 1, 3), (v(a, k), '(', esd(s(k) * 1000.0), ') ', k = 4, 5), 2
     if (a == 1) then
-      write(8, '(a,2(f8.5,a,i4,a))') '        ', (v(a, k), '(', int(s(k) * 100000.0), ') ', k = 7, 8)
+      write(8, '(a,2(f8.5,a,i4,a))') '        ', (v(a, k), '(', esd(s(k) * 100000.0), ') ', k = 7, 8)
     else
-      write(8, '(a,2(f8.3,a,i4,a))') '        ', (v(a, k) * dg, '(', int(s(k) * 57295.77951308232), ') ', k = 7, 8)
+      write(8, '(a,2(f8.3,a,i4,a))') '        ', (v(a, k) * dg, '(', esd(s(k) * 57295.77951308232), ') ', k = 7, 8)
     end if
   end do
   write(7, '(a)') ''
@@ -135,4 +135,7 @@ program phase_blocks
   write(8, '(8x,a,f10.4,a,f10.4,a,/)') 'Magnetic Vaviru: ', v(1, 19) + v(1, 21), ' (+/- ', s(19) + s(21), &
        ') Bohr magnetons'
   close(7); close(8)
+contains
+
+  include '../esd_digits.inc'
 end program phase_blocks

@@ -58,13 +58,13 @@ program magnetic_blocks
   ! M1 with its imaginary part
   a = 1
   write(8, '(1x,a,1x,3(f7.3,''('',i3,'')'',1x),2x,2(f7.4,''('',i4,'')'',3x))') lab(a), &
-       (v(a, k), int(s(k) * 1000.0), k = 6, 8), 3.5, int(0.00123 * 10000.0), v(a, 12), int(s(12) * 10000.0)
+       (v(a, k), esd(s(k) * 1000.0), k = 6, 8), 3.5, esd(0.00123 * 10000.0), v(a, 12), esd(s(12) * 10000.0)
   write(2, '(a,a,5f10.5)') 'MOMR ', lab(a), (v(a, k), k = 6, 8), 3.5, v(a, 12)
   write(2, '(a,5f10.5)') 'SIGM     ', (s(k), k = 6, 8), 0.00123, s(12)
   write(7, '(1x,a,2x,3(3f7.3,1x),2(f8.4,1x),3f7.4)') lab(a), (v(a, k), d(k), s(k), k = 6, 8), 3.5, 0.00123, &
        v(a, 12), d(12), s(12)
-  write(8, '(6x,3(f7.3,''('',i3,'')'',1x),2x,f7.4,''('',i4,'')'',a)') (v(a, k), int(s(k) * 1000.0), k = 9, 11), &
-       1.25, int(0.0456 * 10000.0), '-> Imag. components'
+  write(8, '(6x,3(f7.3,''('',i3,'')'',1x),2x,f7.4,''('',i4,'')'',a)') (v(a, k), esd(s(k) * 1000.0), k = 9, 11), &
+       1.25, esd(0.0456 * 10000.0), '-> Imag. components'
   write(2, '(a,a,4f10.5)') 'MOMI ', lab(a), (v(a, k), k = 9, 11), 1.25
   write(2, '(a,4f10.5)') 'SIGM     ', (s(k), k = 9, 11), 0.0456
   write(7, '(9x,3(3f7.3,1x),2(f8.4,1x),3f7.4,a)') (v(a, k), d(k), s(k), k = 9, 11), 1.25, 0.0456, &
@@ -72,7 +72,7 @@ program magnetic_blocks
   ! M2 without one; sM = 1.5 as computed, its summary field widened to I5
   a = 2
   write(8, '(1x,a,1x,3(f7.3,''('',i3,'')'',1x),2x,f7.4,''('',i5,'')'',3x,f7.4,''('',i4,'')'',3x)') lab(a), &
-       (v(a, k), int(s(k) * 1000.0), k = 6, 8), 4.5, int(1.5 * 10000.0), v(a, 12), int(s(12) * 10000.0)
+       (v(a, k), esd(s(k) * 1000.0), k = 6, 8), 4.5, esd(1.5 * 10000.0), v(a, 12), esd(s(12) * 10000.0)
   write(2, '(a,a,5f10.5)') 'MOMR ', lab(a), (v(a, k), k = 6, 8), 4.5, v(a, 12)
   write(2, '(a,5f10.5)') 'SIGM     ', (s(k), k = 6, 8), 1.5, s(12)
   write(7, '(1x,a,2x,3(3f7.3,1x),2(f8.4,1x),3f7.4)') lab(a), (v(a, k), d(k), s(k), k = 6, 8), 4.5, 1.5, &
@@ -102,7 +102,7 @@ program magnetic_blocks
        '          Mx      sMx      My      sMy      Mz      sMz'
   write(7, '(1x,a,2x,3(3f8.3,1x),3f7.4)') lab(a), (v(a, k), d(k), s(k), k = 6, 8), v(a, 12), d(12), s(12)
   write(8, '(1x,a,1x,3(f8.3,''('',f6.3,'')'',1x),2x,f7.4,''('',i4,'')'')') lab(a), (v(a, k), s(k), k = 6, 8), &
-       v(a, 12), int(s(12) * 10000.0)
+       v(a, 12), esd(s(12) * 10000.0)
   write(2, '(a,a,4f10.5)') 'SPHR ', lab(a), (v(a, k), k = 6, 8), v(a, 12)
   write(2, '(a,4f10.5)') 'SIGM     ', (s(k), k = 6, 8), s(12)
   write(8, '(1x,a,1x,3(f8.3,''('',f6.3,'')'',1x))') '    ', 1.1, 0.011, 2.2, 0.022, 3.3, 0.033
@@ -146,9 +146,9 @@ program magnetic_blocks
        (v(a, k), d(k), s(k), k = 13, 15), v(a, 12), d(12), s(12)
   write(8, '(3x,a,3(1x,a,i1,a,f9.4,a,i4,a),/,9x,3(1x,a,i1,a,f9.4,a,i4,a),/,9x,3(1x,a,i1,a,f9.4,a,i4,a),/,' // &
        '10x,a,f9.4,a,i4,a)') lab(a), &
-       ('C', k - 5, '=', v(a, k), '(', nint(s(k) * 10000.0), ')', k = 6, 11), &
-       ('C', k - 6, '=', v(a, k), '(', nint(s(k) * 10000.0), ')', k = 13, 15), &
-       'Phase/2pi=', v(a, 12), '(', nint(s(12) * 10000.0), ')'
+       ('C', k - 5, '=', v(a, k), '(', esd(s(k) * 10000.0), ')', k = 6, 11), &
+       ('C', k - 6, '=', v(a, k), '(', esd(s(k) * 10000.0), ')', k = 13, 15), &
+       'Phase/2pi=', v(a, 12), '(', esd(s(12) * 10000.0), ')'
   close(7); close(8)
 
   ! ------------------------------------------------------------- user-defined parameters
@@ -169,4 +169,7 @@ program magnetic_blocks
   write(8, '(1x,a,6(1x,f9.4),/,9x,6(1x,f9.4),/,9x,4(1x,f9.4),/,9x,4(1x,f9.4))') lab(a), (v(a, k), k = 6, 11), &
        (s(k), k = 6, 11), (v(a, k), k = 12, 15), (s(k), k = 12, 15)
   close(7); close(8)
+contains
+
+  include '../esd_digits.inc'
 end program magnetic_blocks

@@ -138,7 +138,7 @@ program two_cycle_listing
     do i = 1, nat
       if (listing /= 0) write(out, '(1X,A,2X,5(3F8.5,1X))') labels(i), (av(k, i), ad(k, i), ae(k, i), k = 1, 5)
       if (final /= 0) write(sum, '(1X,A,1X,3(F8.5,"(",I4,") "),2(F6.3,"(",I3,") "),I4)') labels(i), &
-          (av(k, i), int(ae(k, i) * 100000.0), k = 1, 3), (av(k, i), int(ae(k, i) * 1000.0), k = 4, 5), mults(i)
+          (av(k, i), esd(ae(k, i) * 100000.0), k = 1, 3), (av(k, i), esd(ae(k, i) * 1000.0), k = 4, 5), mults(i)
     end do
     if (level == 1) then
       if (listing /= 0) then
@@ -264,6 +264,8 @@ program two_cycle_listing
   close(sum)
 
 contains
+
+  include '../esd_digits.inc'
 
   ! The distance restraints and their summary, on one unit.
   subroutine distance_block(unit)
