@@ -105,12 +105,14 @@ TEST(Refx_Program, RunsAJobToItsEnd) {
 // reflection; the rewritten control file starts a second run at the refined values: its first
 // cycle's residual is the last one of the first run within 1 %, it converges, with the same
 // global Chi2 within 1 %. Each run fixes at its start, from its starting values, the
-// reflections that contribute to each point (Ias 0: ordered in cycle 1), the list's upper limit
-// and every reflection's Lorentz-polarisation factor; and Eps 0.01 asks for shifts below a
-// hundredth of a deviation, while the file's five decimals round x(Pb), deviation 0.00002,
-// by up to a quarter of one. A profile is cut at Wdt widths from its peak, so a point at the
-// edge of a window, in the first run the point at 28.52 degrees under the (1 0 2) peak, can
-// leave the last shifts alternating between two states that differ by that point alone.
+// reflections that contribute to each point (Ias 0: ordered in cycle 1) and the list's upper
+// limit; and Eps 0.01 asks for shifts below a hundredth of a deviation, while the file's five
+// decimals round x(Pb), deviation 0.00002, by up to a quarter of one. A profile is cut at Wdt
+// widths from its peak, so a point at the edge of a window, in the first run the point at
+// 28.52 degrees under the (1 0 2) peak, can leave the last shifts alternating between two
+// states that differ by that point alone: the zero point moves by +-0.02 deviations for a cycle
+// or two (a third run from the file written by the second does so already with the Lorentz
+// factors of the starting cell).
 TEST(Refx_Program, RefinedControlFileStartsTheNextRunAtItsEnd) {
     test_support::Scratch_Directory dir("refx_golden", true);
     Copy_Example("pbso4", true, 30);
@@ -169,7 +171,7 @@ TEST(Refx_Program, RefinedControlFileStartsTheNextRunAtItsEnd) {
     ASSERT_NE(converged, std::string::npos);
     const std::size_t cycle = listing.rfind(" => CYCLE No.: ", converged);
     ASSERT_NE(cycle, std::string::npos);
-    EXPECT_LE(std::stoi(listing.substr(cycle + 15, 5)), 2);
+    EXPECT_LE(std::stoi(listing.substr(cycle + 15, 5)), 4);
     const std::vector<double> second = Residuals(listing);
     ASSERT_FALSE(second.empty());
     EXPECT_NEAR(second.front(), first.back(), 0.01 * first.back());
