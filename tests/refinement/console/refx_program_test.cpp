@@ -256,6 +256,43 @@ TEST(Refx_Program, TheRewriteKeepsTheUsersOutputSwitches) {
     }
 }
 
+// What `refx --help` says of the control file, the sequence record and the CIF, run as it
+// says: Rcf 0 keeps code.rcf; a data file named on the command line writes code.rcf back and
+// code.seq, and no CIF even where the file asks for one (Rpa -1).
+TEST(Refx_Program, TheHelpSaysWhichFilesARunWrites) {
+    test_support::Scratch_Directory dir("refx_help_files", true);
+    ASSERT_EQ(Run_Refx({"--help"}), 0);
+    const std::string help = test_support::Read_File("stdout.txt");
+    EXPECT_FALSE(Contains(help, "when the control file sets Rcf")) << help;
+    EXPECT_TRUE(Contains(help, "code.rcf with Rcf 1")) << help;
+    EXPECT_TRUE(Contains(help, "named on the command line sets Rcf 1")) << help;
+    EXPECT_TRUE(Contains(help, "code.seq gets the run's record, no CIF")) << help;
+    struct Case {
+        std::vector<std::string> args;
+        const char* rpa;
+        bool rewritten, sequence;
+    };
+    const Case cases[] = {
+        {{"pbso4"}, " 0", false, false},
+        {{"pbso4"}, "-1", false, false},
+        {{"pbso4", "pbso4.dat"}, " 0", true, true},
+        {{"pbso4", "pbso4.dat"}, "-1", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.args.size()) + " words, Rpa " + c.rpa);
+        test_support::Scratch_Directory run("refx_help_run", true);
+        Copy_Example("pbso4");
+        // Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana, Rcf 0
+        ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", std::string("   0   0   1   0   0   0   0   0   0   0   0  ") + c.rpa +
+                                                      "   0   0   0   0   0"));
+        const std::string original = test_support::Read_File("pbso4.rcf");
+        ASSERT_EQ(Run_Refx(c.args, "\n"), 0) << test_support::Read_File("stdout.txt");
+        EXPECT_EQ(test_support::Read_File("pbso4.rcf") != original, c.rewritten);
+        EXPECT_EQ(fs::exists("pbso4.seq"), c.sequence);
+        EXPECT_EQ(fs::exists("pbso4.cif"), std::string(c.rpa) == "-1" && c.args.size() == 1);
+    }
+}
+
 TEST(Refx_Program, ChiSquareRecomputedFromTheProfileFile) {
     test_support::Scratch_Directory dir("refx_prf_chi2", true);
     Copy_Example("pbso4", true, 10);
