@@ -18,6 +18,7 @@
 #include "refinement/cycle/normal_equations.hpp"
 #include "refinement/cycle/parameter_bounds.hpp"
 #include "refinement/cycle/point_blocks.hpp"
+#include "refinement/cycle/reflection_work.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -528,6 +529,27 @@ void growth_end(Refinement_Job& job, int c, float chi2, int& end_flag, bool sett
     end_flag = 1;
 }
 
+// The cycle left values that cannot be computed: parameters whose derivatives vanished after
+// an earlier cycle gave them some (the profile or the structure factors of these values are
+// not finite, and the calculation drops them), or shifts and variances that are not finite.
+// The run ends with status 1 and writes no control file, CIF or results of these values.
+void non_finite_end(Refinement_Job& job, int c, const std::vector<int>& vanished, const std::vector<int>& not_finite,
+                    int& end_flag) {
+    const auto lines = [&](const std::string& lead, const std::vector<int>& numbers) {
+        for (const std::string& line : Parameter_Name_Lines(job, lead, numbers)) divergence_line(line);
+    };
+    divergence_line(" ==> The model cannot be computed at cycle " + std::to_string(c) +
+                    ": the values reached are not finite or have no effect any more");
+    if (!vanished.empty())
+        lines("  -> no derivative left (the calculation is not finite there):", vanished);
+    if (!not_finite.empty()) lines("  -> shift or standard deviation not finite for:", not_finite);
+    divergence_line("  -> no control file, CIF or results are written with these values: start the parameters "
+                    "nearer their values (the scale first), fix some, or lower the relaxation factors");
+    Show_Stop_Warning(" The model cannot be computed: values not finite!! ", 0);
+    job.Cycle_Loop_State.End_Cause = "values not finite at cycle " + std::to_string(c);
+    end_flag = 1;
+}
+
 void singular_end(Refinement_Job& job, int c, int a, float chi2, int& end_flag) {
     if (chi2_grew(job.Cycle_Loop_State, c, chi2)) {
         growth_end(job, c, chi2, end_flag);
@@ -667,10 +689,29 @@ bool solve_cycle(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Re
         singular_end(job, c, 1, chi2, end_flag);
         return false;
     }
+    // Parameters an earlier cycle gave a derivative and this one none. Where a phase's scale
+    // is among them, the phase's whole calculated pattern has dropped out: its profile or its
+    // structure factors are not finite at the values reached (a decay term below zero, a cell
+    // far off), and the calculation leaves them out. The run cannot go on from there. Other
+    // terms that lose their effect are held as before (a term with bounds is carried away).
+    std::vector<int> vanished;
+    bool scale_vanished = false;
+    const std::vector<Bounded_Parameter> bounded = Bounded_Parameters(job, npar);
+    for (int a = 1; a <= npar; ++a) {
+        const bool had = std::size_t(a - 1) < state.Had_Derivative.size() && state.Had_Derivative[std::size_t(a - 1)] != 0;
+        if (!had || rjac(job, a, a) >= No_Derivative_Diagonal) continue;
+        vanished.push_back(a);
+        for (int n = 1; n <= std::clamp(job.Job.NPATT, 0, Max_Patterns); ++n)
+            for (int ph = 1; ph <= std::clamp(job.Job.Nph, 0, Max_Phases); ++ph) {
+                const Phase_Pattern_Record& pp = pattern(job, n).Phase[std::size_t(ph - 1)];
+                if (pp.Contribution != 0 && Decoded(job, pp.Profile_Code[0], pp.Profile_Param_Number[0]).number == a)
+                    scale_vanished = true;
+            }
+    }
+    if (!scale_vanished) vanished.clear();
     state.Held.clear();
     state.Pushing_At_Bounds.clear();
     state.Carried_Away.clear();
-    const std::vector<Bounded_Parameter> bounded = Bounded_Parameters(job, npar);
     const float scale = std::max(1.0f, chi2);
     std::vector<Wanted_Value> wanted;
     if (npar > 0) {
@@ -683,6 +724,23 @@ bool solve_cycle(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Re
         for (int b = 1; b <= npar; ++b)
             for (int a = 1; a <= npar; ++a) rjac(job, a, b) *= scale;
         state.Conditioning.Variance_Scale = double(scale);
+        // A held parameter has no shift and a NaN variance by design; any other must have both.
+        std::vector<int> not_finite;
+        const std::vector<int> undetermined = Undetermined_Numbers(state.Held);
+        const auto among = [](const std::vector<int>& list, int a) {
+            return std::find(list.begin(), list.end(), a) != list.end();
+        };
+        for (int a = 1; a <= npar; ++a) {
+            const bool without_variance = among(undetermined, a) || among(state.Conditioning.Undetermined, a) ||
+                                          std::any_of(state.Held.begin(), state.Held.end(),
+                                                      [a](const Held_Parameter& h) { return h.Number == a; });
+            if (!std::isfinite(vx(job, a)) || (!without_variance && !std::isfinite(rjac(job, a, a))))
+                not_finite.push_back(a);
+        }
+        if (!vanished.empty() || !not_finite.empty()) {
+            non_finite_end(job, c, vanished, not_finite, end_flag);
+            return false;
+        }
         if (!state.Held.empty()) report_held(job, c, state.Held);
         if (state.Conditioning.Near_Singular) report_conditioning(job, c, state.Conditioning);
     }

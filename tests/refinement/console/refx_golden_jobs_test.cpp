@@ -363,6 +363,51 @@ TEST(Refx_Golden_Jobs, RerunFromTheWrittenFileStartsWhereTheRunEnded) {
     }
 }
 
+// Nickel on one time-of-flight bank with the scale started at 0.1 where the data want 207:
+// the first cycle takes beta0 below zero and a to 4.80 A, where the back-to-back profile is
+// not finite and the phase drops out of the calculation, so that every phase parameter loses
+// its derivative. The run stops there with status 1 and says so; it writes no control file
+// (the user's stays as it was, also with a data file named on the command line, which asks
+// for the rewrite), no CIF (Rpa -1), no sequence record and no results with values that are
+// not numbers. It once ended "Convergence reached", status 0, with a = 4.80378(NaN) in the
+// summary and the values written over the control file. Its listing gives the background's
+// origin, 10000 microseconds, in full.
+TEST(Refx_Golden_Jobs, TimeOfFlightRunThatCannotBeComputedStopsAndWritesNothing) {
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "tof_not_finite";
+    struct Case {
+        std::vector<std::string> args;
+        const char* rpa;
+    };
+    const Case cases[] = {{{"ni", "ni_tof.dat"}, " 0"}, {{"ni"}, "-1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        test_support::Scratch_Directory dir("refx_golden_not_finite", true);
+        std::string rcf = test_support::Read_File(data / "ni.rcf");
+        // Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
+        Replace_Once(rcf, "   0   0   1   0   1   0   0   0   0   3   0  -1",
+                     std::string("   0   0   1   0   1   0   0   0   0   3   0  ") + c.rpa);
+        std::ofstream("ni.rcf", std::ios::binary) << rcf;
+        fs::copy_file(data / "ni_tof.dat", c.args.size() == 1 ? "ni.dat" : "ni_tof.dat");
+
+        EXPECT_EQ(Run_Refx(c.args, "run.txt"), 1);
+        const std::string screen = test_support::Read_File("run.txt");
+        EXPECT_NE(screen.find("==> The model cannot be computed at cycle 2"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Beta0_ph1_pat1"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("Convergence reached"), std::string::npos);
+        EXPECT_EQ(screen.find("Normal end"), std::string::npos);
+        EXPECT_EQ(test_support::Read_File("ni.rcf"), rcf);
+        EXPECT_FALSE(fs::exists("ni.new"));
+        EXPECT_FALSE(fs::exists("ni.cif"));
+        EXPECT_FALSE(fs::exists("ni.seq"));
+        const std::string summary = test_support::Read_File("ni.sum");
+        EXPECT_EQ(summary.find("NaN"), std::string::npos) << summary;
+        EXPECT_EQ(summary.find("RESULTS OF REFINEMENT"), std::string::npos);
+        EXPECT_NE(summary.find("==> The model cannot be computed at cycle 2"), std::string::npos);
+        EXPECT_NE(test_support::Read_File("ni.out").find(" => Origin of polynomial at 2theta/TOF/E(KeV):    10000.000  \n"),
+                  std::string::npos);
+    }
+}
+
 // The weight fractions of the same job and their deviations, with the control file written
 // back (Rcf 1) and not (Rcf 0): the deviations are the propagation of the scale factors'
 // covariance and the volumes' deviations (Hill and Howard), computed here from the inverse of
