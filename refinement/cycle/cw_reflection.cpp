@@ -153,9 +153,11 @@ struct CW_Kind : Reflection_Kind_Defaults {
 
     // Position with the phase's shift model and the reflection's own shift.
     void Position(Refinement_Job& job, const Reflection_Context& r) {
+        auto& ref = job.Reflection_Arrays;
         const Pattern_Record& pat = *r.pattern;
         position = r.o[2] + r.shift + two_theta;
-        Move_Reflection(job, r.ph, r.n, wave, r.row, r.col, 1.0f / std::sqrt(r.q), position);
+        ref.REFS(r.row, 1, r.col) = position;
+        ref.REFS(r.row, 3, r.col) = 1.0f / std::sqrt(r.q);
         asymmetry = position <= pat.AsyLim;
         c_sys = pat.Job_Ilo_Switch ? cos_2t : cos_t;
         p_sys = position + pat.Pattern_Value[Place_SyCos - 1] * c_sys + pat.Pattern_Value[Place_SySin - 1] * sin_2t;

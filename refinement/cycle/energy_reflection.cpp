@@ -87,8 +87,10 @@ struct Energy_Kind : Reflection_Kind_Defaults {
     float Shift_Argument() const { return inv_d; }
 
     void Position(Refinement_Job& job, const Reflection_Context& r) {
+        auto& ref = job.Reflection_Arrays;
         position = r.shift + e_k;
-        Move_Reflection(job, r.ph, r.n, r.code.Wavelength, r.row, r.col, d, position);
+        ref.REFS(r.row, 1, r.col) = position;
+        ref.REFS(r.row, 3, r.col) = d;
     }
 
     void Widths(Refinement_Job& job, const Reflection_Context& r, int& neg_g, int& neg_l) {

@@ -10,7 +10,6 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
-#include "refinement/cycle/reflection_pipeline.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -207,6 +206,7 @@ struct PV_Reflection {
 
     // Strain, size and shift; the position.
     void Broadening_And_Position(Refinement_Job& job) {
+        auto& ra = job.Reflection_Arrays;
         Refinement_Broadening::STRAIN(job, n, k, h, kk, l, p, dst, q, form, &e);
         Refinement_Broadening::Size_Broadening_Harmonics(job, n, k, t, h, kk, l, p, sz, q, form, &z);
         hss = std::sqrt(std::fabs(dst));
@@ -216,7 +216,8 @@ struct PV_Reflection {
         YL = value(Slot_Y) + sp[4] + sz;
         Refinement_Broadening::Reflection_Peak_Shift(job, n, k, t, h, kk, l, p, tn, shift, q, form, &sh_d);
         two_theta = sp[2] + shift + Two_Theta_Per_Radian * theta;
-        Move_Reflection(job, p, n, t, r, c, std::sqrt(1.0f / q), two_theta);
+        ra.REFS(r, 1, c) = two_theta;
+        ra.REFS(r, 3, c) = std::sqrt(1.0f / q);
         asy = two_theta <= pat->AsyLim;
     }
 

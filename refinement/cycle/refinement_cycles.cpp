@@ -18,6 +18,7 @@
 #include "refinement/cycle/normal_equations.hpp"
 #include "refinement/cycle/parameter_bounds.hpp"
 #include "refinement/cycle/point_blocks.hpp"
+#include "refinement/cycle/reflection_order.hpp"
 #include "refinement/cycle/reflection_work.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -26,6 +27,9 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/agreement_factors.hpp"
+#include "refinement/setup/lorentz_factor.hpp"
+#include "refinement/setup/powder_reflections.hpp"
+#include "refinement/setup/reflection_profile.hpp"
 
 namespace Refinement_Cycle {
 
@@ -137,9 +141,52 @@ const Block_Routine* block_routine(void (*point)(Refinement_Job&, int, int, floa
     return nullptr;
 }
 
+// The stored intensity factor of every reflection of pattern p computed again where the
+// reflection now lies: its Lorentz-polarisation-absorption factor at the d-spacing and position
+// the last cycle's preparation left (REFS columns 4 and 2), times the moment and layer factors
+// the reflection list gave it and its multiplicity. So the intensities follow the cell, the wavelength and the
+// shifts as the cycles move them, and a run from the control file it writes back starts where
+// it ended, not at the factors of the starting cell. The preparation of a cycle leaves the
+// factor as it stands, so that the derivatives of the cycle are those of its calculation.
+void refresh_intensity_factors(Refinement_Job& job, int p) {
+    const Pattern_Record& pr = pattern(job, p);
+    if (pr.Uni < 0 || pr.Uni > 2) return;
+    auto& ref = job.Reflection_Arrays;
+    if (!ref.REFS.Allocated || p > ref.REFS.Columns || p > ref.IREFS.Columns) return;
+    int nref = 0;
+    for (int ph = 1; ph <= std::clamp(job.Job.Nph, 0, Max_Phases); ++ph)
+        nref += std::max(pr.Phase[std::size_t(ph - 1)].Reflection_Count, 0);
+    nref = int(std::min<std::int64_t>({nref, ref.REFS.Rows, ref.IREFS.Rows}));
+    const std::int64_t col = p - 1;
+    for (int k = 1; k <= nref; ++k) {
+        const std::int64_t row = k - 1;
+        const Reflection_Code_Fields code = Split_Reflection_Code(ref.IREFS(row, col));
+        if (code.Phase < 1 || code.Phase > std::min(job.Job.Nph, Max_Phases)) continue;
+        const Phase_Record& phase = job.Phase[std::size_t(code.Phase - 1)];
+        const int irf = pr.Phase[std::size_t(code.Phase - 1)].Irf;
+        float moment = 1.0f;
+        if (irf == 0 || irf == -1) moment = Refinement_Setup::Generated_Moment_Factor(phase);
+        else if (std::abs(irf) > 3) continue;  // no list of this pattern's own
+        std::array<float, 3> v = {float(code.H), float(code.K), float(code.L)};
+        const int vk = ref.IHKL(row, col);
+        if (vk >= 1 && vk <= std::min(phase.Nvk, Max_Operators))
+            for (std::size_t i = 0; i < 3; ++i) v[i] += phase.Propagation_Vectors[std::size_t(vk - 1)][i];
+        float factor = 0.0f;
+        if (!Refinement_Setup::Reflection_Intensity_Factor(job, code.Phase, p, code.Wavelength == 2 ? 2 : 1,
+                                                           ref.REFS(row, 3, col), ref.REFS(row, 1, col), factor))
+            continue;
+        ref.REFS(row, 2, col) =
+            factor * moment * Refinement_Setup::Layer_Intensity_Factor(phase, v) * float(ref.MLT(row, col));
+    }
+}
+
 void profile_pass(Refinement_Job& job, int c) {
     const int maxreflx = job.Refinement_Limits.MaxREFLX;
     auto profile_pattern = [&job](int p) { return pattern(job, p).Pattern_Flag != 0 && !pattern(job, p).Int; };
+
+    if (c > 1)
+        for (int p = 1; p <= patterns(job); ++p)
+            if (profile_pattern(p)) refresh_intensity_factors(job, p);
 
     for (int p = 1; p <= patterns(job); ++p)
         if (profile_pattern(p) && (job.Job.Ias == 1 || c == 1))

@@ -35,23 +35,8 @@
 #include "refinement/model/phase_kind.hpp"
 #include "refinement/model/refinement_codes.hpp"
 #include "refinement/model/refinement_job.hpp"
-#include "refinement/setup/lorentz_factor.hpp"
 
 namespace Refinement_Cycle {
-
-// A reflection put at its position and d-spacing of this cycle (REFS columns 2 and 4, 0-based
-// row and column): its intensity factor (column 3), whose Lorentz factor depends on where the
-// reflection lies, moves with it, so that the intensities stand where the cell and the
-// wavelength put the peaks and not where the reflection list was built.
-inline void Move_Reflection(Refinement_Model::Refinement_Job& job, int phase, int pattern, int w, std::int64_t row,
-                            std::int64_t col, float d, float position) {
-    auto& ref = job.Reflection_Arrays;
-    float& factor = ref.REFS(row, 2, col);
-    factor = Refinement_Setup::Moved_Intensity_Factor(job, phase, pattern, w, factor, ref.REFS(row, 3, col),
-                                                      ref.REFS(row, 1, col), d, position);
-    ref.REFS(row, 1, col) = position;
-    ref.REFS(row, 3, col) = d;
-}
 
 // What the shared steps know of the reflection in preparation, and what the kind's steps read.
 struct Reflection_Context {

@@ -11,7 +11,6 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/calc/structure_factors.hpp"
-#include "refinement/cycle/reflection_pipeline.hpp"
 #include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -293,6 +292,7 @@ struct Routine_Reflection {
     // 180 exactly, where the tangent is infinite).
     bool Bragg_Angle(Refinement_Job& job) {
         auto& par = job.Parameter_Arrays;
+        auto& ref = job.Reflection_Arrays;
         h = hr[0], kk = hr[1], l = hr[2];
         for (int j = 0; j < 6; ++j) metric[std::size_t(j)] = Profile_Quantity(*pp, Slot_Metric + j);
         mA = metric[0].value, mB = metric[1].value, mC = metric[2].value;
@@ -314,7 +314,8 @@ struct Routine_Reflection {
         cos_2t = std::cos(2.0f * theta);
 
         two_theta = Two_Theta_Degrees * theta;
-        Move_Reflection(job, p, n, wavelength, std::int64_t(r), std::int64_t(c), std::sqrt(1.0f / Q), two_theta);
+        ref.REFS(r, 1, c) = two_theta;
+        ref.REFS(r, 3, c) = std::sqrt(1.0f / Q);
         asy = two_theta <= pat->AsyLim;
         return true;
     }

@@ -188,7 +188,8 @@ struct TOF_Kind : Reflection_Kind_Defaults {
         case 7: position = r.shift + sl_i + o[2] + dtt1 * d; break;
         default: break;
         }
-        Move_Reflection(job, r.ph, r.n, 1, r.row, r.col, d, position);
+        ref.REFS(r.row, 1, r.col) = position;
+        ref.REFS(r.row, 3, r.col) = d;
         ref.REFS(r.row, 4, r.col) = alpha;
         ref.REFS(r.row, 5, r.col) = beta;
     }

@@ -163,34 +163,23 @@ float Lorentz_Polarization_Absorption_Factor(const Refinement_Job& job, int phas
     return F;
 }
 
-namespace {
-
-// The factor at d-spacing d and position p of a kind's stored values: at constant wavelength
-// the Bragg angle of d and the component's wavelength, in time of flight and energy d itself.
-// False where d gives no factor (no angle, no finite value).
-bool factor_at(const Refinement_Job& job, int phase, int pattern, int w, float d, float p, float& f) {
+bool Reflection_Intensity_Factor(const Refinement_Job& job, int phase, int pattern, int w, float d, float position,
+                                 float& factor) {
     if (!(d > 0.0f) || !std::isfinite(d)) return false;
     const Pattern_Record& pat = pattern_of(job, pattern);
+    float f = 0.0f;
     if (pat.Uni == 1 || pat.Uni == 2) {
-        f = Lorentz_Polarization_Absorption_Factor(job, phase, pattern, d, 0.0f, 0.0f, p, w);
+        f = Lorentz_Polarization_Absorption_Factor(job, phase, pattern, d, 0.0f, 0.0f, position, w);
     } else {
         const float lambda = w == 2 ? pat.Lambda2 : pat.Lambda1;
         const float sin_theta = 0.5f * lambda / d, sin2 = sin_theta * sin_theta;
         if (!(sin2 >= 1.0e-10f && sin2 < 1.0f)) return false;
-        f = Lorentz_Polarization_Absorption_Factor(job, phase, pattern, sin2, sin_theta, std::sqrt(1.0f - sin2), p, w);
+        f = Lorentz_Polarization_Absorption_Factor(job, phase, pattern, sin2, sin_theta, std::sqrt(1.0f - sin2), position,
+                                                   w);
     }
-    return std::isfinite(f);
-}
-
-}  // namespace
-
-float Moved_Intensity_Factor(const Refinement_Job& job, int phase, int pattern, int w, float stored, float d_was,
-                             float position_was, float d_now, float position_now) {
-    if (d_was == d_now && position_was == position_now) return stored;
-    float was = 0.0f, now = 0.0f;
-    if (!factor_at(job, phase, pattern, w, d_was, position_was, was) || was == 0.0f) return stored;
-    if (!factor_at(job, phase, pattern, w, d_now, position_now, now)) return stored;
-    return stored * (now / was);
+    if (!std::isfinite(f)) return false;
+    factor = f;
+    return true;
 }
 
 }  // namespace Refinement_Setup
