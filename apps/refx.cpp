@@ -23,7 +23,10 @@ constexpr runtime::Program_Usage Usage{
     "                              (default: $REFINORA_THREADS, else every core)",
     "reads:  code.rcf (the control file), the data file, refinora.dim (current folder, else $REFINORA)\n"
     "writes: code.sum, code.out, code.prf and the other files the control file asks for;\n"
-    "        code.rcf itself when the control file sets Rcf",
+    "        the refined values back into code.rcf with Rcf 1 (into code.new with Rcf 2, or\n"
+    "        when the final Chi2 exceeds 1.2 times the one the file records); a data file\n"
+    "        named on the command line sets Rcf 1 (and Rpa -2 where the file gives -1 or 0)\n"
+    "        for that run: code.rcf is written back and code.seq gets the run's record, no CIF",
     "--threads=",
 };
 

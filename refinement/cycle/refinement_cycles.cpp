@@ -18,6 +18,8 @@
 #include "refinement/cycle/normal_equations.hpp"
 #include "refinement/cycle/parameter_bounds.hpp"
 #include "refinement/cycle/point_blocks.hpp"
+#include "refinement/cycle/reflection_order.hpp"
+#include "refinement/cycle/reflection_work.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -25,6 +27,9 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/agreement_factors.hpp"
+#include "refinement/setup/lorentz_factor.hpp"
+#include "refinement/setup/powder_reflections.hpp"
+#include "refinement/setup/reflection_profile.hpp"
 
 namespace Refinement_Cycle {
 
@@ -136,9 +141,52 @@ const Block_Routine* block_routine(void (*point)(Refinement_Job&, int, int, floa
     return nullptr;
 }
 
+// The stored intensity factor of every reflection of pattern p computed again where the
+// reflection now lies: its Lorentz-polarisation-absorption factor at the d-spacing and position
+// the last cycle's preparation left (REFS columns 4 and 2), times the moment and layer factors
+// the reflection list gave it and its multiplicity. So the intensities follow the cell, the wavelength and the
+// shifts as the cycles move them, and a run from the control file it writes back starts where
+// it ended, not at the factors of the starting cell. The preparation of a cycle leaves the
+// factor as it stands, so that the derivatives of the cycle are those of its calculation.
+void refresh_intensity_factors(Refinement_Job& job, int p) {
+    const Pattern_Record& pr = pattern(job, p);
+    if (pr.Uni < 0 || pr.Uni > 2) return;
+    auto& ref = job.Reflection_Arrays;
+    if (!ref.REFS.Allocated || p > ref.REFS.Columns || p > ref.IREFS.Columns) return;
+    int nref = 0;
+    for (int ph = 1; ph <= std::clamp(job.Job.Nph, 0, Max_Phases); ++ph)
+        nref += std::max(pr.Phase[std::size_t(ph - 1)].Reflection_Count, 0);
+    nref = int(std::min<std::int64_t>({nref, ref.REFS.Rows, ref.IREFS.Rows}));
+    const std::int64_t col = p - 1;
+    for (int k = 1; k <= nref; ++k) {
+        const std::int64_t row = k - 1;
+        const Reflection_Code_Fields code = Split_Reflection_Code(ref.IREFS(row, col));
+        if (code.Phase < 1 || code.Phase > std::min(job.Job.Nph, Max_Phases)) continue;
+        const Phase_Record& phase = job.Phase[std::size_t(code.Phase - 1)];
+        const int irf = pr.Phase[std::size_t(code.Phase - 1)].Irf;
+        float moment = 1.0f;
+        if (irf == 0 || irf == -1) moment = Refinement_Setup::Generated_Moment_Factor(phase);
+        else if (std::abs(irf) > 3) continue;  // no list of this pattern's own
+        std::array<float, 3> v = {float(code.H), float(code.K), float(code.L)};
+        const int vk = ref.IHKL(row, col);
+        if (vk >= 1 && vk <= std::min(phase.Nvk, Max_Operators))
+            for (std::size_t i = 0; i < 3; ++i) v[i] += phase.Propagation_Vectors[std::size_t(vk - 1)][i];
+        float factor = 0.0f;
+        if (!Refinement_Setup::Reflection_Intensity_Factor(job, code.Phase, p, code.Wavelength == 2 ? 2 : 1,
+                                                           ref.REFS(row, 3, col), ref.REFS(row, 1, col), factor))
+            continue;
+        ref.REFS(row, 2, col) =
+            factor * moment * Refinement_Setup::Layer_Intensity_Factor(phase, v) * float(ref.MLT(row, col));
+    }
+}
+
 void profile_pass(Refinement_Job& job, int c) {
     const int maxreflx = job.Refinement_Limits.MaxREFLX;
     auto profile_pattern = [&job](int p) { return pattern(job, p).Pattern_Flag != 0 && !pattern(job, p).Int; };
+
+    if (c > 1)
+        for (int p = 1; p <= patterns(job); ++p)
+            if (profile_pattern(p)) refresh_intensity_factors(job, p);
 
     for (int p = 1; p <= patterns(job); ++p)
         if (profile_pattern(p) && (job.Job.Ias == 1 || c == 1))
@@ -528,6 +576,27 @@ void growth_end(Refinement_Job& job, int c, float chi2, int& end_flag, bool sett
     end_flag = 1;
 }
 
+// The cycle left values that cannot be computed: parameters whose derivatives vanished after
+// an earlier cycle gave them some (the profile or the structure factors of these values are
+// not finite, and the calculation drops them), or shifts and variances that are not finite.
+// The run ends with status 1 and writes no control file, CIF or results of these values.
+void non_finite_end(Refinement_Job& job, int c, const std::vector<int>& vanished, const std::vector<int>& not_finite,
+                    int& end_flag) {
+    const auto lines = [&](const std::string& lead, const std::vector<int>& numbers) {
+        for (const std::string& line : Parameter_Name_Lines(job, lead, numbers)) divergence_line(line);
+    };
+    divergence_line(" ==> The model cannot be computed at cycle " + std::to_string(c) +
+                    ": the values reached are not finite or have no effect any more");
+    if (!vanished.empty())
+        lines("  -> no derivative left (the calculation is not finite there):", vanished);
+    if (!not_finite.empty()) lines("  -> shift or standard deviation not finite for:", not_finite);
+    divergence_line("  -> no control file, CIF or results are written with these values: start the parameters "
+                    "nearer their values (the scale first), fix some, or lower the relaxation factors");
+    Show_Stop_Warning(" The model cannot be computed: values not finite!! ", 0);
+    job.Cycle_Loop_State.End_Cause = "values not finite at cycle " + std::to_string(c);
+    end_flag = 1;
+}
+
 void singular_end(Refinement_Job& job, int c, int a, float chi2, int& end_flag) {
     if (chi2_grew(job.Cycle_Loop_State, c, chi2)) {
         growth_end(job, c, chi2, end_flag);
@@ -667,10 +736,29 @@ bool solve_cycle(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Re
         singular_end(job, c, 1, chi2, end_flag);
         return false;
     }
+    // Parameters an earlier cycle gave a derivative and this one none. Where a phase's scale
+    // is among them, the phase's whole calculated pattern has dropped out: its profile or its
+    // structure factors are not finite at the values reached (a decay term below zero, a cell
+    // far off), and the calculation leaves them out. The run cannot go on from there. Other
+    // terms that lose their effect are held as before (a term with bounds is carried away).
+    std::vector<int> vanished;
+    bool scale_vanished = false;
+    const std::vector<Bounded_Parameter> bounded = Bounded_Parameters(job, npar);
+    for (int a = 1; a <= npar; ++a) {
+        const bool had = std::size_t(a - 1) < state.Had_Derivative.size() && state.Had_Derivative[std::size_t(a - 1)] != 0;
+        if (!had || rjac(job, a, a) >= No_Derivative_Diagonal) continue;
+        vanished.push_back(a);
+        for (int n = 1; n <= std::clamp(job.Job.NPATT, 0, Max_Patterns); ++n)
+            for (int ph = 1; ph <= std::clamp(job.Job.Nph, 0, Max_Phases); ++ph) {
+                const Phase_Pattern_Record& pp = pattern(job, n).Phase[std::size_t(ph - 1)];
+                if (pp.Contribution != 0 && Decoded(job, pp.Profile_Code[0], pp.Profile_Param_Number[0]).number == a)
+                    scale_vanished = true;
+            }
+    }
+    if (!scale_vanished) vanished.clear();
     state.Held.clear();
     state.Pushing_At_Bounds.clear();
     state.Carried_Away.clear();
-    const std::vector<Bounded_Parameter> bounded = Bounded_Parameters(job, npar);
     const float scale = std::max(1.0f, chi2);
     std::vector<Wanted_Value> wanted;
     if (npar > 0) {
@@ -683,6 +771,23 @@ bool solve_cycle(Refinement_Job& job, int c, int npar, float chi2, Cycle_Loop_Re
         for (int b = 1; b <= npar; ++b)
             for (int a = 1; a <= npar; ++a) rjac(job, a, b) *= scale;
         state.Conditioning.Variance_Scale = double(scale);
+        // A held parameter has no shift and a NaN variance by design; any other must have both.
+        std::vector<int> not_finite;
+        const std::vector<int> undetermined = Undetermined_Numbers(state.Held);
+        const auto among = [](const std::vector<int>& list, int a) {
+            return std::find(list.begin(), list.end(), a) != list.end();
+        };
+        for (int a = 1; a <= npar; ++a) {
+            const bool without_variance = among(undetermined, a) || among(state.Conditioning.Undetermined, a) ||
+                                          std::any_of(state.Held.begin(), state.Held.end(),
+                                                      [a](const Held_Parameter& h) { return h.Number == a; });
+            if (!std::isfinite(vx(job, a)) || (!without_variance && !std::isfinite(rjac(job, a, a))))
+                not_finite.push_back(a);
+        }
+        if (!vanished.empty() || !not_finite.empty()) {
+            non_finite_end(job, c, vanished, not_finite, end_flag);
+            return false;
+        }
         if (!state.Held.empty()) report_held(job, c, state.Held);
         if (state.Conditioning.Near_Singular) report_conditioning(job, c, state.Conditioning);
     }

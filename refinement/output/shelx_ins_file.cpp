@@ -111,8 +111,10 @@ void Write_Shelx_Ins_File(Refinement_Job& job, int pattern) {
         const int n = std::abs(a.Pattern_Species[std::size_t(pattern - 1)][0]);
         const auto label = runtime::Fixed(a.Atom, 6);
         if (a.N_t == 2 && Phase_Kind_Of(ph) != Phase_Kind::Rigid_Body) {
-            const LTMD_Unit_Cell::Tensor6 beta = {a.Param[12], a.Param[13], a.Param[14],
-                                                  a.Param[15], a.Param[16], a.Param[17]};
+            // The betas with the atom's Biso, which the calculation applies together with them.
+            const LTMD_Unit_Cell::Tensor6 iso = LTMD_Unit_Cell::Beta_From_Biso(a.Param[3], ph.Cell);
+            const LTMD_Unit_Cell::Tensor6 beta = {a.Param[12] + iso[0], a.Param[13] + iso[1], a.Param[14] + iso[2],
+                                                  a.Param[15] + iso[3], a.Param[16] + iso[4], a.Param[17] + iso[5]};
             const LTMD_Unit_Cell::Tensor6 u = LTMD_Unit_Cell::U_From_Beta(beta, ph.Cell);
             // U11 and U22 in narrower fields, so that the "=" stands within SHELXL's 80 columns.
             f.Write("(A,1X,I2,1X,4F12.5,2F10.5,A)", label, n, a.Param[0], a.Param[1], a.Param[2], o, u[0], u[1],

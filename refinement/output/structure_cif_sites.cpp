@@ -122,8 +122,17 @@ Displacement Displacement_Of(const Refinement_Job& job, int phase, const Atom_Re
             sigma[i] = k != 0 ? Sigma_Of(job, k) : 0.0f;
         }
         const auto& cell = job.Phase[std::size_t(phase - 1)].Cell;
+        // The calculation applies the atom's Biso together with its betas: U is the tensor of
+        // both, the betas' plus the isotropic one of Biso / 8 pi^2, and the deviation of Biso
+        // adds in quadrature.
+        const LTMD_Unit_Cell::Tensor6 iso = LTMD_Unit_Cell::Beta_From_Biso(a.Param[Slot_Biso], cell);
+        const int kb = a.Param_Number[Slot_Biso];
+        const LTMD_Unit_Cell::Tensor6 iso_sigma =
+            LTMD_Unit_Cell::U_From_Beta(LTMD_Unit_Cell::Beta_From_Biso(kb != 0 ? Sigma_Of(job, kb) : 0.0f, cell), cell);
+        for (std::size_t i = 0; i < 6; ++i) beta[i] += iso[i];
         d.Uij = LTMD_Unit_Cell::U_From_Beta(beta, cell);
         d.Uij_Sigma = LTMD_Unit_Cell::U_From_Beta(sigma, cell);
+        for (std::size_t i = 0; i < 6; ++i) d.Uij_Sigma[i] = std::hypot(d.Uij_Sigma[i], iso_sigma[i]);
         // U_iso_or_equiv is a third of the trace of U in Cartesian axes; the mean of U11, U22
         // and U33 equals it only in a cell with right angles. The uncertainty stays the mean of
         // the diagonal ones.

@@ -163,4 +163,23 @@ float Lorentz_Polarization_Absorption_Factor(const Refinement_Job& job, int phas
     return F;
 }
 
+bool Reflection_Intensity_Factor(const Refinement_Job& job, int phase, int pattern, int w, float d, float position,
+                                 float& factor) {
+    if (!(d > 0.0f) || !std::isfinite(d)) return false;
+    const Pattern_Record& pat = pattern_of(job, pattern);
+    float f = 0.0f;
+    if (pat.Uni == 1 || pat.Uni == 2) {
+        f = Lorentz_Polarization_Absorption_Factor(job, phase, pattern, d, 0.0f, 0.0f, position, w);
+    } else {
+        const float lambda = w == 2 ? pat.Lambda2 : pat.Lambda1;
+        const float sin_theta = 0.5f * lambda / d, sin2 = sin_theta * sin_theta;
+        if (!(sin2 >= 1.0e-10f && sin2 < 1.0f)) return false;
+        f = Lorentz_Polarization_Absorption_Factor(job, phase, pattern, sin2, sin_theta, std::sqrt(1.0f - sin2), position,
+                                                   w);
+    }
+    if (!std::isfinite(f)) return false;
+    factor = f;
+    return true;
+}
+
 }  // namespace Refinement_Setup

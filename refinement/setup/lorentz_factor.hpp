@@ -1,7 +1,8 @@
 // The fixed geometric intensity factor of a powder reflection: Lorentz factor, sample
 // absorption of the geometry, illuminated fraction, layer factors and X-ray polarisation,
-// times the user's intensity correction (the pattern's .cor data). Computed once per
-// reflection when a reflection list is built and stored with the reflection.
+// times the user's intensity correction (the pattern's .cor data). Computed when a reflection
+// list is built and stored with the reflection; the refinement cycles compute it again where
+// the reflection has moved (Reflection_Intensity_Factor).
 #pragma once
 
 #include "refinement/model/refinement_job.hpp"
@@ -15,6 +16,14 @@ namespace Refinement_Setup {
 // k the wavelength component (1 or 2), which selects muR or 2nd-muR.
 float Lorentz_Polarization_Absorption_Factor(const Refinement_Model::Refinement_Job& job, int phase, int pattern, float x, float sin_theta, float cos_theta,
                                              float position, int k);
+
+// The factor of a reflection of phase `phase` in pattern `pattern`, component w, from what its
+// stored values say of where it lies: d-spacing d and stored position `position` (REFS
+// columns 4 and 2; at constant wavelength the Bragg angle of d and the component's
+// wavelength). False, with `factor` untouched, where d gives no factor (no Bragg angle, d not
+// positive, a value that is not finite).
+bool Reflection_Intensity_Factor(const Refinement_Model::Refinement_Job& job, int phase, int pattern, int w, float d,
+                                 float position, float& factor);
 
 // Time-of-flight Lorentz factor of a reflection of d-spacing d at time of flight `position`:
 // (1/2) b d^4 C(position), b = 2 sin(theta_bank) of the pattern, C the user correction.

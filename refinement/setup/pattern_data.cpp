@@ -50,10 +50,13 @@ void coefficient_block(const Pattern_Record& p, int first, std::string_view valu
     runtime::Write(Listing_Unit, "(6F12.2)", coefficient_codes(p, first, 6));
 }
 
+// The origin in F8.3, or where that cannot hold it (a time of flight of 10,000 microseconds
+// and more) in F12.3, the width the time-of-flight control file gives it.
 void polynomial_origin_lines(const Pattern_Record& p) {
-    runtime::Write(Listing_Unit, "(A,/,A,F8.3,A,/,6E12.5,/,6F12.2)", " => Background parameters and codes ==>",
-                   " => Origin of polynomial at 2theta/TOF/E(KeV): ", p.Bkpos, "  ", coefficients(p, 0, 6),
-                   coefficient_codes(p, 0, 6));
+    const bool fits = runtime::Format("(F8.3)", p.Bkpos).find('*') == std::string::npos;
+    runtime::Write(Listing_Unit, fits ? "(A,/,A,F8.3,A,/,6E12.5,/,6F12.2)" : "(A,/,A,F12.3,A,/,6E12.5,/,6F12.2)",
+                   " => Background parameters and codes ==>", " => Origin of polynomial at 2theta/TOF/E(KeV): ",
+                   p.Bkpos, "  ", coefficients(p, 0, 6), coefficient_codes(p, 0, 6));
 }
 
 void background_parameter_lines(const Pattern_Record& p) {

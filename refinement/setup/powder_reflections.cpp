@@ -355,6 +355,10 @@ void Apply_User_Dlim(const Pattern_Record& p, const Phase_Pattern_Record& pp, Ge
 
 }  // namespace
 
+float Generated_Moment_Factor(const Phase_Record& ph) {
+    return ph.Minus_K_Distinct == 'Y' && ph.Eff_Moment ? float(ph.Nvk) : 1.0f;
+}
+
 void Generate_Powder_Reflections(Refinement_Job& job, int pattern, int capacity, int phase) {
     Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
@@ -373,7 +377,7 @@ void Generate_Powder_Reflections(Refinement_Job& job, int pattern, int capacity,
     for (int i = 1; i < phase; ++i) g.atom_offset += job.Phase[std::size_t(i - 1)].Nat;
     const bool minus_k = ph.Minus_K_Distinct == 'Y';
     if (minus_k && ph.Eff_Moment) {
-        g.moment = float(ph.Nvk);
+        g.moment = Generated_Moment_Factor(ph);
         g.tolerance = 1.0e-5f;
         g.sum_test_only = true;
     }

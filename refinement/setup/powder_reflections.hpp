@@ -24,6 +24,11 @@ using Structure_Factor_Function = float (*)(Refinement_Model::Refinement_Job& jo
                                             int nat, int atom_offset, int cen, const std::array<float, 3>& v, float s2);
 inline thread_local Structure_Factor_Function Profile_Matching_Structure_Factor = nullptr;
 
+// The moment factor the generator gives the stored intensity factor of a phase's reflections:
+// the number of propagation vectors for a phase whose -k are distinct and that takes the
+// effective moment, else 1 (a reflection-list file gives 1).
+float Generated_Moment_Factor(const Refinement_Model::Phase_Record& ph);
+
 // Generates the reflection list of phase `phase` in pattern `pattern` (Irf 0 or -1), writes
 // the generation report on the listing (unit 7) and sets the phase's Reflection_Count.
 // capacity is MaxREFLX of the job.

@@ -63,12 +63,20 @@ Layer_Terms layer_terms(const Phase_Record& ph, const Phase_Pattern_Record& r, c
     const long hkl[3] = {std::lround(v[0]), std::lround(v[1]), std::lround(v[2])};
     const int a = axis - 1, b = (axis) % 3, c = (axis + 1) % 3;  // stacking axis, then the other two
     if ((hkl[b] != 0 || hkl[c] != 0) && two_s > 0.0f) t.L = v[std::size_t(a)] * slot(r, 6 + a) / two_s;
-    const int order = ph.Layer_Order;
-    if (order >= 1 && hkl[b] == 0 && hkl[c] == 0 && hkl[a] % order == 0) t.Factor = float(order);
+    t.Factor = Layer_Intensity_Factor(ph, v);
     return t;
 }
 
 }  // namespace
+
+float Layer_Intensity_Factor(const Phase_Record& ph, const std::array<float, 3>& v) {
+    const int axis = ph.Layer_Axis;
+    if (axis < 1 || axis > 3) return 1.0f;
+    const long hkl[3] = {std::lround(v[0]), std::lround(v[1]), std::lround(v[2])};
+    const int a = axis - 1, b = (axis) % 3, c = (axis + 1) % 3;
+    const int order = ph.Layer_Order;
+    return order >= 1 && hkl[b] == 0 && hkl[c] == 0 && hkl[a] % order == 0 ? float(order) : 1.0f;
+}
 
 Reflection_Position Set_Reflection_Profile_Position(const Refinement_Job& job, int pattern, int phase, int w, const std::array<float, 3>& v,
                                                     float s, int stored_count) {

@@ -34,6 +34,10 @@ enum class Reflection_Profile_Caller { Generator, Reflection_List };
 Reflection_Position Set_Reflection_Profile_Position(const Refinement_Model::Refinement_Job& job, int pattern, int phase, int w, const std::array<float, 3>& v,
                                                     float s, int stored_count);
 
+// The layer factor of a layered phase's reflection of real reciprocal vector v: the layer
+// order for a reflection along the stacking axis whose index is a multiple of it, else 1.
+float Layer_Intensity_Factor(const Refinement_Model::Phase_Record& ph, const std::array<float, 3>& v);
+
 // Width half for reflection n (1-based slot of the pattern) accepted from `position`: writes
 // REFS(n,1..6), HALFG, HALFL, GAM, GGI, CCI, ALFI and BETI of the pattern. moment_factor is
 // the caller's factor (1 for the reflection-list reader). REFS(n,4) holds d for every kind of

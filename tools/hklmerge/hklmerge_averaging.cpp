@@ -447,7 +447,8 @@ void Average_Group(int k, bool listed, Line_Writer& w, Agreement_Sums& sums) {
         const std::size_t j = std::size_t(m);
         const float weight = (1.0f / (t.Sigma[j] * t.Sigma[j])) / sum_weights;
         const float d = mean - t.Intensity[j];
-        if (std::fabs(d) / mean > state.Settings.Warning_Threshold) dubious = 1;
+        // Against the size of the mean, which may be negative for a weak reflection.
+        if (std::fabs(d) / std::fabs(mean) > state.Settings.Warning_Threshold) dubious = 1;
         spread += weight * d * d;
         sigma_sum += t.Sigma[j];
         variance_sum += t.Sigma[j] * t.Sigma[j];

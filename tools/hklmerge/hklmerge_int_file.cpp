@@ -123,13 +123,16 @@ void Write_Powder() {
         const Vec3<int> h0 = Nearest_Integers(state.Reflections.Hkl[r]);
         const Vec3<int> h = LTMD_REFLECTIONS_UTILITIES::Asymmetric_Unit_Reflection(h0, state.Space_Group);
         const int m = LTMD_REFLECTIONS_UTILITIES::Reflection_Multiplicity(h, state.Space_Group, state.Settings.Friedel_Law);
-        // Means are positive: intensities are floored when read and the scale factor is positive.
-        const float f = std::sqrt(state.Groups.Mean_Intensity[g]);
+        // The file holds |F| = sqrt(I) and its sigma sigma(I) / (2|F|): a mean of zero or below
+        // (weak reflections are averaged as measured) has no amplitude and is written as F 0
+        // with the sigma sqrt(sigma(I)), the amplitude of a mean one sigma above zero.
+        const float mean = state.Groups.Mean_Intensity[g], sigma = state.Groups.Mean_Sigma[g];
+        const float f = mean > 0.0f ? std::sqrt(mean) : 0.0f;
         w.Start();
         for (int c : h) w.I(c, 4);
         w.I(m, 6);
         w.F(f, 14, 4);
-        w.F(0.5f * state.Groups.Mean_Sigma[g] / f, 14, 4);
+        w.F(f > 0.0f ? 0.5f * sigma / f : std::sqrt(std::fabs(sigma)), 14, 4);
         w.Write(Int_Unit);
     }
 }

@@ -127,12 +127,13 @@ void Apply_Intensity_Rule(Intensity_Rule variant, int i) {
     float& intensity = state.Reflections.Intensity[std::size_t(i)];
     float& sigma = state.Reflections.Sigma[std::size_t(i)];
     switch (variant) {
+        // Weak and negative intensities are measurements: they are averaged as read. Only a
+        // sigma that cannot weight a measurement is replaced (an intensity of zero without a
+        // sigma gets 0.01, the square root of 0.0001).
         case Intensity_Rule::Floor:
-            intensity = std::max(intensity, 0.0001f);
-            if (sigma < 0.00001f) sigma = std::sqrt(std::fabs(intensity));
+            if (sigma < 0.00001f) sigma = std::sqrt(std::max(std::fabs(intensity), 0.0001f));
             break;
         case Intensity_Rule::Replace:
-            if (intensity <= 0.0f) intensity = 0.001f;
             if (sigma <= 0.0f) sigma = 0.004f;
             break;
     }

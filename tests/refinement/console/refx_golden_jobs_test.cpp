@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,17 +127,10 @@ void Replace_Once(std::string& text, const std::string& from, const std::string&
 // back with the control-file reader to the values the run ended with, to the digits of its
 // columns; the hexagonal cell keeps gamma = 120.
 //
-// A second run from that file starts at the first run's Chi2 and ends at it, but it takes
-// two cycles, not one, and no writer fault is behind it. Each run fixes at its start, from
-// the values it starts with, the Lorentz-polarisation factor of every reflection (set when
-// the reflection list is built) and the upper limit of the list (from the starting widths);
-// with Ias 0, which this job does not use, also the reflections that contribute to each
-// point (ordered in cycle 1). The first run converged with the factors of the displaced
-// start; the second, with those of the refined cell, finds shifts of about half a deviation
-// in the B factors and the scale in its first cycle. And with Eps 0.01 a cycle converges
-// only when every shift is below a hundredth of its deviation, finer than the five decimals
-// the file gives coordinates (about 0.05 deviation here): a third run, whose start equals its
-// end, still takes a second cycle for that alone.
+// A second run from that file starts at the first run's Chi2 and ends at it, in one or two
+// cycles: with Eps 0.01 a cycle converges only when every shift is below a hundredth of its
+// deviation, finer than the five decimals the file gives coordinates (about 0.05 deviation
+// here), so a run whose start equals its end may take a second cycle for that alone.
 TEST(Refx_Golden_Jobs, NeutronTwoPhasesWithBackgroundFile) {
     using namespace Refinement_Model;
     test_support::Scratch_Directory dir("refx_golden_neutron", true);
@@ -257,6 +251,161 @@ TEST(Refx_Golden_Jobs, NeutronTwoPhasesWithBackgroundFile) {
     const int cycles = Convergence_Cycle(test_support::Read_File("al2o3_mgo.out"));
     EXPECT_GE(cycles, 1);
     EXPECT_LE(cycles, 2);
+}
+
+// The values and deviations of a summary's last results: every atom's x, y, z, B and
+// occupancy, each phase's cell and scale, in the order the file gives them, named by phase and
+// label.
+struct Summary_Value {
+    std::string name;
+    double value = 0, sigma = 0;
+};
+std::vector<Summary_Value> Summary_Values(const std::string& sum) {
+    std::vector<Summary_Value> out;
+    int phase = 0;
+    const std::size_t results = sum.rfind(" ==> RESULTS OF REFINEMENT:");
+    const std::vector<std::string> lines = test_support::Split_Lines(sum.substr(results == std::string::npos ? 0 : results));
+    const std::regex atom(R"(^ (\S+)\s+([-\d.]+)\(\s*(\d+)\)\s+([-\d.]+)\(\s*(\d+)\)\s+([-\d.]+)\(\s*(\d+)\)\s+([-\d.]+)\(\s*(\d+)\)\s+([-\d.]+)\(\s*(\d+)\))");
+    // a deviation in units of the value's last digit
+    const auto add = [&](const std::string& name, const std::string& v, const std::string& e) {
+        const std::size_t point = v.find('.');
+        const int decimals = point == std::string::npos ? 0 : int(v.size() - point - 1);
+        out.push_back({std::to_string(phase) + " " + name, std::stod(v), std::stod(e) * std::pow(10.0, -decimals)});
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        std::smatch m;
+        if (l.rfind(" => Phase No.", 0) == 0) ++phase;
+        if (std::regex_search(l, m, atom)) {
+            const char* what[] = {"x", "y", "z", "B", "occ"};
+            for (int g = 0; g < 5; ++g) add(m[1].str() + " " + what[g], m[2 + 2 * g].str(), m[3 + 2 * g].str());
+        } else if (l.rfind(" => Cell parameters", 0) == 0) {
+            for (int c = 1; c <= 6 && i + std::size_t(c) < lines.size(); ++c) {
+                std::istringstream row(lines[i + std::size_t(c)]);
+                double v = 0, e = 0;
+                if (row >> v >> e) out.push_back({std::to_string(phase) + " cell " + std::to_string(c), v, e});
+            }
+        } else if (l.rfind(" => overall scale factor :", 0) == 0) {
+            std::istringstream row(l.substr(26));
+            double v = 0, e = 0;
+            if (row >> v >> e) out.push_back({std::to_string(phase) + " scale", v, e});
+        }
+    }
+    return out;
+}
+
+// A job run again from the control file it wrote back starts where it ended: its first Chi2
+// is the run's last, and no value moves by more than half a deviation. The jobs start from a
+// cell a few tenths of a per cent off, so that their peaks move in the first cycles: the
+// two-phase neutron job with the corundum a at 4.745 (0.3 % low), the X-ray example with
+// every axis 0.2 % low, with the reflections ordered once (Ias 0) and at every cycle (Ias 1).
+// The intensity factor of each reflection (Lorentz factor 1 / (sin^2 theta cos theta) and its
+// kin) follows the reflection where the cycles move it: kept at the starting cell it differs
+// from the refined cell's by up to 3 % at 147 degrees, and the rerun started at 1.2344 for the
+// run's 1.2289 and moved the scale by 6.5 deviations.
+TEST(Refx_Golden_Jobs, RerunFromTheWrittenFileStartsWhereTheRunEnded) {
+    struct Case {
+        const char* what;
+        const char* code;
+        std::vector<std::pair<std::string, std::string>> edits;
+    };
+    const std::string pbso4_flags = "   0   0   1   0   1   0   0   0   0   0   0   0   0   0   0   0   0";
+    const std::string pbso4_cell = "   8.465000   5.387000   6.945000";
+    const std::string pbso4_job = "   0   7   1   0   2   0   1   0   0   0   ";
+    const Case cases[] = {
+        {"corundum and periclase, corundum a 0.3 % low", "al2o3_mgo",
+         {{"   4.758000   4.758000  12.990000", "   4.745000   4.745000  12.990000"}}},
+        {"PbSO4, cell 0.2 % low, Ias 0", "pbso4",
+         {{"   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0", pbso4_flags},
+          {"   8.480000   5.400000   6.960000", pbso4_cell},
+          {"\n  10  0.01", "\n  30  0.01"}}},
+        {"PbSO4, cell 0.2 % low, Ias 1", "pbso4",
+         {{"   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0", pbso4_flags},
+          {"   8.480000   5.400000   6.960000", pbso4_cell},
+          {"\n  10  0.01", "\n  30  0.01"},
+          {pbso4_job + "0   0", pbso4_job + "1   0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_golden_rerun", true);
+        const std::string code = c.code;
+        std::string rcf;
+        if (code == "pbso4") {
+            rcf = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4.rcf");
+            fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pbso4.dat");
+        } else {
+            const fs::path data = fs::path(REFINORA_TEST_DATA) / "neutron_two_phases";
+            rcf = test_support::Read_File(data / "al2o3_mgo.rcf");
+            for (const char* f : {"al2o3_mgo.dat", "al2o3_mgo.bac"}) fs::copy_file(data / f, f);
+        }
+        for (const auto& [from, to] : c.edits) Replace_Once(rcf, from, to);
+        std::ofstream(code + ".rcf", std::ios::binary) << rcf;
+
+        ASSERT_EQ(Run_Refx({code}, "run1.txt"), 0);
+        const std::vector<double> chi2 = Screen_Chi2(test_support::Read_File("run1.txt"));
+        const std::vector<Summary_Value> ended = Summary_Values(test_support::Read_File(code + ".sum"));
+        ASSERT_GT(chi2.size(), 2u);
+        ASSERT_GT(ended.size(), 10u);
+        ASSERT_NE(test_support::Read_File(code + ".rcf"), rcf);  // written back
+
+        ASSERT_EQ(Run_Refx({code}, "run2.txt"), 0);
+        const std::vector<double> chi2_again = Screen_Chi2(test_support::Read_File("run2.txt"));
+        const std::vector<Summary_Value> again = Summary_Values(test_support::Read_File(code + ".sum"));
+        ASSERT_FALSE(chi2_again.empty());
+        EXPECT_NEAR(chi2_again.front(), chi2.back(), 0.001 * chi2.back());
+        ASSERT_EQ(again.size(), ended.size());
+        for (std::size_t i = 0; i < ended.size(); ++i) {
+            ASSERT_EQ(again[i].name, ended[i].name);
+            if (ended[i].sigma > 0) {
+                EXPECT_LE(std::fabs(again[i].value - ended[i].value), 0.5 * ended[i].sigma) << ended[i].name;
+            }
+        }
+    }
+}
+
+// Nickel on one time-of-flight bank with the scale started at 0.1 where the data want 207:
+// the first cycle takes beta0 below zero and a to 4.80 A, where the back-to-back profile is
+// not finite and the phase drops out of the calculation, so that every phase parameter loses
+// its derivative. The run stops there with status 1 and says so; it writes no control file
+// (the user's stays as it was, also with a data file named on the command line, which asks
+// for the rewrite), no CIF (Rpa -1), no sequence record and no results with values that are
+// not numbers. It once ended "Convergence reached", status 0, with a = 4.80378(NaN) in the
+// summary and the values written over the control file. Its listing gives the background's
+// origin, 10000 microseconds, in full.
+TEST(Refx_Golden_Jobs, TimeOfFlightRunThatCannotBeComputedStopsAndWritesNothing) {
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "tof_not_finite";
+    struct Case {
+        std::vector<std::string> args;
+        const char* rpa;
+    };
+    const Case cases[] = {{{"ni", "ni_tof.dat"}, " 0"}, {{"ni"}, "-1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        test_support::Scratch_Directory dir("refx_golden_not_finite", true);
+        std::string rcf = test_support::Read_File(data / "ni.rcf");
+        // Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
+        Replace_Once(rcf, "   0   0   1   0   1   0   0   0   0   3   0  -1",
+                     std::string("   0   0   1   0   1   0   0   0   0   3   0  ") + c.rpa);
+        std::ofstream("ni.rcf", std::ios::binary) << rcf;
+        fs::copy_file(data / "ni_tof.dat", c.args.size() == 1 ? "ni.dat" : "ni_tof.dat");
+
+        EXPECT_EQ(Run_Refx(c.args, "run.txt"), 1);
+        const std::string screen = test_support::Read_File("run.txt");
+        EXPECT_NE(screen.find("==> The model cannot be computed at cycle 2"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Beta0_ph1_pat1"), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("Convergence reached"), std::string::npos);
+        EXPECT_EQ(screen.find("Normal end"), std::string::npos);
+        EXPECT_EQ(test_support::Read_File("ni.rcf"), rcf);
+        EXPECT_FALSE(fs::exists("ni.new"));
+        EXPECT_FALSE(fs::exists("ni.cif"));
+        EXPECT_FALSE(fs::exists("ni.seq"));
+        const std::string summary = test_support::Read_File("ni.sum");
+        EXPECT_EQ(summary.find("NaN"), std::string::npos) << summary;
+        EXPECT_EQ(summary.find("RESULTS OF REFINEMENT"), std::string::npos);
+        EXPECT_NE(summary.find("==> The model cannot be computed at cycle 2"), std::string::npos);
+        EXPECT_NE(test_support::Read_File("ni.out").find(" => Origin of polynomial at 2theta/TOF/E(KeV):    10000.000  \n"),
+                  std::string::npos);
+    }
 }
 
 // The weight fractions of the same job and their deviations, with the control file written

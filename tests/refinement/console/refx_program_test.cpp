@@ -123,12 +123,14 @@ TEST(Refx_Program, RunsAJobToItsEnd) {
 // reflection; the rewritten control file starts a second run at the refined values: its first
 // cycle's residual is the last one of the first run within 1 %, it converges, with the same
 // global Chi2 within 1 %. Each run fixes at its start, from its starting values, the
-// reflections that contribute to each point (Ias 0: ordered in cycle 1), the list's upper limit
-// and every reflection's Lorentz-polarisation factor; and Eps 0.01 asks for shifts below a
-// hundredth of a deviation, while the file's five decimals round x(Pb), deviation 0.00002,
-// by up to a quarter of one. A profile is cut at Wdt widths from its peak, so a point at the
-// edge of a window, in the first run the point at 28.52 degrees under the (1 0 2) peak, can
-// leave the last shifts alternating between two states that differ by that point alone.
+// reflections that contribute to each point (Ias 0: ordered in cycle 1) and the list's upper
+// limit; and Eps 0.01 asks for shifts below a hundredth of a deviation, while the file's five
+// decimals round x(Pb), deviation 0.00002, by up to a quarter of one. A profile is cut at Wdt
+// widths from its peak, so a point at the edge of a window, in the first run the point at
+// 28.52 degrees under the (1 0 2) peak, can leave the last shifts alternating between two
+// states that differ by that point alone: the zero point moves by +-0.02 deviations for a cycle
+// or two (a third run from the file written by the second does so already with the Lorentz
+// factors of the starting cell).
 TEST(Refx_Program, RefinedControlFileStartsTheNextRunAtItsEnd) {
     test_support::Scratch_Directory dir("refx_golden", true);
     Copy_Example("pbso4", true, 30);
@@ -187,7 +189,7 @@ TEST(Refx_Program, RefinedControlFileStartsTheNextRunAtItsEnd) {
     ASSERT_NE(converged, std::string::npos);
     const std::size_t cycle = listing.rfind(" => CYCLE No.: ", converged);
     ASSERT_NE(cycle, std::string::npos);
-    EXPECT_LE(std::stoi(listing.substr(cycle + 15, 5)), 2);
+    EXPECT_LE(std::stoi(listing.substr(cycle + 15, 5)), 4);
     const std::vector<double> second = Residuals(listing);
     ASSERT_FALSE(second.empty());
     EXPECT_NEAR(second.front(), first.back(), 0.01 * first.back());
@@ -265,6 +267,43 @@ TEST(Refx_Program, TheRewriteKeepsTheUsersOutputSwitches) {
             if (name != "Ls2" && (!c.named || (name != "Rcf" && name != "Rpa"))) EXPECT_EQ(got[name], value) << name;
         EXPECT_EQ(got["Rcf"], c.named ? "1" : c.rcf);
         EXPECT_EQ(got["Rpa"], c.named ? "-2" : "0");
+    }
+}
+
+// What `refx --help` says of the control file, the sequence record and the CIF, run as it
+// says: Rcf 0 keeps code.rcf; a data file named on the command line writes code.rcf back and
+// code.seq, and no CIF even where the file asks for one (Rpa -1).
+TEST(Refx_Program, TheHelpSaysWhichFilesARunWrites) {
+    test_support::Scratch_Directory dir("refx_help_files", true);
+    ASSERT_EQ(Run_Refx({"--help"}), 0);
+    const std::string help = test_support::Read_File("stdout.txt");
+    EXPECT_FALSE(Contains(help, "when the control file sets Rcf")) << help;
+    EXPECT_TRUE(Contains(help, "code.rcf with Rcf 1")) << help;
+    EXPECT_TRUE(Contains(help, "named on the command line sets Rcf 1")) << help;
+    EXPECT_TRUE(Contains(help, "code.seq gets the run's record, no CIF")) << help;
+    struct Case {
+        std::vector<std::string> args;
+        const char* rpa;
+        bool rewritten, sequence;
+    };
+    const Case cases[] = {
+        {{"pbso4"}, " 0", false, false},
+        {{"pbso4"}, "-1", false, false},
+        {{"pbso4", "pbso4.dat"}, " 0", true, true},
+        {{"pbso4", "pbso4.dat"}, "-1", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.args.size()) + " words, Rpa " + c.rpa);
+        test_support::Scratch_Directory run("refx_help_run", true);
+        Copy_Example("pbso4");
+        // Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana, Rcf 0
+        ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", std::string("   0   0   1   0   0   0   0   0   0   0   0  ") + c.rpa +
+                                                      "   0   0   0   0   0"));
+        const std::string original = test_support::Read_File("pbso4.rcf");
+        ASSERT_EQ(Run_Refx(c.args, "\n"), 0) << test_support::Read_File("stdout.txt");
+        EXPECT_EQ(test_support::Read_File("pbso4.rcf") != original, c.rewritten);
+        EXPECT_EQ(fs::exists("pbso4.seq"), c.sequence);
+        EXPECT_EQ(fs::exists("pbso4.cif"), std::string(c.rpa) == "-1" && c.args.size() == 1);
     }
 }
 

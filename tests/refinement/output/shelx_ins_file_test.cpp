@@ -52,7 +52,9 @@ TEST_F(Shelx_Ins, WholeFile) {
 }
 
 // cctbx reads the file with the atoms, SFAC and UNIT written; the anisotropic U of O2 computed
-// here from its betas and the monoclinic reciprocal lengths.
+// here from its betas and the monoclinic reciprocal lengths, with the isotropic tensor of its B
+// 0.6 added (U / 8 pi^2 on the diagonal, U cos beta* in U13, as adptbx.u_iso_as_u_cif gives it):
+// the calculation applies B together with the betas.
 TEST_F(Shelx_Ins, ReadsBackInCctbx) {
     SKIP_WITHOUT_CCTBX();
     Set_Oxide();
@@ -60,8 +62,10 @@ TEST_F(Shelx_Ins, ReadsBackInCctbx) {
     const double a = 5.1234, b = 6.2, c = 7.3, beta = 101.5 * M_PI / 180.0;
     const double as = 1.0 / (a * std::sin(beta)), bs = 1.0 / b, cs = 1.0 / (c * std::sin(beta));
     const double tp2 = 2.0 * M_PI * M_PI;
-    const double u[6] = {0.0040 / (tp2 * as * as), 0.0030 / (tp2 * bs * bs), 0.0020 / (tp2 * cs * cs),
-                         0.0005 / (tp2 * as * bs), 0.0007 / (tp2 * as * cs), -0.0003 / (tp2 * bs * cs)};
+    const double uiso = 0.6 / 78.95683, cos_beta_star = -std::cos(beta);
+    const double u[6] = {0.0040 / (tp2 * as * as) + uiso, 0.0030 / (tp2 * bs * bs) + uiso,
+                         0.0020 / (tp2 * cs * cs) + uiso, 0.0005 / (tp2 * as * bs),
+                         0.0007 / (tp2 * as * cs) + uiso * cos_beta_star, -0.0003 / (tp2 * bs * cs)};
     std::string aniso = "aniso O2";
     for (double v : u) aniso += " " + std::to_string(v);
     const std::string wanted = "sfac Fe O\nunit 8 6\n"

@@ -118,8 +118,11 @@ void Expect_Read_Back(const Lines& lines, int pattern) {
             EXPECT_NEAR(r.Occ, a.Param[4], 5.1e-5f + 5e-3f * a.Param[4]);
             if (a.N_t == 2 || a.N_t == 3) {
                 ASSERT_EQ(r.U_Type, "beta");
-                const auto u = LTMD_Unit_Cell::U_From_Beta(
-                    {a.Param[12], a.Param[13], a.Param[14], a.Param[15], a.Param[16], a.Param[17]}, ph.Cell);
+                // the betas with the atom's B, which the calculation applies together with them
+                const auto iso = LTMD_Unit_Cell::Beta_From_Biso(a.Param[3], ph.Cell);
+                const auto u = LTMD_Unit_Cell::U_From_Beta({a.Param[12] + iso[0], a.Param[13] + iso[1], a.Param[14] + iso[2],
+                                                            a.Param[15] + iso[3], a.Param[16] + iso[4], a.Param[17] + iso[5]},
+                                                           ph.Cell);
                 const auto back = LTMD_Unit_Cell::U_From_Beta(r.U, ph.Cell);
                 for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(back[i], u[i], 5.1e-5f) << i;
             } else if (a.N_t == 0 || a.N_t == 1 || a.N_t == 4) {

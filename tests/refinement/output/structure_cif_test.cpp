@@ -370,7 +370,11 @@ TEST_F(Structure_Cif, AtomRowsAndTypeSymbols) {
 // site: Al1 is 0.33333 x 36 / 12 = 0.99999, which its source's five digits do not tell from 1;
 // the type symbols are written in their usual case (Al, not AL).
 // U_iso_or_equiv of an anisotropic atom is a third of the Cartesian trace: in the hexagonal
-// cell the mean of U11, U22 and U33 (0.00154) is not it. Value from cctbx adptbx.u_star_as_u_iso.
+// cell the mean of U11, U22 and U33 is not it. The atom's B 0.4 joins its betas, as the
+// calculation applies both: U is the betas' tensor (U_eq 0.00158 alone) plus the isotropic
+// one of U = 0.4 / 8 pi^2, U12 = U cos(gamma*) = U / 2 here. Values from cctbx:
+// adptbx.u_star_as_u_cif of beta / 2 pi^2 plus adptbx.u_iso_as_u_cif, and u_star_as_u_iso of
+// their sum; with B 0 the tensor is the betas' alone.
 TEST_F(Structure_Cif, EquivalentUOfAnObliqueCellIsTheCartesianTrace) {
     Atom_Record& fe = Atom[5];
     fe.N_t = 2;
@@ -379,8 +383,17 @@ TEST_F(Structure_Cif, EquivalentUOfAnObliqueCellIsTheCartesianTrace) {
     const Lines b2 = Block(Written("job.cif"), "Hexagonal");
     const auto row = std::find_if(b2.begin(), b2.end(), [](const std::string& l) { return l.rfind(" Fe1 ", 0) == 0; });
     ASSERT_NE(row, b2.end());
-    EXPECT_NE(row->find("  0.00158 "), std::string::npos) << *row;
+    EXPECT_NE(row->find("  0.00664 "), std::string::npos) << *row;
     EXPECT_NE(row->find(" Uani Fe    "), std::string::npos) << *row;
+    const std::size_t aniso = Find(b2, "    _atom_site_aniso_type_symbol");
+    ASSERT_LT(aniso + 1, b2.size());
+    EXPECT_EQ(b2[aniso + 1].rfind(" Fe1  0.00712  0.00678  0.00592  0.00339  0.00019  0.00039", 0), 0u) << b2[aniso + 1];
+
+    fe.Param[3] = 0.0f;
+    const Lines alone = Block(Written("job.cif"), "Hexagonal");
+    const std::size_t at = Find(alone, "    _atom_site_aniso_type_symbol");
+    ASSERT_LT(at + 1, alone.size());
+    EXPECT_EQ(alone[at + 1].rfind(" Fe1  0.00205  0.00171  0.00085  0.00085  0.00019  0.00039", 0), 0u) << alone[at + 1];
 }
 
 TEST_F(Structure_Cif, SpecialSiteOccupanciesKeepTheDigitsOfTheirSource) {

@@ -289,4 +289,48 @@ TEST_F(LorentzFactor, UserCorrection) {
     EXPECT_EQ(Intensity_Correction_Value(Process_Job, 1, 2.0f), 1.0f);
 }
 
+// The factor of a reflection from its stored d-spacing and position, as the cycles compute it
+// again where a reflection has moved: 1 / (2 sin^2 cos) of the Bragg angle of d at constant
+// wavelength (with the X-ray polarisation), (1/2) b d^4 in time of flight and d^2 in energy,
+// evaluated here in double precision; none for a d with no Bragg angle or no d at all.
+TEST_F(LorentzFactor, FactorFromTheStoredSpacing) {
+    struct Case {
+        const char* what;
+        int uni, job;
+        double d;
+    };
+    const double lambda = 1.594;
+    const Case cases[] = {
+        {"neutrons, (1 4 6) of corundum", 0, 1, 0.8274},
+        {"X-rays, low angle", 0, 0, 3.21},
+        {"time of flight", 1, -1, 1.71},
+        {"energy", 2, 0, 1.69},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pattern() = Pattern_Record{};
+        Pattern().Uni = c.uni;
+        Pattern().Job = c.job;
+        Pattern().Cthm = 0.8f;
+        Pattern().Lambda1 = Pattern().Lambda2 = float(lambda);
+        Pattern().Pattern_Value[8] = 2.0f * float(std::sin(72.5 * Rad));
+        double expected = c.d * c.d;
+        if (c.uni == 1) expected = std::sin(72.5 * Rad) * std::pow(c.d, 4);
+        if (c.uni == 0) {
+            const double s = lambda / (2 * c.d), cc = std::sqrt(1 - s * s), p = (1 - 2 * s * s) * (1 - 2 * s * s);
+            expected = (c.job == 0 ? 1 + 0.8 * p : 1.0) / (2 * s * s * cc);
+        }
+        float factor = -1.0f;
+        ASSERT_TRUE(Reflection_Intensity_Factor(Process_Job, 1, 1, 1, float(c.d), 50.0f, factor));
+        EXPECT_NEAR(factor, expected, 2e-5 * expected);
+    }
+    Pattern() = Pattern_Record{};
+    Pattern().Job = 1;
+    Pattern().Lambda1 = 1.594f;
+    float factor = 2.5f;
+    EXPECT_FALSE(Reflection_Intensity_Factor(Process_Job, 1, 1, 1, 0.5f, 150.0f, factor));  // beyond 180 degrees
+    EXPECT_FALSE(Reflection_Intensity_Factor(Process_Job, 1, 1, 1, 0.0f, 0.0f, factor));
+    EXPECT_EQ(factor, 2.5f);
+}
+
 }  // namespace

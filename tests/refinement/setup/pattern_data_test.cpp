@@ -167,6 +167,38 @@ TEST(PatternData, GlobalParameterBlocksAsTheLayoutsWriteThem) {
     }
 }
 
+// A time-of-flight polynomial background has its origin in microseconds: 10,000 and more do
+// not fit the F8.3 of an angle and are written in F12.3 (gfortran's text of each value in
+// either width); an angle keeps F8.3 to the column.
+TEST(PatternData, PolynomialOriginLineHoldsATimeOfFlight) {
+    struct Case {
+        int uni;
+        float bkpos;
+        const char* field;
+    };
+    const Case cases[] = {
+        {1, 10000.0f, "   10000.000"},
+        {1, 125000.25f, "  125000.250"},
+        {1, 9999.5f, "9999.500"},
+        {1, -1500.0f, "   -1500.000"},
+        {0, 40.0f, "  40.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bkpos);
+        Observed_Bench bench(1, 50, "globals_origin");
+        Pattern_Record& p = bench.Pattern(1);
+        p.Uni = c.uni;
+        p.Job = c.uni == 1 ? -1 : 0;
+        p.Nba = 0;
+        p.Nba_Sign = 1;
+        p.Bkpos = c.bkpos;
+        Set_Background_Coefficients(p);
+        Write_Pattern_Global_Parameters(Refinement_Model::Process_Job, 1);
+        const std::string line = std::string(" => Origin of polynomial at 2theta/TOF/E(KeV): ") + c.field + "  ";
+        EXPECT_TRUE(Has(bench.Listing(), line)) << observed_test::Joined_Lines(bench.Listing());
+    }
+}
+
 TEST(PatternData, WavelengthRefinedOnlyWithACodeAboveHalfAndAValueAbove0_01) {
     struct Row {
         int uni;

@@ -501,6 +501,55 @@ TEST_F(Hklmerge_Program, PowderMultiplicitiesWithAndWithoutTheFriedelLaw) {
     }
 }
 
+// Weak reflections of an HKLF 4 file merged as measured: (1 2 3) measured 6, -2, 3 and -3 with
+// sigma 2 has the mean 1.00 (by hand), sigma 1.00 propagated (STATI) and 3.674 =
+// sqrt(13.5) from the spread otherwise; (1 0 0) measured -1, -0.5 and -0.4 with sigma 1 has
+// the mean -0.6333. The powder file, which holds |F|, gives that one F 0 and the sigma
+// sqrt(sigma(I)), and the first sqrt(1) with sigma(I) / (2 |F|).
+TEST_F(Hklmerge_Program, NegativeMeasurementsAreAveragedAsMeasured) {
+    Write("weak.hkl", "   1   2   3    6.00    2.00\n   1   2   3   -2.00    2.00\n  -1  -2  -3    3.00    2.00\n"
+                      "  -1  -2  -3   -3.00    2.00\n   1   0   0   -1.00    1.00\n  -1   0   0   -0.50    1.00\n"
+                      "   1   0   0   -0.40    1.00\n   0   0   0    0.00    0.00\n");
+    const Hkl h123{1, 2, 3}, h100{1, 0, 0};
+    struct Case {
+        const char* code;
+        const char* keywords;
+        double sigma_123, sigma_100;
+    };
+    // Spread of (1 0 0): sqrt(((−1 + 0.6333)^2 + (−0.5 + 0.6333)^2 + (−0.4 + 0.6333)^2) / 3) = 0.2625,
+    // below the mean sigma 1.
+    for (const Case& c : {Case{"weak", "", std::sqrt(13.5), 1.0}, Case{"weaks", "STATI\n", 1.0, std::sqrt(3.0) / 3}}) {
+        SCOPED_TRACE(c.code);
+        Write(std::string(c.code) + ".hkm", "TITLE t\nINPFIL weak.hkl\nOUTFIL " + std::string(c.code) +
+                                               "\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 1.54\nHKL_T 0\n" + c.keywords);
+        ASSERT_EQ(Run_Hklmerge({c.code}), 0) << test_support::Read_File("stdout.txt");
+        std::map<Hkl, Int_Record> got;
+        for (const Int_Record& r : Read_Int_Records(std::string(c.code) + ".int")) got[Key_mmm(r.h)] = r;
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_NEAR(got[h123].intensity, 1.0, 1e-4);
+        EXPECT_NEAR(got[h123].sigma, c.sigma_123, 1e-4);
+        EXPECT_NEAR(got[h100].intensity, -1.9 / 3, 1e-4);
+        EXPECT_NEAR(got[h100].sigma, c.sigma_100, 1e-4);
+    }
+    Write("weakp.hkm", "TITLE t\nINPFIL weak.hkl\nOUTFIL weakp\nCELL 5 6 7 90 90 90\nSPGR P 1\nWAVE 1.54\nHKL_T 0\nPOWDE\n");
+    ASSERT_EQ(Run_Hklmerge({"weakp"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string powder = test_support::Read_File("weakp.int");
+    EXPECT_EQ(powder.find("NaN"), std::string::npos) << powder;
+    std::map<Hkl, std::pair<double, double>> amplitudes;
+    for (const std::string& line : test_support::Read_Lines("weakp.int")) {
+        std::istringstream row(line);
+        Hkl h{};
+        int m = 0;
+        double f = 0, s = 0;
+        if (row >> h[0] >> h[1] >> h[2] >> m >> f >> s) amplitudes[Key_mmm(h)] = {f, s};
+    }
+    ASSERT_EQ(amplitudes.size(), 2u) << powder;
+    EXPECT_NEAR(amplitudes[h123].first, 1.0, 1e-4);
+    EXPECT_NEAR(amplitudes[h123].second, 0.5 * std::sqrt(13.5), 1e-4);
+    EXPECT_EQ(amplitudes[h100].first, 0.0);
+    EXPECT_NEAR(amplitudes[h100].second, 1.0, 1e-4);
+}
+
 TEST_F(Hklmerge_Program, AnOutputFileThatIsTheInputIsRefused) {
     // A .int file of the refinement program merged under its own code would be emptied first.
     Write("x.int", "title\n(3i4,2F14.4,i5,4f8.2)\n 1.2 0 0\n   1   0   0       10.0000        1.0000    1\n");

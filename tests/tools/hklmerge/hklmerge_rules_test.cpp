@@ -114,10 +114,12 @@ TEST_F(Hklmerge_Rules, IntensityRules) {
         float intensity, sigma, kept_intensity, kept_sigma;
     };
     const std::vector<Case> cases = {
-        {Intensity_Rule::Floor, -5, 0, 0.0001f, 0.01f},   {Intensity_Rule::Floor, 0, 0, 0.0001f, 0.01f},
-        {Intensity_Rule::Floor, 400, 0, 400, 20},         {Intensity_Rule::Floor, 400, 3, 400, 3},
-        {Intensity_Rule::Replace, -5, 0, 0.001f, 0.004f}, {Intensity_Rule::Replace, 0, -1, 0.001f, 0.004f},
-        {Intensity_Rule::Replace, 400, 3, 400, 3},
+        // Intensities stay as measured, negative ones too; only a missing sigma is replaced.
+        {Intensity_Rule::Floor, -5, 0, -5, std::sqrt(5.0f)}, {Intensity_Rule::Floor, 0, 0, 0, 0.01f},
+        {Intensity_Rule::Floor, -2, 1.5f, -2, 1.5f},         {Intensity_Rule::Floor, 0.00005f, 1, 0.00005f, 1},
+        {Intensity_Rule::Floor, 400, 0, 400, 20},            {Intensity_Rule::Floor, 400, 3, 400, 3},
+        {Intensity_Rule::Replace, -5, 0, -5, 0.004f},        {Intensity_Rule::Replace, 0, -1, 0, 0.004f},
+        {Intensity_Rule::Replace, -3, 2, -3, 2},             {Intensity_Rule::Replace, 400, 3, 400, 3},
     };
     for (const Case& c : cases) {
         State().Reflections.Intensity[0] = c.intensity;
