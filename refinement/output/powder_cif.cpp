@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -174,7 +175,47 @@ void Write_Header(Cif_Lines& out, int pattern, std::string_view data_name) {
     for (std::string_view line : Instrument_Template) out(Padded(line, 92));
 }
 
-void Write_Radiation(Cif_Lines& out, const Pattern_Record& pat) {
+// A number in full: the shortest text that reads back as the same single-precision value
+// (1.54056, 1.5418001), with its uncertainty in parentheses when it has one.
+std::string Full_Value(float value, float su) {
+    if (su > 0.0f && std::isfinite(su)) {
+        std::string text;
+        LTMD_Text_Utilities::Format_Value_With_Sigma(value, su, text, 30);
+        return std::string(LTMD_Text_Utilities::Trim_Blanks(text));
+    }
+    std::array<char, 32> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    std::string text(buffer.data(), end);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+// The uncertainty of global parameter slot k (1-based) of the pattern, 0 when it is not refined.
+float Slot_Sigma(const Refinement_Job& job, const Pattern_Record& pat, int slot) {
+    const int k = pat.Pattern_Param_Number[std::size_t(slot - 1)];
+    const auto& sigma = job.Parameter_Arrays.SVALX;
+    return k >= 1 && std::size_t(k) < sigma.size() ? sigma[std::size_t(k)] : 0.0f;
+}
+
+// The wavelengths the job used, each with its weight: Lambda1 (weight 1) and, for a doublet,
+// Lambda2 with the intensity ratio. A refined wavelength moves both lines at their fixed ratio
+// and carries its uncertainty (Lambda2's scaled by the ratio of the two).
+void Write_Wavelengths(const Refinement_Job& job, Cif_Lines& out, const Pattern_Record& pat) {
+    constexpr int Lambda_Slot = 9, Ratio_Slot = 13;
+    const float sigma1 = Slot_Sigma(job, pat, Lambda_Slot);
+    const bool doublet = pat.Lambda2 > 0.0f && pat.Lambda2 != pat.Lambda1 && pat.Ratio > 0.0f;
+    out("loop_");
+    out("_diffrn_radiation_wavelength_id");
+    out("_diffrn_radiation_wavelength");
+    out("_diffrn_radiation_wavelength_wt");
+    out("  1  " + Full_Value(pat.Lambda1, sigma1) + "  1.0");
+    if (doublet) {
+        const float sigma2 = pat.Lambda1 > 0.0f ? sigma1 * pat.Lambda2 / pat.Lambda1 : 0.0f;
+        out("  2  " + Full_Value(pat.Lambda2, sigma2) + "  " + Full_Value(pat.Ratio, Slot_Sigma(job, pat, Ratio_Slot)));
+    }
+}
+
+void Write_Radiation(const Refinement_Job& job, Cif_Lines& out, const Pattern_Record& pat) {
     out("     ");
     switch (pat.Job) {
         case 0:
@@ -185,7 +226,7 @@ void Write_Radiation(Cif_Lines& out, const Pattern_Record& pat) {
         case -4: out("_diffrn_radiation_probe                electrons "); break;
         default: break;
     }
-    if (pat.Uni == 0) out(runtime::Format("(A,F10.4)", "_diffrn_radiation_wavelength        ", pat.Lambda1));
+    if (pat.Uni == 0) Write_Wavelengths(job, out, pat);
     out("     ");
 }
 
@@ -433,7 +474,7 @@ void Write_Powder_Pattern_CIF(const Refinement_Job& job, const std::string& file
     }
     Cif_Lines out{file};
     Write_Header(out, pattern, Trim_Right(pat.Data_File_Name));
-    Write_Radiation(out, pat);
+    Write_Radiation(job, out, pat);
     Write_Agreement_Factors(job, out, pattern);
     Write_Refinement_Description(out);
     Write_Measured_Range(out, pat);

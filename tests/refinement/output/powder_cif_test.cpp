@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "library/formats/cif_read_items.hpp"
+#include "platform/runtime/format.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -106,6 +107,8 @@ struct Powder_Cif : ::testing::Test {
         p.Job = 0;
         p.Uni = 0;
         p.Lambda1 = 1.54056f;
+        p.Lambda2 = 1.54439f;
+        p.Ratio = 0.5f;
         p.NPTS = 8;
         p.Thmin = 10.0f;
         p.Step = 0.05f;
@@ -217,11 +220,6 @@ TEST_F(Powder_Cif, PointsAndReflectionsReadBackAsThePattern) {
     EXPECT_EQ(refl.rows[1], (std::vector<std::string>{"-3", "2", "1", "24", "12", "o", "55.0000", "54.5000", "180.00",
                                                        "2.95000"}));
 
-    // Items of the file as the library's CIF readers take them.
-    float wavelength = 0.0f;
-    int first = 1;
-    LTMD_Structure_Files::Extract_Cif_Wavelength(lines, first, int(lines.size()), wavelength);
-    EXPECT_FLOAT_EQ(wavelength, 1.5406f);
     EXPECT_TRUE(Has_Line(lines, "data_pbso4"));
     EXPECT_TRUE(Has_Line(lines, "_pd_block_id    pbso4"));
     EXPECT_TRUE(Has_Line(lines, Item("_pd_proc_ls_prof_wR_factor", 35) + "      7.1250"));
@@ -230,6 +228,49 @@ TEST_F(Powder_Cif, PointsAndReflectionsReadBackAsThePattern) {
     EXPECT_TRUE(Has_Line(lines, Item("_pd_proc_2theta_range_min", 26) + "      9.980000"));
     EXPECT_TRUE(Has_Line(lines, Item("_pd_proc_2theta_range_inc", 26) + "      0.050000"));
     EXPECT_TRUE(Has_Line(lines, "_diffrn_radiation_probe                x-rays "));
+}
+
+// The wavelengths the job used, in full, with their weights: the Cu doublet at its ratio, a
+// refined wavelength 1.5418001(12) (Lambda2 moved with it at the same ratio), and one
+// wavelength. gemmi reads the loop; the values as numbers give the wavelengths back.
+TEST_F(Powder_Cif, WavelengthsInFullWithTheirRatio) {
+    struct Case {
+        const char* name;
+        float lambda1, lambda2, ratio, sigma;
+        const char* rows;  // id, wavelength and weight as gemmi reads them
+    } cases[] = {
+        {"doublet", 1.54056f, 1.54439f, 0.5f, 0.0f, "1 1.54056 1.0\n2 1.54439 0.5\n"},
+        {"refined", 1.5418001f, 1.5418001f * 1.54439f / 1.54056f, 0.5f, 1.2e-6f,
+         "1 1.5418001(12) 1.0\n2 1.5456332(12) 0.5\n"},
+        {"one wavelength", 0.7093187f, 0.7093187f, 0.5f, 0.0f, "1 0.7093187 1.0\n"},
+        {"no second line", 1.9373f, 1.94f, 0.0f, 0.0f, "1 1.9373 1.0\n"},
+    };
+    std::string script = "import gemmi, sys\nfor path in sys.argv[1:]:\n"
+                         "    block = gemmi.cif.read(path).sole_block()\n"
+                         "    t = block.find('_diffrn_radiation_', ['wavelength_id', 'wavelength', 'wavelength_wt'])\n"
+                         "    print(''.join(' '.join(r[i] for i in range(3)) + '\\n' for r in t), end='|')\n"
+                         "    print(' '.join('%.7f' % gemmi.cif.as_number(r[1]) for r in t))\n";
+    test_support::Write_File(dir.path() / "wavelengths.py", script);
+    std::vector<std::string> args{(dir.path() / "wavelengths.py").string()};
+    std::string expected;
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        P().Lambda1 = c.lambda1;
+        P().Lambda2 = c.lambda2;
+        P().Ratio = c.ratio;
+        P().Pattern_Param_Number[8] = c.sigma > 0.0f ? 3 : 0;  // the Lambda slot
+        Parameter_Arrays.SVALX[3] = c.sigma;
+        const std::string name = "wave" + std::to_string(++k) + "_prof.cif";
+        Written(name);
+        args.push_back((dir.path() / name).string());
+        expected += std::string(c.rows) + "|" + runtime::Format("(F9.7)", c.lambda1);
+        if (std::string(c.rows).find("\n2 ") != std::string::npos) expected += " " + runtime::Format("(F9.7)", c.lambda2);
+        expected += "\n";
+    }
+    const fs::path out = dir.path() / "wavelengths.txt";
+    ASSERT_EQ(test_support::Run_Program("/usr/bin/python3", args, "", out.string()), 0) << test_support::Read_File(out);
+    EXPECT_EQ(test_support::Read_File(out), expected);
 }
 
 TEST_F(Powder_Cif, FixedLinesKeepTheirColumnsAndParse) {
