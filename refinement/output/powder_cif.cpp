@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -301,6 +302,58 @@ int Stored_Points(const Refinement_Job& job, int pattern) {
     return int(std::clamp<std::int64_t>(job.Per_Pattern_Block[std::size_t(pattern - 1)].NPTS, 0, rows));
 }
 
+// The d-spacing of a time of flight t by the pattern's own conversion, the one that places its
+// reflections: t = Zero + Dtt1 d + Dtt2 d^2, or for Npr 10 the epithermal law Zero + Dtt1 d
+// and the thermal law Zerot + Dtt1t d - Dtt2t / d joined by the error-function crossover at
+// 1/d = Xcross of width Wcross. Zero, Dtt1 ... are the refined values plus those of the
+// resolution file. NaN when no positive d gives t.
+double D_Spacing_Of_Time(const Pattern_Record& pat, double t) {
+    const auto& v = pat.Pattern_Value;
+    const double zero = double(v[0]) + pat.Resolution.Zero_i;
+    const double dtt1 = double(v[1]) + pat.Dtt1_i;
+    const double dtt2 = double(v[2]) + pat.Dtt2_i;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (pat.Npr != 10) {
+        const double x = t - zero;
+        if (dtt2 == 0.0) return dtt1 != 0.0 && x / dtt1 > 0.0 ? x / dtt1 : nan;
+        // the positive root of Dtt2 d^2 + Dtt1 d - x, in the form that keeps its digits
+        const double discriminant = dtt1 * dtt1 + 4.0 * dtt2 * x;
+        if (discriminant < 0.0) return nan;
+        const double denominator = dtt1 + std::sqrt(discriminant);
+        const double d = denominator != 0.0 ? 2.0 * x / denominator : nan;
+        return d > 0.0 ? d : nan;
+    }
+    const double zerot = double(v[3]) + pat.Resolution.Zerot_i;
+    const double dtt1t = double(v[4]) + pat.Dtt1t_i;
+    const double dtt2t = double(v[5]) + pat.Dtt2t_i;
+    const double xcross = double(v[6]) + pat.Resolution.xcross_i;
+    const double width = double(v[7]) + pat.Resolution.wcross_i;
+    const auto time_of = [&](double d) {
+        const double ne = 0.5 * std::erfc(width * (xcross - 1.0 / d));
+        return ne * (zero + dtt1 * d) + (1.0 - ne) * (zerot + dtt1t * d - dtt2t / d) - t;
+    };
+    // a bracket of the root on a geometric scan of d from 0.01 to 100 A, then bisection
+    double low = 0.01, f_low = time_of(low);
+    for (double high = low * 1.1; high <= 100.0; low = high, high *= 1.1) {
+        const double f_high = time_of(high);
+        if (!std::isfinite(f_low) || !std::isfinite(f_high) || (f_low < 0.0) == (f_high < 0.0)) {
+            f_low = f_high;
+            continue;
+        }
+        for (int i = 0; i < 200 && high - low > 1e-12 * high; ++i) {
+            const double middle = 0.5 * (low + high), f_middle = time_of(middle);
+            if ((f_middle < 0.0) == (f_low < 0.0)) {
+                low = middle;
+                f_low = f_middle;
+            } else {
+                high = middle;
+            }
+        }
+        return 0.5 * (low + high);
+    }
+    return nan;
+}
+
 // The row of point i (1-based): the point number, the abscissa and the three intensities.
 void Point_Row(const Refinement_Job& job, const Pattern_Record& pat, int pattern, int i, std::string& row, std::string& sigma_text) {
     const auto& ppa = job.Pattern_Point_Arrays;
@@ -314,10 +367,12 @@ void Point_Row(const Refinement_Job& job, const Pattern_Record& pat, int pattern
     if (pat.Uni == 0) {
         row.replace(9, 8, runtime::Format("(F8.4)", x - zero));
     } else if (pat.Uni == 1) {
-        const float dtt1 = pat.Dtt1_Effective;
-        // A conversion constant of zero gives no d-spacing: the value is unknown.
-        row.replace(9, 8, dtt1 != 0.0f ? runtime::Format("(F8.4)", (x - zero - pat.Resolution.Zero_i) / dtt1)
-                                       : std::string("       ?"));
+        // The time of flight as measured, and its d-spacing by the pattern's conversion (unknown
+        // when the conversion gives none).
+        row.replace(9, 12, runtime::Format("(F12.3)", x));
+        const double d = D_Spacing_Of_Time(pat, double(x));
+        row.replace(22, 10, std::isfinite(d) ? runtime::Format("(F10.6)", float(d)) : std::string("         ?"));
+        intensity_column = 35;
     } else if (pat.Uni == 2) {
         row.replace(9, 15, runtime::Format("(F15.4)", (x - zero) * 1000.0f));
         intensity_column = 27;
@@ -349,7 +404,10 @@ void Write_Point_Loop(const Refinement_Job& job, Cif_Lines& out, const Pattern_R
         out("_pd_proc_point_id");
         switch (pat.Uni) {
             case 0: out("_pd_proc_2theta_corrected   "); break;
-            case 1: out("_pd_proc_d_spacing "); break;
+            case 1:
+                out("_pd_meas_time_of_flight");
+                out("_pd_proc_d_spacing ");
+                break;
             case 2: out("_pd_proc_energy_incident  "); break;
             default: break;
         }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <algorithm>
@@ -172,7 +173,8 @@ struct Powder_Cif : ::testing::Test {
         return test_support::Read_Lines(file);
     }
     // Compares the point loop with the model: point numbers, abscissae and intensities.
-    static void Expect_Points(const Loop& loop, const std::vector<int>& listed, float (*abscissa)(int)) {
+    // `abscissae` columns follow the point number; the first is compared with `abscissa`.
+    static void Expect_Points(const Loop& loop, const std::vector<int>& listed, float (*abscissa)(int), std::size_t abscissae = 1) {
         ASSERT_EQ(loop.rows.size(), listed.size());
         for (std::size_t j = 0; j < listed.size(); ++j) {
             const int i = listed[j];
@@ -181,7 +183,8 @@ struct Powder_Cif : ::testing::Test {
             EXPECT_EQ(std::stoi(row[0]), i);
             std::size_t c = 1;
             if (abscissa != nullptr) {
-                EXPECT_NEAR(std::stod(row[c++]), abscissa(i), 6e-5) << "point " << i;
+                EXPECT_NEAR(std::stod(row[c]), abscissa(i), 6e-5) << "point " << i;
+                c += abscissae;
             }
             double y = 0.0, s = 0.0;
             Value_Sigma(row[c++], y, s);
@@ -317,7 +320,6 @@ TEST_F(Powder_Cif, TimeOfFlightAndEnergyPatterns) {
     Pattern_Record& p = P();
     p.Job = -1;
     p.Uni = 1;
-    p.Dtt1_Effective = 5000.0f;
     p.Resolution.Zero_i = 4.0f;
     for (int i = 0; i < p.NPTS; ++i) Pattern_Point_Arrays.TXV(i, 0) = 10000.0f + 500.0f * float(i);
     auto lines = Written();
@@ -327,10 +329,44 @@ TEST_F(Powder_Cif, TimeOfFlightAndEnergyPatterns) {
         EXPECT_EQ(l.find("_diffrn_radiation_wavelength"), std::string::npos);
         EXPECT_EQ(l.find("_range_"), std::string::npos);
     }
-    EXPECT_TRUE(Has_Line(lines, "_pd_proc_d_spacing "));
-    Expect_Points(Read_Loop(lines, "_pd_proc_point_id"), {1, 2, 3, 4, 5, 6, 7, 8}, [](int i) {
-        return (Pattern_Point_Arrays.TXV(i - 1, 0) - 0.02f - 4.0f) / 5000.0f;
-    });
+    // The measured time of flight, then the d-spacing of the job's conversion: the point's time
+    // computed back from the d written (to its six decimals) is the time measured. Dtt1 and
+    // Dtt2 are the refined values plus the resolution file's; without Dtt2 the d of
+    // (T - Zero) / Dtt1 was written, 0.03 % off at 16,000 us for Dtt2 -1.
+    struct Law {
+        const char* name;
+        int npr;
+        float dtt1, dtt1_i, dtt2, dtt2_i;
+    } laws[] = {{"linear", 9, 5000.0f, 0.0f, 0.0f, 0.0f},
+                {"quadratic", 9, 6900.0f, 100.0f, -0.75f, -0.25f},
+                {"epithermal and thermal", 10, 7000.0f, 0.0f, 0.0f, 0.0f}};
+    for (const Law& law : laws) {
+        SCOPED_TRACE(law.name);
+        p.Npr = law.npr;
+        p.Pattern_Value[1] = law.dtt1;
+        p.Dtt1_i = law.dtt1_i;
+        p.Pattern_Value[2] = law.dtt2;
+        p.Dtt2_i = law.dtt2_i;
+        // Npr 10: Zerot, Dtt1t, Dtt2t, Xcross, Wcross in slots 4 to 8
+        const std::array<float, 5> thermal = {-5.0f, 6990.0f, 1.5f, 0.55f, 20.0f};
+        for (std::size_t k = 0; k < 5; ++k) p.Pattern_Value[3 + k] = law.npr == 10 ? thermal[k] : 0.0f;
+        lines = Written();
+        const Loop points = Read_Loop(lines, "_pd_proc_point_id");
+        ASSERT_EQ(points.items, (std::vector<std::string>{"_pd_proc_point_id", "_pd_meas_time_of_flight", "_pd_proc_d_spacing",
+                                                          "_pd_proc_intensity_total", "_pd_calc_intensity_total",
+                                                          "_pd_proc_intensity_bkg_calc"}));
+        Expect_Points(points, {1, 2, 3, 4, 5, 6, 7, 8}, [](int i) { return Pattern_Point_Arrays.TXV(i - 1, 0); }, 2);
+        const double zero = 0.02 + 4.0, dtt1 = double(law.dtt1) + law.dtt1_i, dtt2 = double(law.dtt2) + law.dtt2_i;
+        for (std::size_t j = 0; j < points.rows.size(); ++j) {
+            const double t = Pattern_Point_Arrays.TXV(std::int64_t(j), 0), d = std::stod(points.rows[j][2]);
+            double back = zero + dtt1 * d + dtt2 * d * d;
+            if (law.npr == 10) {
+                const double ne = 0.5 * std::erfc(thermal[4] * (thermal[3] - 1.0 / d));
+                back = ne * (zero + dtt1 * d) + (1.0 - ne) * (thermal[0] + thermal[1] * d - thermal[2] / d);
+            }
+            EXPECT_NEAR(back, t, 1e-6 * dtt1 + 1e-3) << "point " << j + 1 << " d " << d;
+        }
+    }
 
     p.Job = 1;
     p.Uni = 2;
