@@ -276,13 +276,14 @@ std::vector<std::string> Site_Names(const Refinement_Job& job, const std::vector
     return names;
 }
 
-// The name of the group a phase's operators generate: the group the symbol of a phase named its
-// group by, or the table's setting that the operators of a list (their spatial parts, centring
+// The name of the group a phase's operators generate: the symbol a phase was given (Isy 0), or
+// the table's setting that the operators of a list (their spatial parts, centring
 // copies included) build; empty when they build none of the table. The symbol line of a list
 // ("P -1" in the files magconvert writes) is only what the reflections are generated in.
 std::string Operator_Group_Name(const Phase_Record& ph) {
     const auto& g = ph.Phase_Space_Group;
     std::string name;
+    if (ph.Isy == 0) return std::string(LTMD_Text_Utilities::Trim_Blanks(ph.Space_Group_Symbol));
     if (g.IT_Number >= 1) {
         name = std::string(LTMD_Text_Utilities::Trim_Blanks(g.HM_Symbol));
     } else {
