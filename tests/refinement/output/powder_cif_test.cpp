@@ -237,6 +237,7 @@ TEST_F(Powder_Cif, PointsAndReflectionsReadBackAsThePattern) {
 // refined wavelength 1.5418001(12) (Lambda2 moved with it at the same ratio), and one
 // wavelength. gemmi reads the loop; the values as numbers give the wavelengths back.
 TEST_F(Powder_Cif, WavelengthsInFullWithTheirRatio) {
+    test_support::Scratch_Directory work("powder_cif_wavelengths", true);  // the reader's own files
     struct Case {
         const char* name;
         float lambda1, lambda2, ratio, sigma;

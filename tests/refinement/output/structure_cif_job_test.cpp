@@ -204,7 +204,7 @@ TEST_F(Structure_Cif_Job, EveryOriginChoiceIsNamedAsItsOperators) {
         if (!row.Setting_Code.empty() && (row.Setting_Code[0] == '1' || row.Setting_Code[0] == '2'))
             symbols.emplace_back(LTMD_Text_Utilities::Trim_Right(row.HM_Symbol));
     ASSERT_GE(symbols.size(), 48u);  // 24 groups of two origins
-    test_support::Scratch_Directory dir("structure_cif_origins");
+    test_support::Scratch_Directory dir("structure_cif_origins", true);  // the reader's own files land here
     std::vector<std::string> args{REFINORA_SOURCE_DIR "/scripts/formats/check_cif_read_back.py"};
     for (std::size_t k = 0; k < symbols.size(); ++k) {
         SCOPED_TRACE(symbols[k]);
