@@ -258,6 +258,15 @@ Cif_Group_Reading Read_Cif_Space_Group(std::span<const std::string> lines, int f
         // Compact and full symbols ("Pnma", "P21/c", "P 21/n 21/m 21/a") read as the table's.
         const std::string form = setting_spelled(hm);
         const std::string spelled = SG::Set_SpaceGroup_As_Written(form, group);
+        // Origin choice 2 is the table's row without a suffix: "F d -3 m:2" gives the group of
+        // the bare "F d -3 m", the same operators in the order of that row, as a job that gave
+        // the bare symbol has them. The symbol read stays the one with its origin.
+        if (built(group) && form.size() > 2 && form.ends_with(":2") && Trim_Blanks(group.Setting_Choice).starts_with('2')) {
+            SG::Symmetry_Group_Type row;
+            SG::Set_SpaceGroup_As_Written(Trim_Blanks(std::string_view(form).substr(0, form.size() - 2)), row);
+            if (built(row) && same_operators(row, group)) group = std::move(row);
+            SG::Clear_Space_Group_Error();
+        }
         if (built(group)) {
             reading.source = Cif_Group_Source::Hermann_Mauguin;
             reading.symbol = spelled.empty() ? form : spelled;

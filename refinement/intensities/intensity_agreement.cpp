@@ -733,6 +733,8 @@ Intensity_Agreement_Values Store_Factors(Refinement_Job& job, Agreement_Work& w)
         }
     }
     pp.RF2 = f.RF2;
+    pp.RF_Int = f.RF;
+    pp.RF2w_Int = f.RF2w;
     pp.Chi2_Int = f.Chi2;
     job.Last_Intensity_Agreement = f;
     return f;

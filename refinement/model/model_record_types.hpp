@@ -151,6 +151,8 @@ struct Phase_Pattern_Record {
     float MeanVariance = 0.0f;
     float Chi2_Int = 0.0f;   // the phase's current intensity Chi2 (kept by the cycle)
     float RF2 = 0.0f;        // the phase's RF2 of the last agreement pass (percent)
+    float RF_Int = 0.0f;     // and its RF and RF2w (percent)
+    float RF2w_Int = 0.0f;
     // integrated-intensity file: Iext and the cluster factor's cos2(2theta_monok), K and muR
     int Iext = 0;
     float Cos2_Monochromator = 0.0f;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -487,6 +489,13 @@ void Write_Closing_Files(Refinement_Job& job, const Final_Run& run) {
     if (job.Job.Rpa == -1) {
         Write_VESTA_File(job);
         for (const Final_CIF_File& f : Final_CIF_Files(job)) {
+            if (!f.Name_Taken.empty()) {
+                const std::string note = " => The powder-pattern CIF of pattern " + std::to_string(f.Pattern) +
+                                         " is written as " + f.Name + ": " + f.Name_Taken +
+                                         " is another CIF file of this run";
+                Write_Screen_Message(note);
+                if (runtime::Is_Connected(Listing_Unit)) runtime::Write_Line(Listing_Unit, note);
+            }
             if (f.Powder)
                 Write_Powder_Pattern_CIF(job, f.Name, f.Pattern);
             else
@@ -526,23 +535,50 @@ int Magnetic_Scene_Host(const Refinement_Job& job, int p) {
     return 0;
 }
 
+namespace {
+
+// Names compared as the paths they stand for ("./x_prof.cif" is "x_prof.cif").
+std::string Path_Key(const std::string& name) { return std::filesystem::path(name).lexically_normal().string(); }
+
+// A powder CIF under a name that a structure CIF of the list, or a powder CIF before it, holds
+// would replace that file (or be replaced by it): it takes the job's own name instead.
+void Give_Distinct_Names(Refinement_Job& job, std::vector<Final_CIF_File>& files) {
+    std::set<std::string> taken;
+    for (const Final_CIF_File& f : files)
+        if (!f.Powder) taken.insert(Path_Key(f.Name));
+    for (Final_CIF_File& f : files) {
+        if (!f.Powder) continue;
+        if (taken.count(Path_Key(f.Name)) != 0) {
+            const std::string stem = Code(job) + (Patterns(job) > 1 ? "_" + std::to_string(f.Pattern) : std::string()) + "_prof";
+            std::string name = stem + ".cif";
+            for (int k = 2; taken.count(Path_Key(name)) != 0; ++k) name = stem + "_" + std::to_string(k) + ".cif";
+            f.Name_Taken = f.Name;
+            f.Name = name;
+        }
+        taken.insert(Path_Key(f.Name));
+    }
+}
+
+}  // namespace
+
 std::vector<Final_CIF_File> Final_CIF_Files(Refinement_Job& job) {
     // The powder CIF takes its data file's name with "_prof.cif"; a data file that another
     // pattern shares gives <code>_<n>_prof.cif instead, so that no pattern overwrites another's.
-    const auto powder = [&job](int t) { return Final_CIF_File{true, Powder_Pattern_CIF_Name(job, t), t}; };
+    const auto powder = [&job](int t) { return Final_CIF_File{true, Powder_Pattern_CIF_Name(job, t), t, {}}; };
     std::vector<Final_CIF_File> files;
     if (job.Job.Cry != 0) {
-        files.push_back({false, Code(job) + ".cif", 1});
+        files.push_back({false, Code(job) + ".cif", 1, {}});
     } else if (Patterns(job) == 1) {
-        files.push_back({false, Code(job) + ".cif", 1});
+        files.push_back({false, Code(job) + ".cif", 1, {}});
         if (!Pattern(job, 1).Int) files.push_back(powder(1));
     } else {
         for (int n = 1; n <= Patterns(job); ++n) {
             if (!Active(job, n)) continue;
             if (!Pattern(job, n).Int) files.push_back(powder(n));
-            files.push_back({false, Code(job) + "_" + std::to_string(n) + ".cif", n});
+            files.push_back({false, Code(job) + "_" + std::to_string(n) + ".cif", n, {}});
         }
     }
+    Give_Distinct_Names(job, files);
     return files;
 }
 

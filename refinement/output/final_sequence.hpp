@@ -19,8 +19,14 @@ struct Final_CIF_File {
     bool Powder = false;
     std::string Name;
     int Pattern = 0;
+    // The name the file would have had when another CIF of the run holds it (the structure CIF
+    // code.cif of a job code.rcf beside a data file named code minus "_prof"), empty otherwise.
+    std::string Name_Taken;
 };
-// The CIF files of a job with Rpa = -1, in the order they are written.
+// The CIF files of a job with Rpa = -1, in the order they are written. No two share a name: a
+// powder CIF whose name a structure CIF or an earlier powder CIF of the run holds is named
+// <code>_prof.cif (<code>_<n>_prof.cif in a job of several patterns), or with "_2", "_3" ...
+// before ".cif" when that is taken too.
 std::vector<Final_CIF_File> Final_CIF_Files(Refinement_Model::Refinement_Job& job);
 
 }  // namespace Refinement_Output

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -174,7 +176,47 @@ void Write_Header(Cif_Lines& out, int pattern, std::string_view data_name) {
     for (std::string_view line : Instrument_Template) out(Padded(line, 92));
 }
 
-void Write_Radiation(Cif_Lines& out, const Pattern_Record& pat) {
+// A number in full: the shortest text that reads back as the same single-precision value
+// (1.54056, 1.5418001), with its uncertainty in parentheses when it has one.
+std::string Full_Value(float value, float su) {
+    if (su > 0.0f && std::isfinite(su)) {
+        std::string text;
+        LTMD_Text_Utilities::Format_Value_With_Sigma(value, su, text, 30);
+        return std::string(LTMD_Text_Utilities::Trim_Blanks(text));
+    }
+    std::array<char, 32> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    std::string text(buffer.data(), end);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+// The uncertainty of global parameter slot k (1-based) of the pattern, 0 when it is not refined.
+float Slot_Sigma(const Refinement_Job& job, const Pattern_Record& pat, int slot) {
+    const int k = pat.Pattern_Param_Number[std::size_t(slot - 1)];
+    const auto& sigma = job.Parameter_Arrays.SVALX;
+    return k >= 1 && std::size_t(k) < sigma.size() ? sigma[std::size_t(k)] : 0.0f;
+}
+
+// The wavelengths the job used, each with its weight: Lambda1 (weight 1) and, for a doublet,
+// Lambda2 with the intensity ratio. A refined wavelength moves both lines at their fixed ratio
+// and carries its uncertainty (Lambda2's scaled by the ratio of the two).
+void Write_Wavelengths(const Refinement_Job& job, Cif_Lines& out, const Pattern_Record& pat) {
+    constexpr int Lambda_Slot = 9, Ratio_Slot = 13;
+    const float sigma1 = Slot_Sigma(job, pat, Lambda_Slot);
+    const bool doublet = pat.Lambda2 > 0.0f && pat.Lambda2 != pat.Lambda1 && pat.Ratio > 0.0f;
+    out("loop_");
+    out("_diffrn_radiation_wavelength_id");
+    out("_diffrn_radiation_wavelength");
+    out("_diffrn_radiation_wavelength_wt");
+    out("  1  " + Full_Value(pat.Lambda1, sigma1) + "  1.0");
+    if (doublet) {
+        const float sigma2 = pat.Lambda1 > 0.0f ? sigma1 * pat.Lambda2 / pat.Lambda1 : 0.0f;
+        out("  2  " + Full_Value(pat.Lambda2, sigma2) + "  " + Full_Value(pat.Ratio, Slot_Sigma(job, pat, Ratio_Slot)));
+    }
+}
+
+void Write_Radiation(const Refinement_Job& job, Cif_Lines& out, const Pattern_Record& pat) {
     out("     ");
     switch (pat.Job) {
         case 0:
@@ -185,7 +227,7 @@ void Write_Radiation(Cif_Lines& out, const Pattern_Record& pat) {
         case -4: out("_diffrn_radiation_probe                electrons "); break;
         default: break;
     }
-    if (pat.Uni == 0) out(runtime::Format("(A,F10.4)", "_diffrn_radiation_wavelength        ", pat.Lambda1));
+    if (pat.Uni == 0) Write_Wavelengths(job, out, pat);
     out("     ");
 }
 
@@ -260,6 +302,58 @@ int Stored_Points(const Refinement_Job& job, int pattern) {
     return int(std::clamp<std::int64_t>(job.Per_Pattern_Block[std::size_t(pattern - 1)].NPTS, 0, rows));
 }
 
+// The d-spacing of a time of flight t by the pattern's own conversion, the one that places its
+// reflections: t = Zero + Dtt1 d + Dtt2 d^2, or for Npr 10 the epithermal law Zero + Dtt1 d
+// and the thermal law Zerot + Dtt1t d - Dtt2t / d joined by the error-function crossover at
+// 1/d = Xcross of width Wcross. Zero, Dtt1 ... are the refined values plus those of the
+// resolution file. NaN when no positive d gives t.
+double D_Spacing_Of_Time(const Pattern_Record& pat, double t) {
+    const auto& v = pat.Pattern_Value;
+    const double zero = double(v[0]) + pat.Resolution.Zero_i;
+    const double dtt1 = double(v[1]) + pat.Dtt1_i;
+    const double dtt2 = double(v[2]) + pat.Dtt2_i;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (pat.Npr != 10) {
+        const double x = t - zero;
+        if (dtt2 == 0.0) return dtt1 != 0.0 && x / dtt1 > 0.0 ? x / dtt1 : nan;
+        // the positive root of Dtt2 d^2 + Dtt1 d - x, in the form that keeps its digits
+        const double discriminant = dtt1 * dtt1 + 4.0 * dtt2 * x;
+        if (discriminant < 0.0) return nan;
+        const double denominator = dtt1 + std::sqrt(discriminant);
+        const double d = denominator != 0.0 ? 2.0 * x / denominator : nan;
+        return d > 0.0 ? d : nan;
+    }
+    const double zerot = double(v[3]) + pat.Resolution.Zerot_i;
+    const double dtt1t = double(v[4]) + pat.Dtt1t_i;
+    const double dtt2t = double(v[5]) + pat.Dtt2t_i;
+    const double xcross = double(v[6]) + pat.Resolution.xcross_i;
+    const double width = double(v[7]) + pat.Resolution.wcross_i;
+    const auto time_of = [&](double d) {
+        const double ne = 0.5 * std::erfc(width * (xcross - 1.0 / d));
+        return ne * (zero + dtt1 * d) + (1.0 - ne) * (zerot + dtt1t * d - dtt2t / d) - t;
+    };
+    // a bracket of the root on a geometric scan of d from 0.01 to 100 A, then bisection
+    double low = 0.01, f_low = time_of(low);
+    for (double high = low * 1.1; high <= 100.0; low = high, high *= 1.1) {
+        const double f_high = time_of(high);
+        if (!std::isfinite(f_low) || !std::isfinite(f_high) || (f_low < 0.0) == (f_high < 0.0)) {
+            f_low = f_high;
+            continue;
+        }
+        for (int i = 0; i < 200 && high - low > 1e-12 * high; ++i) {
+            const double middle = 0.5 * (low + high), f_middle = time_of(middle);
+            if ((f_middle < 0.0) == (f_low < 0.0)) {
+                low = middle;
+                f_low = f_middle;
+            } else {
+                high = middle;
+            }
+        }
+        return 0.5 * (low + high);
+    }
+    return nan;
+}
+
 // The row of point i (1-based): the point number, the abscissa and the three intensities.
 void Point_Row(const Refinement_Job& job, const Pattern_Record& pat, int pattern, int i, std::string& row, std::string& sigma_text) {
     const auto& ppa = job.Pattern_Point_Arrays;
@@ -273,10 +367,12 @@ void Point_Row(const Refinement_Job& job, const Pattern_Record& pat, int pattern
     if (pat.Uni == 0) {
         row.replace(9, 8, runtime::Format("(F8.4)", x - zero));
     } else if (pat.Uni == 1) {
-        const float dtt1 = pat.Dtt1_Effective;
-        // A conversion constant of zero gives no d-spacing: the value is unknown.
-        row.replace(9, 8, dtt1 != 0.0f ? runtime::Format("(F8.4)", (x - zero - pat.Resolution.Zero_i) / dtt1)
-                                       : std::string("       ?"));
+        // The time of flight as measured, and its d-spacing by the pattern's conversion (unknown
+        // when the conversion gives none).
+        row.replace(9, 12, runtime::Format("(F12.3)", x));
+        const double d = D_Spacing_Of_Time(pat, double(x));
+        row.replace(22, 10, std::isfinite(d) ? runtime::Format("(F10.6)", float(d)) : std::string("         ?"));
+        intensity_column = 35;
     } else if (pat.Uni == 2) {
         row.replace(9, 15, runtime::Format("(F15.4)", (x - zero) * 1000.0f));
         intensity_column = 27;
@@ -308,7 +404,10 @@ void Write_Point_Loop(const Refinement_Job& job, Cif_Lines& out, const Pattern_R
         out("_pd_proc_point_id");
         switch (pat.Uni) {
             case 0: out("_pd_proc_2theta_corrected   "); break;
-            case 1: out("_pd_proc_d_spacing "); break;
+            case 1:
+                out("_pd_meas_time_of_flight");
+                out("_pd_proc_d_spacing ");
+                break;
             case 2: out("_pd_proc_energy_incident  "); break;
             default: break;
         }
@@ -433,7 +532,7 @@ void Write_Powder_Pattern_CIF(const Refinement_Job& job, const std::string& file
     }
     Cif_Lines out{file};
     Write_Header(out, pattern, Trim_Right(pat.Data_File_Name));
-    Write_Radiation(out, pat);
+    Write_Radiation(job, out, pat);
     Write_Agreement_Factors(job, out, pattern);
     Write_Refinement_Description(out);
     Write_Measured_Range(out, pat);

@@ -3,6 +3,7 @@
 // crystal items and the absorption items.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
+#include "library/symmetry/group_symbol_table.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/output/structure_cif.hpp"
@@ -105,11 +107,35 @@ std::string Quoted(std::string_view text) {
     return t.empty() ? std::string("?") : "'" + std::string(t) + "'";
 }
 
+// The Hermann-Mauguin symbol under which every reader finds the group. A group of two origins
+// is named with its origin, " :1" or " :2" after the symbol of its table row ("F d -3 m :2"):
+// the bare symbol is origin 2 to this suite and origin 1 to other readers (gemmi), which then
+// build another structure from the same atoms. Any other group keeps its symbol as given.
+std::string Reader_HM_Symbol(const LTMD_Space_Group_Operations::Symmetry_Group_Type& g) {
+    const std::string given(Trim_Right(g.HM_Symbol));
+    const std::string_view choice = Trim_Right(g.Setting_Choice);
+    if (choice.empty() || (choice[0] != '1' && choice[0] != '2') || g.IT_Number < 1) return given;
+    namespace data = LTMD_Group_Symbols_Data;
+    data::Fill_Group_Settings_Table_When_Needed();
+    for (const data::Space_Group_Symbol_Data_Type& row : data::SPGR_INFO) {
+        if (row.IT_Number != g.IT_Number || Trim_Right(row.Setting_Code) != choice) continue;
+        std::string symbol(Trim_Right(row.HM_Symbol));
+        if (const std::size_t colon = symbol.find(':'); colon != std::string::npos) symbol.erase(colon);
+        symbol = std::string(Trim_Right(symbol));
+        // The table writes upper case; the glide and mirror letters after the lattice are small.
+        for (std::size_t i = 1; i < symbol.size(); ++i)
+            symbol[i] = char(std::tolower(static_cast<unsigned char>(symbol[i])));
+        return symbol + " :" + choice[0];
+    }
+    return given;
+}
+
 void Write_Symmetry(Refinement_Job& job) {
     const Structure_CIF_State& s = Structure_CIF(job);
     if (s.Phase == 0) {
         Line(job, "_symmetry_cell_setting                ?");
         Line(job, "_symmetry_space_group_name_H-M       ?");
+        Line(job, "_space_group_name_H-M_alt            ?");
         Line(job, "_symmetry_space_group_name_Hall      ?");
         Blank(job);
         Line(job, "loop_");
@@ -121,7 +147,9 @@ void Write_Symmetry(Refinement_Job& job) {
     const auto& g = job.Phase[std::size_t(s.Phase - 1)].Phase_Space_Group;
     const std::string_view system = Trim_Right(g.Crystal_System);
     Line(job, "_symmetry_cell_setting                " + (system.empty() ? std::string("?") : std::string(system)));
-    Line(job, "_symmetry_space_group_name_H-M       " + Quoted(g.HM_Symbol));
+    const std::string symbol = Quoted(Reader_HM_Symbol(g));
+    Line(job, "_symmetry_space_group_name_H-M       " + symbol);
+    Line(job, "_space_group_name_H-M_alt            " + symbol);
     Line(job, "_symmetry_space_group_name_Hall      " + Quoted(g.Hall_Symbol));
     Blank(job);
     Line(job, "loop_");

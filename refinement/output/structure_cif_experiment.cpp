@@ -1,6 +1,7 @@
 // Sections 7 and 8 of a phase block of the structure CIF: the radiation and the measured range,
 // the agreement factors and counts of the refinement, and the programs used.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/structure_cif.hpp"
 #include "refinement/setup/agreement_factors.hpp"
+#include "refinement/setup/single_crystal_extinction.hpp"
 
 namespace Refinement_Output {
 
@@ -26,8 +28,15 @@ const Phase_Pattern_Record& Pair_Of(const Refinement_Job& job, const Structure_C
     return Pattern_Of(job, s).Phase[std::size_t(s.Phase - 1)];
 }
 
-std::string Wavelength_Line(const Pattern_Record& pr) {
-    return "_diffrn_radiation_wavelength      " + runtime::Format("(F12.5)", pr.Lambda1);
+// The wavelength of the file's data: a powder pattern's Lambda1; single-crystal intensities
+// give theirs in the intensity file (none for time of flight, whose wavelengths are a range).
+std::string Wavelength_Line(Refinement_Job& job, const Pattern_Record& pr) {
+    const Structure_CIF_State& s = Structure_CIF(job);
+    const std::string item = "_diffrn_radiation_wavelength      ";
+    if (s.Powder) return item + runtime::Format("(F12.5)", pr.Lambda1);
+    const Phase_Pattern_Record& pp = Pair_Of(job, s);
+    if (pp.Jtyp == -1 || !(pp.Lambda > 0.0f)) return item + "   ?";
+    return item + runtime::Format("(F12.5)", pp.Lambda);
 }
 
 // The radiation source and type, by the phase's radiation and the pattern's geometry. Every
@@ -37,16 +46,18 @@ void Write_Radiation(Refinement_Job& job, const Pattern_Record& pr, int jtyp) {
         if (pr.Ilo == 3) {
             Line(job, "_diffrn_source          'Synchrotron' ");
             Line(job, "_diffrn_radiation_type  ?  # Put here the name of the beam-line and site ");
-            Line(job, Wavelength_Line(pr));
+            Line(job, Wavelength_Line(job, pr));
         } else {
             Line(job, "_diffrn_source              ? # Put here: 'rotating-anode X-ray tube' or similar ");
             Line(job, "_diffrn_radiation_type     'X-ray' ");
             Line(job, "_diffrn_source_target       ? # Put here the chemical symbol of the anode");
+            // A single crystal's intensities carry their wavelength.
+            if (!Structure_CIF(job).Powder) Line(job, Wavelength_Line(job, pr));
         }
     } else if (jtyp == 4) {
         Line(job, "_diffrn_source                   'Electron Microscope' ");
         Line(job, "_diffrn_radiation_type           'Electrons' ");
-        Line(job, Wavelength_Line(pr));
+        Line(job, Wavelength_Line(job, pr));
         Line(job, "_diffrn_source_type  ?  # Put here the type of electron microscope and site");
     } else if (pr.Uni == 1) {
         Line(job, "_diffrn_source           'spallation source'");
@@ -56,7 +67,7 @@ void Write_Radiation(Refinement_Job& job, const Pattern_Record& pr, int jtyp) {
     } else {
         Line(job, "_diffrn_source           'nuclear reactor' ");
         Line(job, "_diffrn_radiation_type   'Constant Wavelength Neutron Diffraction' ");
-        Line(job, Wavelength_Line(pr));
+        Line(job, Wavelength_Line(job, pr));
         Line(job, "_diffrn_source_type      ?  # Put here the diffractometer and site");
     }
 }
@@ -219,30 +230,75 @@ void Write_Powder_Refinement(Refinement_Job& job) {
     Unfilled_Short(job, "_pd_proc_info_data_reduction");
 }
 
+// An item with its value from column 38, where an unfilled one has its "?".
+void Filled_Long(Refinement_Job& job, std::string_view item, const std::string& value, std::string_view note = {}) {
+    std::string line(item);
+    line.resize(std::max<std::size_t>(line.size() + 1, 37), ' ');
+    Line(job, line + value + std::string(note));
+}
+
+// The refinement of single-crystal intensities (a job with Cry set, or a pattern of integrated
+// intensities): the phase's observed reflections (those the agreement sums take, F2 of at least
+// Rmub times its sigma with a code not 0), its R factors as fractions (R on F and on F2, the
+// weighted R on F2 that the fit minimises), the goodness of fit, the job's refined parameters and
+// the extinction coefficient of the SHELX-like isotropic model. Flipping ratios have other
+// agreement factors: their items stay "?".
 void Write_Crystal_Refinement(Refinement_Job& job) {
+    const Structure_CIF_State& s = Structure_CIF(job);
+    const Phase_Pattern_Record& pp = Pair_Of(job, s);
+    const bool intensities = s.Phase >= 1 && pp.Itypdata != 2 && pp.Nobserv > 0;
+    const auto fraction = [](float percent) { return Adjusted(runtime::Format("(F10.5)", percent / 100.0f)); };
+    const auto filled_or_not = [&](std::string_view item, const std::string& value, std::string_view note = {}) {
+        if (intensities) Filled_Long(job, item, value, note);
+        else Filled_Long(job, item, "?", note);
+    };
+    const std::string observed = Adjusted(runtime::Format("(I12)", pp.Nobserv));
     Blank(job);
     Unfilled_Long(job, "_reflns_number_total");
-    Line(job, "_reflns_number_gt                    ?  # Not in version 2.0.1");
+    filled_or_not("_reflns_number_gt", observed, "  # Not in version 2.0.1");
     Line(job, "_reflns_threshold_expression         ?  # Not in version 2.0.1");
     Blank(job);
-    for (const char* item : {"_refine_ls_structure_factor_coef", "_refine_ls_matrix_type", "_refine_ls_R_I_factor",
-                             "_refine_ls_R_Fsqd_factor", "_refine_ls_R_factor_all"})
-        Unfilled_Long(job, item);
-    Line(job, "_refine_ls_R_factor_gt               ?   # Not in version 2.0.1");
+    filled_or_not("_refine_ls_structure_factor_coef", "Fsqd");
+    Unfilled_Long(job, "_refine_ls_matrix_type");
+    Unfilled_Long(job, "_refine_ls_R_I_factor");
+    filled_or_not("_refine_ls_R_Fsqd_factor", fraction(pp.RF2));
+    Unfilled_Long(job, "_refine_ls_R_factor_all");
+    filled_or_not("_refine_ls_R_factor_gt", fraction(pp.RF_Int), "   # Not in version 2.0.1");
     Unfilled_Long(job, "_refine_ls_wR_factor_all");
-    Line(job, "_refine_ls_wR_factor_ref             ?   # Not in version 2.0.1");
+    filled_or_not("_refine_ls_wR_factor_ref", fraction(pp.RF2w_Int), "   # Not in version 2.0.1");
     Unfilled_Long(job, "_refine_ls_goodness_of_fit_all");
-    Line(job, "_refine_ls_goodness_of_fit_ref       ?   # Not in version 2.0.1");
-    for (const char* item : {"_refine_ls_restrained_S_all", "_refine_ls_restrained_S_obs", "_refine_ls_number_reflns",
-                             "_refine_ls_number_parameters", "_refine_ls_number_restraints",
-                             "_refine_ls_number_constraints", "_refine_ls_hydrogen_treatment",
-                             "_refine_ls_weighting_scheme", "_refine_ls_weighting_details"})
+    filled_or_not("_refine_ls_goodness_of_fit_ref",
+                  Adjusted(runtime::Format("(F10.3)", std::sqrt(std::max(pp.Chi2_Int, 0.0f)))), "   # Not in version 2.0.1");
+    Unfilled_Long(job, "_refine_ls_restrained_S_all");
+    Unfilled_Long(job, "_refine_ls_restrained_S_obs");
+    filled_or_not("_refine_ls_number_reflns", observed);
+    Filled_Long(job, "_refine_ls_number_parameters", Adjusted(runtime::Format("(I12)", job.Job.N_Refined_Parameters)));
+    for (const char* item : {"_refine_ls_number_restraints", "_refine_ls_number_constraints",
+                             "_refine_ls_hydrogen_treatment", "_refine_ls_weighting_scheme", "_refine_ls_weighting_details"})
         Unfilled_Long(job, item);
     Line(job, "_refine_ls_shift/su_max              ?   # Not in version 2.0.1");
     Line(job, "_refine_ls_shift/su_mean             ?   # Not in version 2.0.1");
-    for (const char* item : {"_refine_diff_density_max", "_refine_diff_density_min", "_refine_ls_extinction_method",
-                             "_refine_ls_extinction_coef", "_refine_ls_abs_structure_details",
-                             "_refine_ls_abs_structure_Flack", "_refine_ls_abs_structure_Rogers"})
+    Unfilled_Long(job, "_refine_diff_density_max");
+    Unfilled_Long(job, "_refine_diff_density_min");
+    const int model = s.Phase >= 1 ? job.Phase[std::size_t(s.Phase - 1)].Ext_Model : 0;
+    const std::string_view method = Refinement_Setup::Extinction_Model_Name(model);
+    if (model != 0 && !method.empty()) Filled_Long(job, "_refine_ls_extinction_method", "'" + std::string(method) + "'");
+    else Unfilled_Long(job, "_refine_ls_extinction_method");
+    // Ext1, profile slot 13, is the coefficient of the one-parameter model.
+    constexpr std::size_t Ext1_Slot = 12;
+    if (model == Refinement_Setup::Extinction_Shelx_Isotropic) {
+        const int k = pp.Profile_Param_Number[Ext1_Slot];
+        const auto& a = job.Parameter_Arrays;
+        const bool refined = k >= 1 && std::size_t(k) < a.VALX.size() && std::size_t(k) < a.SVALX.size();
+        const float su = refined ? a.SVALX[std::size_t(k)] : 0.0f;
+        Filled_Long(job, "_refine_ls_extinction_coef",
+                    Adjusted(Value_Text(refined ? a.VALX[std::size_t(k)] : pp.Profile_Value[Ext1_Slot], su)) +
+                        Undetermined_Mark(su));
+    } else {
+        Unfilled_Long(job, "_refine_ls_extinction_coef");
+    }
+    for (const char* item : {"_refine_ls_abs_structure_details", "_refine_ls_abs_structure_Flack",
+                             "_refine_ls_abs_structure_Rogers"})
         Unfilled_Long(job, item);
 }
 

@@ -13,6 +13,10 @@ FILE.expect (written by the test that wrote FILE.cif; one record a line, "#" lin
     cell a b c alpha beta gamma
     op x,y,z               every operator of the group (translations in any range), or
     group none             when the file gives no group the readers can build
+    named                  the group's name alone (gemmi's small-structure symbol, cctbx's
+                           reading of _space_group_name_H-M_alt or _symmetry_space_group_name_H-M)
+                           gives the same operators: a reader that ignores the operator loop
+                           builds the same structure
     atom LABEL x y z [U]   in file order; U is Uiso or Ueq (cctbx's u_iso_or_equiv; gemmi's
                            u_iso, or the Ueq of its U_ij for an anisotropic site). A file without
                            atom records is read for its cell and group alone.
@@ -53,6 +57,7 @@ class Expectation:
         self.cell = None
         self.operators = []
         self.group = True
+        self.named = False
         self.atoms = []
         self.items = []
         with open(path) as text:
@@ -71,6 +76,8 @@ class Expectation:
                     self.operators.append(" ".join(rest))
                 elif kind == "group" and rest == ["none"]:
                     self.group = False
+                elif kind == "named":
+                    self.named = True
                 elif kind == "item":
                     name, _, value = line.strip()[len("item"):].strip().partition(" ")
                     self.items.append((name, value))
@@ -190,6 +197,13 @@ def check_gemmi(cif_path, expected):
         found = operator_set(gemmi_operators(small, block))
         if found != operator_set(expected.operators):
             failures.append("group operators %s, expected %s" % (found, operator_set(expected.operators)))
+    if expected.named:
+        group = gemmi.find_spacegroup_by_name(small.spacegroup_hm)
+        if group is None:
+            failures.append("gemmi knows no group named %r" % small.spacegroup_hm)
+        elif operator_set([op.triplet() for op in group.operations()]) != operator_set(expected.operators):
+            failures.append("the name %r is the group %s (%s), not the operators written" %
+                            (small.spacegroup_hm, group.xhm(), group.hall))
     compare_atoms([(s.label, [s.fract.x, s.fract.y, s.fract.z], gemmi_u(s, cell)) for s in small.sites],
                   expected.atoms, failures)
 
@@ -200,12 +214,17 @@ def check_gemmi(cif_path, expected):
     return failures
 
 
+def cctbx_block(cif_path, expected):
+    """cctbx's model of the block the expectation names (or of the first with a cell), {} when none."""
+    model = iotbx.cif.reader(file_path=cif_path).model()
+    names = [expected.block] if expected.block is not None else [k for k in model.keys() if "_cell_length_a" in model[k]]
+    return model[names[0]] if names and names[0] in model else {}
+
+
 def check_cctbx_items(cif_path, expected, failures):
     if not expected.items:
         return
-    model = iotbx.cif.reader(file_path=cif_path).model()
-    names = [expected.block] if expected.block is not None else [k for k in model.keys() if "_cell_length_a" in model[k]]
-    block = model[names[0]] if names and names[0] in model else {}
+    block = cctbx_block(cif_path, expected)
     compare_items(lambda name: unquoted(block[name]) if name in block else None, expected, failures)
 
 
@@ -223,6 +242,28 @@ def check_cctbx_symmetry(cif_path, expected):
         if found != operator_set(expected.operators):
             failures.append("group operators %s, expected %s" % (found, operator_set(expected.operators)))
     return failures
+
+
+def check_cctbx_name(cif_path, expected, failures):
+    """The group cctbx builds from the block's Hermann-Mauguin name alone."""
+    if not expected.named:
+        return
+    import cctbx.sgtbx
+    block = cctbx_block(cif_path, expected)
+    for tag in ("_space_group_name_H-M_alt", "_symmetry_space_group_name_H-M"):
+        if tag in block:
+            name = unquoted(block[tag])
+            break
+    else:
+        failures.append("cctbx finds no Hermann-Mauguin name")
+        return
+    try:
+        info = cctbx.sgtbx.space_group_info(symbol=name)
+    except Exception as error:
+        failures.append("cctbx reads no group from the name %r: %s" % (name, error))
+        return
+    if operator_set([op.as_xyz() for op in info.group().all_ops()]) != operator_set(expected.operators):
+        failures.append("the name %r is the group %s to cctbx, not the operators written" % (name, info.type().hall_symbol()))
 
 
 def check_cctbx(cif_path, expected):
@@ -269,6 +310,7 @@ def check(cif_path, expect_path):
             else:
                 failures = check_cctbx(cif_path, expected)
                 check_cctbx_items(cif_path, expected, failures)
+                check_cctbx_name(cif_path, expected, failures)
         except Exception as error:  # the readers raise RuntimeError, ValueError, Sorry ...
             failures = ["%s: %s" % (type(error).__name__, error)]
         if failures:

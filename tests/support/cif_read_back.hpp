@@ -30,6 +30,7 @@ struct Cif_Read_Back {
     bool cctbx = true;                   // false for a magnetic CIF, from which cctbx builds nothing
     std::array<double, 6> cell{};
     std::vector<std::string> operators;  // every operator of the group; empty: the file gives none
+    bool named = false;                  // the group's name alone must give the same operators
     std::vector<Cif_Read_Back_Atom> atoms;
     std::vector<std::pair<std::string, std::string>> items;  // name and the text its value reads as
 };
@@ -76,6 +77,7 @@ inline void Write_Cif_Read_Back_Expectation(const std::filesystem::path& path, c
     out << "\n";
     if (e.operators.empty()) out << "group none\n";
     for (const std::string& op : e.operators) out << "op " << op << "\n";
+    if (e.named) out << "named\n";
     for (const Cif_Read_Back_Atom& a : e.atoms) {
         out << "atom " << a.label << " " << a.x << " " << a.y << " " << a.z;
         if (a.u) out << " " << *a.u;

@@ -379,3 +379,29 @@ TEST(Refx_Exports, MagneticDomainScenesOfMagdomAndMagdomtLines) {
 }
 
 }  // namespace
+
+// The corundum example run as corundum_prof.rcf beside its data corundum.xye: the structure CIF
+// (code.cif) and the powder CIF (data file + "_prof.cif") would both be corundum_prof.cif. They
+// stay two files: the structure keeps its name, the pattern goes to corundum_prof_prof.cif and
+// the screen and the listing say so. gemmi reads the atoms from the one and the points from the
+// other.
+TEST(Refx_Exports, ThePowderCifNeverReplacesTheStructureCif) {
+    test_support::Scratch_Directory dir("refx_exports_cif_names", true);
+    const fs::path corundum = fs::path(REFX_EXAMPLES).parent_path() / "corundum";
+    fs::copy_file(corundum / "corundum.xye", "corundum.xye");
+    fs::copy_file(corundum / "al2o3.rcf", "corundum_prof.rcf");
+    ASSERT_EQ(Run_Refx({"corundum_prof"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string note =
+        " => The powder-pattern CIF of pattern 1 is written as corundum_prof_prof.cif: corundum_prof.cif is another CIF file of this run";
+    EXPECT_NE(test_support::Read_File("stdout.txt").find(note), std::string::npos) << test_support::Read_File("stdout.txt");
+    EXPECT_NE(test_support::Read_File("corundum_prof.out").find(note), std::string::npos);
+    test_support::Write_File("read.py",
+                             "import gemmi\n"
+                             "doc = gemmi.cif.read('corundum_prof.cif')\n"
+                             "small = gemmi.make_small_structure_from_block(doc[-1])\n"
+                             "print(len(doc), [s.label for s in small.sites])\n"
+                             "pattern = gemmi.cif.read('corundum_prof_prof.cif').sole_block()\n"
+                             "print(len(pattern.find_values('_pd_proc_2theta_corrected')))\n");
+    ASSERT_EQ(test_support::Run_Program("/usr/bin/python3", {"read.py"}, "", "read.txt"), 0) << test_support::Read_File("read.txt");
+    EXPECT_EQ(test_support::Read_File("read.txt"), "2 ['Al1', 'O1']\n5749\n");
+}

@@ -908,6 +908,42 @@ double Written_Value(const std::string& rcf, const std::string& head, std::size_
     return value;
 }
 
+// The parent group of the magnetic CIF is the one the job knows, never the "P -1" in which the
+// reflections of a list of operators are generated: magconvert's MnF2 file (both phases "P -1"
+// with the 16 operators of P 42/m n m written out, as in docs/magnetic.md) and the same file
+// with its magnetic phase given as P 1 with the one operator x,y,z (as MnO beside its nuclear
+// F m -3 m), whose nuclear phase of the same cell gives the parent. gemmi reads the item.
+TEST(Refx_Program, TheMagneticCifNamesTheParentTheJobKnows) {
+    const std::string sixteen = "P -1                     <--Space group symbol for hkl generation\n!Nsym Cen Laue MagMat\n  16   1   1   1\n";
+    const struct {
+        const char* name;
+        bool one_operator;
+    } cases[] = {{"operators of P 42/m n m", false}, {"P 1 with x,y,z", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::Scratch_Directory dir("refx_magnetic_parent", true);
+        std::string rcf = test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "magnetic_p1" / "mnf2_sim.rcf");
+        if (c.one_operator) {
+            const std::size_t at = rcf.find(sixteen);
+            ASSERT_NE(at, std::string::npos);
+            const std::size_t first = rcf.find("  1 x,y,z mx,my,mz +1\n", at);
+            const std::size_t last = rcf.find(" 16 y,x,z my,mx,mz -1\n", at);
+            ASSERT_TRUE(first != std::string::npos && last != std::string::npos);
+            rcf.erase(first + 22, last + 22 - (first + 22));
+            rcf.replace(at, sixteen.size(),
+                        "P 1                      <--Space group symbol for hkl generation\n!Nsym Cen Laue MagMat\n   1   1   1   1\n");
+        }
+        test_support::Write_File("mnf2_sim.rcf", rcf);
+        ASSERT_EQ(Run_Refx({"mnf2_sim"}), 0) << test_support::Read_File("stdout.txt");
+        test_support::Write_File("parent.py", "import gemmi\n"
+                                              "print(gemmi.cif.as_string(gemmi.cif.read('mnf2_sim2.mcif').sole_block()"
+                                              ".find_value('_parent_space_group.name_H-M')))\n");
+        ASSERT_EQ(test_support::Run_Program("/usr/bin/python3", {"parent.py"}, "", "parent.txt"), 0)
+            << test_support::Read_File("parent.txt");
+        EXPECT_EQ(test_support::Read_File("parent.txt"), "P 42/m n m\n");
+    }
+}
+
 // magconvert's two-phase "P -1" file refined with codes of their own for a and b and for the
 // scales of the nuclear and magnetic phases: the data determine only a + b (the group does not
 // tie them, the cell is tetragonal) and the product of the magnetic scale and the moment's

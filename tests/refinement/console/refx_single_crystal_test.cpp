@@ -747,3 +747,76 @@ TEST(Refx_Single_Crystal, CalculatedIntensityFileGivesTheWavelengthOfTheCalculat
 }
 
 }  // namespace
+
+// The single-crystal CIF (Cry 1, Rpa -1) of the rock-salt job holds what the refinement found:
+// gemmi reads the IUCr items and they are the summary's (R factors in percent there, fractions
+// in the CIF; the goodness of fit the square root of its Chi2), the refined extinction with its
+// deviation, the reflections of the data file (every one observed), the four refined parameters
+// and the wavelength of the intensity file (1.0, not the powder default 1.54056).
+TEST(Refx_Single_Crystal, TheCifHoldsTheRefinementsResults) {
+    test_support::Scratch_Directory dir("refx_single_crystal_cif", true);
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "single_crystal";
+    fs::copy_file(data / "nacl_sx.int", "nacl_sx.int");
+    std::vector<std::string> rcf = test_support::Read_Lines(data / "nacl_sx.rcf");
+    ASSERT_GT(rcf.size(), 6u);
+    rcf[5] = test_support::Replace_Word(rcf[5], 11, "-1");  // Rpa
+    std::string text;
+    for (const std::string& l : rcf) text += l + "\n";
+    test_support::Write_File("nacl_sx.rcf", text);
+    ASSERT_EQ(Run_Refx({"nacl_sx"}), 0) << test_support::Read_File("stdout.txt");
+    const std::string summary = test_support::Read_File("nacl_sx.sum");
+    const auto summary_value = [&](const std::string& key) {
+        const std::size_t at = summary.rfind(key);
+        EXPECT_NE(at, std::string::npos) << key;
+        return at == std::string::npos ? -1.0 : std::stod(summary.substr(at + key.size()));
+    };
+    const double rf2 = summary_value(" =>    RF2 -factor :"), rf2w = summary_value(" =>    RF2w-factor :"),
+                 rf = summary_value(" =>    RF  -factor :"), chi2 = summary_value(" =>    Chi2(Intens):");
+    std::istringstream extinction(summary.substr(summary.rfind(" => Extinction parameters:") + 27));
+    double ext = 0.0, ext_sigma = 0.0;
+    ASSERT_TRUE(bool(extinction >> ext >> ext_sigma));
+    int reflections = 0;
+    {
+        const std::vector<std::string> lines = test_support::Read_Lines("nacl_sx.int");
+        for (std::size_t i = 4; i < lines.size(); ++i) {
+            std::istringstream row(lines[i]);
+            int h = 0, k = 0, l = 0, code = 0;
+            double f2 = 0.0, sigma = 0.0;
+            if (row >> h >> k >> l >> f2 >> sigma >> code && code != 0) ++reflections;
+        }
+    }
+    test_support::Write_File("read.py",
+                             "import gemmi\n"
+                             "block = gemmi.cif.read('nacl_sx.cif')[-1]\n"
+                             "for tag in ['_refine_ls_R_Fsqd_factor', '_refine_ls_wR_factor_ref', '_refine_ls_R_factor_gt',\n"
+                             "            '_refine_ls_goodness_of_fit_ref', '_refine_ls_extinction_coef', '_refine_ls_number_reflns',\n"
+                             "            '_reflns_number_gt', '_refine_ls_number_parameters', '_diffrn_radiation_wavelength']:\n"
+                             "    print(gemmi.cif.as_number(block.find_value(tag)))\n"
+                             "print(block.find_value('_refine_ls_extinction_coef'))\n"
+                             "print(gemmi.cif.as_string(block.find_value('_refine_ls_extinction_method')))\n");
+    ASSERT_EQ(test_support::Run_Program("/usr/bin/python3", {"read.py"}, "", "read.txt"), 0) << test_support::Read_File("read.txt");
+    std::istringstream read(test_support::Read_File("read.txt"));
+    double r_f2 = 0, wr = 0, r_gt = 0, gof = 0, coef = 0, n_refl = 0, n_gt = 0, n_par = 0, lambda = 0;
+    std::string coef_text, method;
+    ASSERT_TRUE(bool(read >> r_f2 >> wr >> r_gt >> gof >> coef >> n_refl >> n_gt >> n_par >> lambda >> coef_text))
+        << test_support::Read_File("read.txt");
+    std::getline(read >> std::ws, method);
+    EXPECT_NEAR(r_f2, rf2 / 100.0, 1e-4);
+    EXPECT_NEAR(wr, rf2w / 100.0, 1e-4);
+    EXPECT_NEAR(r_gt, rf / 100.0, 1e-4);
+    EXPECT_NEAR(gof, std::sqrt(chi2), 2e-3);
+    EXPECT_NEAR(coef, ext, 0.06 * ext_sigma);
+    // the deviation in the digits of the value: 8.0(14) for 7.96 +- 1.36
+    const std::size_t open = coef_text.find('(');
+    ASSERT_NE(open, std::string::npos) << coef_text;
+    const std::size_t dot = coef_text.find('.');
+    const double written_sigma =
+        std::stod(coef_text.substr(open + 1)) * std::pow(10.0, dot < open ? -double(open - dot - 1) : 0.0);
+    EXPECT_NEAR(written_sigma, ext_sigma, 0.06 * ext_sigma) << coef_text;
+    EXPECT_EQ(n_refl, reflections);
+    EXPECT_EQ(n_gt, reflections);
+    EXPECT_EQ(reflections, 40);
+    EXPECT_EQ(n_par, 4);
+    EXPECT_DOUBLE_EQ(lambda, 1.0);
+    EXPECT_EQ(method, "Shelx-like Isotropic");
+}

@@ -69,6 +69,43 @@ TEST_F(Final_Sequence, CifFileNames) {
     EXPECT_EQ(names(), (std::vector<std::string>{"S job.cif 1"}));
 }
 
+// No CIF of a run takes another's name: the powder CIF that would stand under the structure
+// CIF's name (job corundum_prof, data corundum) or under an earlier powder CIF's (pattern 2's
+// data file named as pattern 1's fallback) is given the job's own name, and the name it would
+// have had is kept for the note.
+TEST_F(Final_Sequence, CifFileNamesNeverClash) {
+    struct Case {
+        const char* code;
+        std::vector<std::string> data;  // one data file a pattern
+        std::vector<std::string> names, taken;
+    } cases[] = {
+        {"corundum_prof", {"corundum"}, {"S corundum_prof.cif 1", "P corundum_prof_prof.cif 1"}, {"", "corundum_prof.cif"}},
+        {"corundum_prof", {"./corundum"}, {"S corundum_prof.cif 1", "P corundum_prof_prof.cif 1"}, {"", "./corundum_prof.cif"}},
+        {"x", {"x"}, {"S x.cif 1", "P x_prof.cif 1"}, {"", ""}},
+        {"job",
+         {"run7", "job_1", "run7"},
+         {"P job_1_prof.cif 1", "S job_1.cif 1", "P job_2_prof.cif 2", "S job_2.cif 2", "P job_3_prof.cif 3", "S job_3.cif 3"},
+         {"", "", "job_1_prof.cif", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code + (" " + c.data[0]));
+        Reset_Model_Defaults(Process_Job);
+        Job.Control_File_Code = c.code;
+        Job.NPATT = int(c.data.size());
+        for (std::size_t t = 0; t < c.data.size(); ++t) {
+            Per_Pattern_Block[t].Data_File_Name = c.data[t];
+            Per_Pattern_Block[t].Pattern_Flag = 1;
+        }
+        std::vector<std::string> names, taken;
+        for (const Final_CIF_File& f : Final_CIF_Files(Process_Job)) {
+            names.push_back((f.Powder ? "P " : "S ") + f.Name + " " + std::to_string(f.Pattern));
+            taken.push_back(f.Name_Taken);
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(taken, c.taken);
+    }
+}
+
 // A job without phases still gets its pattern outputs: the R-factor table of each active
 // pattern (with no phase block) and the final parameter list, and no phase heading.
 TEST_F(Final_Sequence, JobWithoutPhases) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "library/formats/cif_read_items.hpp"
+#include "platform/runtime/format.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -106,6 +108,8 @@ struct Powder_Cif : ::testing::Test {
         p.Job = 0;
         p.Uni = 0;
         p.Lambda1 = 1.54056f;
+        p.Lambda2 = 1.54439f;
+        p.Ratio = 0.5f;
         p.NPTS = 8;
         p.Thmin = 10.0f;
         p.Step = 0.05f;
@@ -169,7 +173,8 @@ struct Powder_Cif : ::testing::Test {
         return test_support::Read_Lines(file);
     }
     // Compares the point loop with the model: point numbers, abscissae and intensities.
-    static void Expect_Points(const Loop& loop, const std::vector<int>& listed, float (*abscissa)(int)) {
+    // `abscissae` columns follow the point number; the first is compared with `abscissa`.
+    static void Expect_Points(const Loop& loop, const std::vector<int>& listed, float (*abscissa)(int), std::size_t abscissae = 1) {
         ASSERT_EQ(loop.rows.size(), listed.size());
         for (std::size_t j = 0; j < listed.size(); ++j) {
             const int i = listed[j];
@@ -178,7 +183,8 @@ struct Powder_Cif : ::testing::Test {
             EXPECT_EQ(std::stoi(row[0]), i);
             std::size_t c = 1;
             if (abscissa != nullptr) {
-                EXPECT_NEAR(std::stod(row[c++]), abscissa(i), 6e-5) << "point " << i;
+                EXPECT_NEAR(std::stod(row[c]), abscissa(i), 6e-5) << "point " << i;
+                c += abscissae;
             }
             double y = 0.0, s = 0.0;
             Value_Sigma(row[c++], y, s);
@@ -217,11 +223,6 @@ TEST_F(Powder_Cif, PointsAndReflectionsReadBackAsThePattern) {
     EXPECT_EQ(refl.rows[1], (std::vector<std::string>{"-3", "2", "1", "24", "12", "o", "55.0000", "54.5000", "180.00",
                                                        "2.95000"}));
 
-    // Items of the file as the library's CIF readers take them.
-    float wavelength = 0.0f;
-    int first = 1;
-    LTMD_Structure_Files::Extract_Cif_Wavelength(lines, first, int(lines.size()), wavelength);
-    EXPECT_FLOAT_EQ(wavelength, 1.5406f);
     EXPECT_TRUE(Has_Line(lines, "data_pbso4"));
     EXPECT_TRUE(Has_Line(lines, "_pd_block_id    pbso4"));
     EXPECT_TRUE(Has_Line(lines, Item("_pd_proc_ls_prof_wR_factor", 35) + "      7.1250"));
@@ -230,6 +231,50 @@ TEST_F(Powder_Cif, PointsAndReflectionsReadBackAsThePattern) {
     EXPECT_TRUE(Has_Line(lines, Item("_pd_proc_2theta_range_min", 26) + "      9.980000"));
     EXPECT_TRUE(Has_Line(lines, Item("_pd_proc_2theta_range_inc", 26) + "      0.050000"));
     EXPECT_TRUE(Has_Line(lines, "_diffrn_radiation_probe                x-rays "));
+}
+
+// The wavelengths the job used, in full, with their weights: the Cu doublet at its ratio, a
+// refined wavelength 1.5418001(12) (Lambda2 moved with it at the same ratio), and one
+// wavelength. gemmi reads the loop; the values as numbers give the wavelengths back.
+TEST_F(Powder_Cif, WavelengthsInFullWithTheirRatio) {
+    test_support::Scratch_Directory work("powder_cif_wavelengths", true);  // the reader's own files
+    struct Case {
+        const char* name;
+        float lambda1, lambda2, ratio, sigma;
+        const char* rows;  // id, wavelength and weight as gemmi reads them
+    } cases[] = {
+        {"doublet", 1.54056f, 1.54439f, 0.5f, 0.0f, "1 1.54056 1.0\n2 1.54439 0.5\n"},
+        {"refined", 1.5418001f, 1.5418001f * 1.54439f / 1.54056f, 0.5f, 1.2e-6f,
+         "1 1.5418001(12) 1.0\n2 1.5456332(12) 0.5\n"},
+        {"one wavelength", 0.7093187f, 0.7093187f, 0.5f, 0.0f, "1 0.7093187 1.0\n"},
+        {"no second line", 1.9373f, 1.94f, 0.0f, 0.0f, "1 1.9373 1.0\n"},
+    };
+    std::string script = "import gemmi, sys\nfor path in sys.argv[1:]:\n"
+                         "    block = gemmi.cif.read(path).sole_block()\n"
+                         "    t = block.find('_diffrn_radiation_', ['wavelength_id', 'wavelength', 'wavelength_wt'])\n"
+                         "    print(''.join(' '.join(r[i] for i in range(3)) + '\\n' for r in t), end='|')\n"
+                         "    print(' '.join('%.7f' % gemmi.cif.as_number(r[1]) for r in t))\n";
+    test_support::Write_File(dir.path() / "wavelengths.py", script);
+    std::vector<std::string> args{(dir.path() / "wavelengths.py").string()};
+    std::string expected;
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        P().Lambda1 = c.lambda1;
+        P().Lambda2 = c.lambda2;
+        P().Ratio = c.ratio;
+        P().Pattern_Param_Number[8] = c.sigma > 0.0f ? 3 : 0;  // the Lambda slot
+        Parameter_Arrays.SVALX[3] = c.sigma;
+        const std::string name = "wave" + std::to_string(++k) + "_prof.cif";
+        Written(name);
+        args.push_back((dir.path() / name).string());
+        expected += std::string(c.rows) + "|" + runtime::Format("(F9.7)", c.lambda1);
+        if (std::string(c.rows).find("\n2 ") != std::string::npos) expected += " " + runtime::Format("(F9.7)", c.lambda2);
+        expected += "\n";
+    }
+    const fs::path out = dir.path() / "wavelengths.txt";
+    ASSERT_EQ(test_support::Run_Program("/usr/bin/python3", args, "", out.string()), 0) << test_support::Read_File(out);
+    EXPECT_EQ(test_support::Read_File(out), expected);
 }
 
 TEST_F(Powder_Cif, FixedLinesKeepTheirColumnsAndParse) {
@@ -276,7 +321,6 @@ TEST_F(Powder_Cif, TimeOfFlightAndEnergyPatterns) {
     Pattern_Record& p = P();
     p.Job = -1;
     p.Uni = 1;
-    p.Dtt1_Effective = 5000.0f;
     p.Resolution.Zero_i = 4.0f;
     for (int i = 0; i < p.NPTS; ++i) Pattern_Point_Arrays.TXV(i, 0) = 10000.0f + 500.0f * float(i);
     auto lines = Written();
@@ -286,10 +330,44 @@ TEST_F(Powder_Cif, TimeOfFlightAndEnergyPatterns) {
         EXPECT_EQ(l.find("_diffrn_radiation_wavelength"), std::string::npos);
         EXPECT_EQ(l.find("_range_"), std::string::npos);
     }
-    EXPECT_TRUE(Has_Line(lines, "_pd_proc_d_spacing "));
-    Expect_Points(Read_Loop(lines, "_pd_proc_point_id"), {1, 2, 3, 4, 5, 6, 7, 8}, [](int i) {
-        return (Pattern_Point_Arrays.TXV(i - 1, 0) - 0.02f - 4.0f) / 5000.0f;
-    });
+    // The measured time of flight, then the d-spacing of the job's conversion: the point's time
+    // computed back from the d written (to its six decimals) is the time measured. Dtt1 and
+    // Dtt2 are the refined values plus the resolution file's; without Dtt2 the d of
+    // (T - Zero) / Dtt1 was written, 0.03 % off at 16,000 us for Dtt2 -1.
+    struct Law {
+        const char* name;
+        int npr;
+        float dtt1, dtt1_i, dtt2, dtt2_i;
+    } laws[] = {{"linear", 9, 5000.0f, 0.0f, 0.0f, 0.0f},
+                {"quadratic", 9, 6900.0f, 100.0f, -0.75f, -0.25f},
+                {"epithermal and thermal", 10, 7000.0f, 0.0f, 0.0f, 0.0f}};
+    for (const Law& law : laws) {
+        SCOPED_TRACE(law.name);
+        p.Npr = law.npr;
+        p.Pattern_Value[1] = law.dtt1;
+        p.Dtt1_i = law.dtt1_i;
+        p.Pattern_Value[2] = law.dtt2;
+        p.Dtt2_i = law.dtt2_i;
+        // Npr 10: Zerot, Dtt1t, Dtt2t, Xcross, Wcross in slots 4 to 8
+        const std::array<float, 5> thermal = {-5.0f, 6990.0f, 1.5f, 0.55f, 20.0f};
+        for (std::size_t k = 0; k < 5; ++k) p.Pattern_Value[3 + k] = law.npr == 10 ? thermal[k] : 0.0f;
+        lines = Written();
+        const Loop points = Read_Loop(lines, "_pd_proc_point_id");
+        ASSERT_EQ(points.items, (std::vector<std::string>{"_pd_proc_point_id", "_pd_meas_time_of_flight", "_pd_proc_d_spacing",
+                                                          "_pd_proc_intensity_total", "_pd_calc_intensity_total",
+                                                          "_pd_proc_intensity_bkg_calc"}));
+        Expect_Points(points, {1, 2, 3, 4, 5, 6, 7, 8}, [](int i) { return Pattern_Point_Arrays.TXV(i - 1, 0); }, 2);
+        const double zero = 0.02 + 4.0, dtt1 = double(law.dtt1) + law.dtt1_i, dtt2 = double(law.dtt2) + law.dtt2_i;
+        for (std::size_t j = 0; j < points.rows.size(); ++j) {
+            const double t = Pattern_Point_Arrays.TXV(std::int64_t(j), 0), d = std::stod(points.rows[j][2]);
+            double back = zero + dtt1 * d + dtt2 * d * d;
+            if (law.npr == 10) {
+                const double ne = 0.5 * std::erfc(thermal[4] * (thermal[3] - 1.0 / d));
+                back = ne * (zero + dtt1 * d) + (1.0 - ne) * (thermal[0] + thermal[1] * d - thermal[2] / d);
+            }
+            EXPECT_NEAR(back, t, 1e-6 * dtt1 + 1e-3) << "point " << j + 1 << " d " << d;
+        }
+    }
 
     p.Job = 1;
     p.Uni = 2;

@@ -17,6 +17,8 @@
 #include "library/crystal/unit_cell_conversions.hpp"
 #include "library/formats/cif_read_structure.hpp"
 #include "library/formats/structure_files_state.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/symmetry/group_symbol_table.hpp"
 #include "library/maths/text_findfmt.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/job_files.hpp"
@@ -30,7 +32,9 @@
 #include "refinement/setup/content_density.hpp"
 #include "refinement/setup/run_setup.hpp"
 #include "tests/refinement/job_reading_state.hpp"
+#include "tests/support/cif_read_back.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace {
 
@@ -187,6 +191,55 @@ TEST_F(Structure_Cif_Job, TwoPatternsTwoPhasesReadBack) {
     // The neutron pattern lists scattering lengths, the X-ray one Cromer-Mann coefficients.
     const auto has = [](const Lines& l, const std::string& s) { return std::find(l.begin(), l.end(), s) != l.end(); };
     EXPECT_TRUE(has(files[0], "    _atom_type_scat_Cromer_Mann_a1 ") != has(files[1], "    _atom_type_scat_Cromer_Mann_a1 "));
+}
+
+// Every setting of a group with two origins (both origins, every orientation the table has,
+// and the symbols written without the bar, "F d 3 m"), given as PbSO4's group: the file names
+// the group so that the name alone is the group of its operators, to gemmi (whose small
+// structure takes the bare "F d -3 m" for origin 1 and built the spinel of origin 2 with 16, 16
+// and 8 Mg, Al and O per cell for 8, 16 and 32) and to cctbx; both read the operators too, and
+// the suite's own reader reads the file back to the model.
+TEST_F(Structure_Cif_Job, EveryOriginChoiceIsNamedAsItsOperators) {
+    namespace data = LTMD_Group_Symbols_Data;
+    data::Fill_Group_Settings_Table_When_Needed();
+    std::vector<std::string> symbols;
+    for (const data::Space_Group_Symbol_Data_Type& row : data::SPGR_INFO)
+        if (!row.Setting_Code.empty() && (row.Setting_Code[0] == '1' || row.Setting_Code[0] == '2'))
+            symbols.emplace_back(LTMD_Text_Utilities::Trim_Right(row.HM_Symbol));
+    ASSERT_GE(symbols.size(), 48u);  // 24 groups of two origins
+    test_support::Scratch_Directory dir("structure_cif_origins", true);  // the reader's own files land here
+    std::vector<std::string> args{REFINORA_SOURCE_DIR "/scripts/formats/check_cif_read_back.py"};
+    for (std::size_t k = 0; k < symbols.size(); ++k) {
+        SCOPED_TRACE(symbols[k]);
+        std::string line = symbols[k];
+        line.resize(25, ' ');
+        const std::vector<Lines> files = Cif_Of_Job("xray_one_phase.rcf", {"xray_one_phase.dat"}, 39, line + "<--Space group symbol");
+        ASSERT_EQ(files.size(), 1u);
+        Expect_Read_Back(files[0], 1);
+        const fs::path cif = dir.path() / ("origin_" + std::to_string(k) + ".cif");
+        {
+            std::ofstream out(cif, std::ios::binary);
+            for (const std::string& l : files[0]) out << l << "\n";
+        }
+        test_support::Cif_Read_Back expected;
+        const auto& cell = Per_Pattern_Block[0].Phase[0].Direct_Cell;
+        for (std::size_t i = 0; i < 6; ++i) expected.cell[i] = cell[i];
+        const auto& g = Phase[0].Phase_Space_Group;
+        for (int i = 0; i < g.Multiplicity; ++i)
+            expected.operators.emplace_back(LTMD_Text_Utilities::Trim_Right(g.SYMOPSYMB[std::size_t(i)]));
+        for (int a = 0; a < Phase[0].Nat; ++a) {
+            const Atom_Record& atom = Atom[std::size_t(a)];
+            expected.atoms.push_back({std::string(LTMD_Text_Utilities::Trim_Right(atom.Atom)), atom.Param[0], atom.Param[1],
+                                      atom.Param[2], std::nullopt});
+        }
+        expected.named = true;
+        test_support::Write_Cif_Read_Back_Expectation(cif.string() + ".expect", expected);
+        args.push_back(cif.string());
+        args.push_back(cif.string() + ".expect");
+        Deallocate_Refinement_Arrays(Process_Job);
+    }
+    const fs::path out = dir.path() / "read_back.txt";
+    EXPECT_EQ(test_support::Run_Program("/usr/bin/python3", args, "", out.string()), 0) << test_support::Read_File(out);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 ! Expected powder-pattern CIF of the test pattern: 8 points of 2theta from 10 in steps of
 ! 0.05 with Zero 0.02, Y = 100 + 37.5 i^2 (variance Y), YC = 98.25 + 37 i^2, BK = 95.5 - 0.5 i
 ! (i = 0..7), no excluded region, four reflections (a main one and a satellite of phase 1 with
-! k = (1/2,0,0), two of phase 12). The fixed lines are the layout's, padded where it pads;
+! k = (1/2,0,0), two of phase 12), Cu K-alpha 1.54056 and 1.54439 at the ratio 0.5. The fixed lines are the layout's, padded where it pads;
 ! the rows are written with its formats. The observed values with their uncertainties are
 ! given as texts.   gfortran expected_file.f90 -o /tmp/ef && /tmp/ef > pbso4_prof.cif
 program expected_file
@@ -119,7 +119,12 @@ program expected_file
   call put('', 92)
   write(u,'(a)') '     '
   write(u,'(a)') '_diffrn_radiation_probe                x-rays '
-  write(u,'(a,f10.4)') '_diffrn_radiation_wavelength        ', 1.54056
+  write(u,'(a)') 'loop_'
+  write(u,'(a)') '_diffrn_radiation_wavelength_id'
+  write(u,'(a)') '_diffrn_radiation_wavelength'
+  write(u,'(a)') '_diffrn_radiation_wavelength_wt'
+  write(u,'(a)') '  1  1.54056  1.0'
+  write(u,'(a)') '  2  1.54439  0.5'
   write(u,'(a)') '     '
   write(u,'(a)') '#  The following profile R-factors are NOT CORRECTED for background'
   write(u,'(a)') '#  The sum is extended to all non-excluded points.'
