@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculator/geometry/cell_volume.hpp"
+#include "calculator/geometry/d_spacings.hpp"
 #include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
@@ -15,6 +16,7 @@
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/metric_utilities.hpp"
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
@@ -315,6 +317,11 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
         NOTE_FAILED_INPUT_FILE(name, "Bad cell parameter in this file: " + bad_cell);
         return;
     }
+    // Parameters that make no cell are refused as the CELL keyword refuses them.
+    if (const std::string refusal = Cell_Refusal(cell); !refusal.empty()) {
+        NOTE_FAILED_INPUT_FILE(name, "Bad cell parameters in this file: " + refusal);
+        return;
+    }
     C.PARAM = cell;
     C.PARAM_ESD = cell_std;
     // The cell blocks carry uncertainties only when the file gave some.
@@ -325,6 +332,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     // The volume of this cell: one held from an earlier cell is not this structure's.
     VOLUME_CALCULATION("no_out");
     K.KEYWORD_CELL = true;
+    // The loaded reflections follow the new cell, as after a CELL line.
+    if (K.KEYWORD_FILE) Derive_Loaded_Reflections_From_New_Cell();
     if (K.ON_SCREEN) {
         WRITE_INFO("");
         WRITE_INFO("  . CELL: " + runtime::Format("(6F10.4)", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]));

@@ -186,14 +186,25 @@ void GET_CELL_PARAMETERS_FROM_CIF_FILE(int unit, std::array<float, 6>& cell, std
         {"_cell_angle_beta", "beta", 18, &Cif_Parameter::cell_angle_beta},
         {"_cell_angle_gamma", "gamma", 19, &Cif_Parameter::cell_angle_gamma},
     }};
+    // The six items are read aside: the cell and its texts change only when the file gives all
+    // of them, so that a file with some of them leaves the cell as it was.
     std::array<bool, 6> found{};
+    std::array<float, 6> values{}, sigmas{};
+    std::array<std::string, 6> texts;
     if (all_found) *all_found = false;
     (void)runtime::Rewind(unit);
     std::string line;
     while (true) {
         const runtime::Io_Result r = Read_Item_Line(unit, line);
         if (r.end_of_file()) {
-            Framed(" ... No cell parameters in the import.cif file !!");
+            if (std::none_of(found.begin(), found.end(), [](bool f) { return f; })) {
+                Framed(" ... No cell parameters in the import.cif file !!");
+                return;
+            }
+            std::string missing;
+            for (std::size_t i = 0; i < Items.size(); ++i)
+                if (!found[i]) missing += (missing.empty() ? "" : ", ") + std::string(Items[i].name);
+            Framed(" ... Incomplete cell in the import.cif file (no " + missing + "): the cell is not taken !!");
             return;
         }
         if (!r.ok()) Fatal_Framed(" ... Problem reading import.cif file !!");
@@ -201,13 +212,16 @@ void GET_CELL_PARAMETERS_FROM_CIF_FILE(int unit, std::array<float, 6>& cell, std
             if (!Begins_With_Item(line, Items[i].name)) continue;
             const std::string_view text = Columns(line, Items[i].column, 64);
             // A value that is no number is reported, and the item counts as not found.
-            if (Read_Cell_Param(text, cell[i], esd[i], Items[i].label)) {
+            if (Read_Cell_Param(text, values[i], sigmas[i], Items[i].label)) {
                 found[i] = true;
-                Shared_State().CIF_PARAMETER.*(Items[i].text) = std::string(Trim_Blanks(text));
+                texts[i] = std::string(Trim_Blanks(text));
             }
             break;
         }
         if (std::all_of(found.begin(), found.end(), [](bool f) { return f; })) {
+            cell = values;
+            esd = sigmas;
+            for (std::size_t i = 0; i < Items.size(); ++i) Shared_State().CIF_PARAMETER.*(Items[i].text) = texts[i];
             if (all_found) *all_found = true;
             return;
         }

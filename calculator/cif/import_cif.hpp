@@ -25,9 +25,10 @@ void CREATE_CIF_P4P_IMPORT(std::string_view mode);
 
 // The six items _cell_length_a ... _cell_angle_gamma, each at column 1, the value with its
 // standard uncertainty taken from the 64 characters two columns after the name; also kept as
-// texts in CIF_PARAMETER.cell_length_a ... cell_angle_gamma. A value found replaces cell(i) and
-// (when it carries an uncertainty) esd(i). When the file ends before all six were found, a
-// message; all_found, when given, tells whether all six were found. A read error stops the
+// texts in CIF_PARAMETER.cell_length_a ... cell_angle_gamma. Only a file that gives all six
+// replaces cell, esd (0 for a value without uncertainty) and the texts; when it ends before all
+// six were found, a message (naming the items missing when some were found) and nothing
+// changes. all_found, when given, tells whether all six were found. A read error stops the
 // program.
 void GET_CELL_PARAMETERS_FROM_CIF_FILE(int unit, std::array<float, 6>& cell, std::array<float, 6>& esd,
                                        bool* all_found = nullptr);

@@ -28,21 +28,19 @@ using LTMD_Numerics::Cosine_Deg_Single;
 using LTMD_Numerics::Sine_Deg_Single;
 using LTMD_Text_Utilities::Trim_Right;
 
-// Below this ratio V / (a b c) the three cell vectors are taken as coplanar. The ratio does not
-// depend on the size of the cell, so a large cell is accepted like a small one of its shape.
-constexpr float Min_Volume_Ratio = 1.0e-6f;
-
 void Value_Line(std::string_view label, float value, std::string_view unit) {
     WRITE_INFO(Trim_Right(runtime::Format("(A,F10.5,A)", label, value, unit)));
 }
 
-// The cell is usable when its lengths are positive and its vectors span a volume. This stands
-// for the inversion of the two orthogonalisation matrices, without its dependence on the scale.
-bool Cell_Is_Usable(const std::array<float, 6>& p, float V) {
-    for (int i = 0; i < 3; ++i)
-        if (!(p[static_cast<std::size_t>(i)] > 0.0f) || !std::isfinite(p[static_cast<std::size_t>(i)])) return false;
-    if (!std::isfinite(V)) return false;
-    return V / p[0] / p[1] / p[2] >= Min_Volume_Ratio;
+// Why the cell is not usable, empty when it is: its lengths positive, its angles between 0 and
+// 180 degrees and its vectors spanning a volume (V / abc of at least Min_Cell_Volume_Ratio, which
+// does not depend on the size of the cell, so a large cell is accepted like a small one of its
+// shape). This stands for the inversion of the two orthogonalisation matrices, without its
+// dependence on the scale.
+std::string Cell_Problem(const std::array<float, 6>& p, float V) {
+    if (std::string refusal = Cell_Refusal(p); !refusal.empty()) return refusal;
+    if (!std::isfinite(V) || !(V / p[0] / p[1] / p[2] >= Min_Cell_Volume_Ratio)) return "the cell spans no volume";
+    return {};
 }
 
 }  // namespace
@@ -108,7 +106,8 @@ void VOLUME_CALCULATION(std::string_view mode) {
     METRIC({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, Shared_State().CELL_MATRICES.METRIC_TENSOR);
     METRIC({r[0], r[1], r[2]}, {r[3], r[4], r[5]}, Shared_State().CELL_MATRICES.REC_METRIC_TENSOR);
 
-    if (!Cell_Is_Usable(p, V)) {
+    if (const std::string problem = Cell_Problem(p, V); !problem.empty()) {
+        WRITE_INFO("  ! " + problem + " !");
         WRITE_INFO(" => Bad cell parameters!");
         f.KEYWORD_CELL = false;
         return;

@@ -137,9 +137,16 @@ void X_SPACE_CALCULATION(std::string_view kind) {
         WRITE_INFO(two ? "    2Theta(deg)           d(A)     dstar(A-1)         Q(A-1)       STL(A-1)"
                        : "     Theta(deg)           d(A)     dstar(A-1)         Q(A-1)       STL(A-1)");
         WRITE_INFO("");
+        // A Bragg angle lies above 0 and at most at 90 degrees (2theta at most 180): another
+        // value would give a negative d, or the d of its supplement, as if it were a result.
+        std::string refused;
         for (int i = 0; i < count; ++i) {
             const float x = values[i];
             const float theta = two ? x * 0.5f : x;
+            if (!(theta > 0.0f && theta <= 90.0f)) {
+                refused += " " + std::string(LTMD_Text_Utilities::Trim_Blanks(runtime::Format("(F16.2)", x)));
+                continue;
+            }
             if (!(theta >= Eps)) continue;
             const float s = std::sin(theta * Pi / 180.0f);
             const float stl = s / lambda;
@@ -148,6 +155,13 @@ void X_SPACE_CALCULATION(std::string_view kind) {
             Write_Row(row.data(), 5);
         }
         WRITE_INFO("");
+        if (!refused.empty()) {
+            WRITE_INFO(std::string(two ? "   > Not a Bragg angle (0 < 2theta <= 180 degrees), refused:"
+                                       : "   > Not a Bragg angle (0 < theta <= 90 degrees), refused:") +
+                       refused);
+            WRITE_INFO("");
+            NOTE_REFUSED_CALCULATION();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -80,6 +81,116 @@ std::string Typed_Argument(int index) {
     return fields[static_cast<std::size_t>(index - 1)];
 }
 
+Typed_File_Name File_Name_Argument_Typed() {
+    Typed_File_Name result;
+    const std::string_view line = Trim_Blanks(Shared_State().KEYWORD_LINE.ARG_LINE_QUOTED);
+    if (line.empty()) return result;
+    std::size_t next = 0;
+    const char first = line.front();
+    if (first == '\'' || first == '"') {
+        result.quoted = true;
+        result.closed = false;
+        std::size_t i = 1;
+        for (; i < line.size(); ++i) {
+            if (line[i] != first) {
+                result.name += line[i];
+                continue;
+            }
+            if (first == '\'' && i + 1 < line.size() && line[i + 1] == '\'') {
+                result.name += line[i++];
+                continue;
+            }
+            result.closed = true;
+            break;
+        }
+        next = i + 1;
+    } else {
+        next = std::min(line.find(' '), line.size());
+        result.name = std::string(line.substr(0, next));
+    }
+    if (result.name.size() > 256) result.name.resize(256);
+    for (std::string_view rest = next < line.size() ? line.substr(next) : std::string_view{};;) {
+        const std::size_t begin = rest.find_first_not_of(' ');
+        if (begin == std::string_view::npos) break;
+        rest.remove_prefix(begin);
+        const std::size_t end = std::min(rest.find(' '), rest.size());
+        result.after.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(end);
+    }
+    return result;
+}
+
+std::string File_Name_With_Options(std::string_view keyword, std::initializer_list<std::string_view> options,
+                                   std::vector<std::string>* option_words) {
+    const Typed_File_Name file = File_Name_Argument_Typed();
+    if (option_words) option_words->clear();
+    const auto refuse = [&](const std::string& why) {
+        WRITE_INFO("");
+        WRITE_INFO("  >>> " + std::string(keyword) + ": " + why + " !");
+        WRITE_INFO("");
+        NOTE_FAILED_KEYWORD_LINE();
+        return std::string();
+    };
+    if (!file.closed)
+        return refuse("no quote closes the file name " + file.name);
+    std::string typed_after;
+    std::size_t others = 0;
+    for (const std::string& word : file.after) {
+        const std::string upper = U_CASE(word);
+        bool option = false;
+        for (std::string_view o : options) option = option || upper.starts_with(o);
+        if (option) {
+            if (option_words) option_words->push_back(upper);
+        } else {
+            typed_after += " " + word;
+            ++others;
+        }
+    }
+    if (typed_after.empty()) return file.name;
+    // Words that are no option: when the name with the words after it names a file, the name
+    // was cut at a blank, and the line is refused rather than another file read in its place.
+    std::string whole = file.name;
+    for (const std::string& word : file.after) {
+        whole += " " + word;
+        std::error_code error;
+        if (!file.quoted && std::filesystem::exists(whole, error))
+            return refuse("the file name " + file.name + " is followed by" + typed_after + ", which " +
+                          (others > 1 ? "are" : "is") + " not an option of " + std::string(keyword) +
+                          ": a name with blanks is written between quotes ('" + whole + "')");
+    }
+    WRITE_INFO("");
+    WRITE_INFO("  > " + std::string(keyword) + ": " + std::string(Trim_Blanks(typed_after)) + (others > 1 ? " are" : " is") +
+               " not an option of " + std::string(keyword) + " and is not used; the file is " + file.name +
+               " (a name with blanks is written between quotes) !");
+    WRITE_INFO("");
+    return file.name;
+}
+
+int Quoted_Field_Count(std::string_view text) {
+    int count = 0;
+    std::size_t i = 0;
+    while (true) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        if (i >= text.size()) return count;
+        ++count;
+        const char c = text[i];
+        if (c == '\'' || c == '"') {
+            std::size_t close = i + 1;
+            while (true) {
+                close = text.find(c, close);
+                if (close == std::string_view::npos) return count;
+                if (c == '\'' && close + 1 < text.size() && text[close + 1] == '\'') {
+                    close += 2;
+                    continue;
+                }
+                break;
+            }
+            i = close + 1;
+        }
+        while (i < text.size() && text[i] != ' ') ++i;
+    }
+}
+
 std::string First_Free_Format_Word(std::string_view line) {
     std::size_t i = line.find_first_not_of(' ');
     if (i == std::string_view::npos) return {};
@@ -141,6 +252,11 @@ void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_
     };
     K.ARG_LINE = argument_line(line);
     K.ARG_LINE_TYPED = argument_line(typed);
+    {
+        std::string quoted = arguments_at < typed.size() ? std::string(Trim_Blanks(typed.substr(arguments_at))) : std::string();
+        if (!quoted.empty() && quoted.front() == '=') quoted = std::string(Trim_Blanks(quoted.substr(1)));
+        K.ARG_LINE_QUOTED = quoted;
+    }
 
     int fields = 0;
     NOMBRE_DE_COLONNES(K.ARG_LINE, fields);

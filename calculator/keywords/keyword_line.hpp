@@ -6,9 +6,11 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calculator/shared/state_parts.hpp"
 
@@ -42,6 +44,28 @@ std::string First_Typed_Argument();
 // Argument index (from 1) of the current line as typed and whole, split as the fields are: a
 // path of any length up to the 256 characters of the line. Empty past the last argument.
 std::string Typed_Argument(int index);
+
+// The file name that begins the arguments of the current line, as typed: a name between
+// apostrophes or double quotes is taken whole, blanks included ('my data.v2.hkl'; within
+// apostrophes '' stands for one), any other ends at its first blank. `after` holds the words
+// that follow it, as typed; `closed` is false when a quote opens the name and none closes it.
+struct Typed_File_Name {
+    std::string name;
+    std::vector<std::string> after;
+    bool quoted = false;
+    bool closed = true;
+};
+Typed_File_Name File_Name_Argument_Typed();
+// The file name of a keyword that reads a file, with the words that may follow it (upper case;
+// a word counts when it begins with one of them). A name cut at a blank (the name with the
+// words after it names an existing file: "my c.cif") or an unclosed quote is refused with a
+// message that names what was typed (KEYWORD_LINE.LINE_REFUSED, a failed line of a job): empty
+// then, and the caller takes no file. Other words that are no option are named in a message
+// and not used. A line without arguments gives an empty name and no message.
+std::string File_Name_With_Options(std::string_view keyword, std::initializer_list<std::string_view> options,
+                                   std::vector<std::string>* option_words = nullptr);
+// The number of arguments of a text as the keyword readers cut it, a quoted text counting as one.
+int Quoted_Field_Count(std::string_view text);
 
 // Steps of the reader, also used by the keyword loop: the first free-format value of a line
 // (a word that ends at a blank, comma or slash, or a quoted text), at most 32 characters.

@@ -4,6 +4,7 @@
 // extension after the last "." of the file name.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
@@ -106,7 +107,11 @@ void Read_File_Keyword() {
         CHECK_ARG("0", "FILE");
         return;
     }
-    F.HKL_FILE = First_Typed_Argument();
+    // The options after the name; a word that is none of them means a name cut at a blank.
+    std::vector<std::string> options;
+    F.HKL_FILE = File_Name_With_Options("FILE", {"PLOT", "NEG", "OUT_", "STAT", "NO_STAT", "FREE", "SHELX", "FMT="},
+                                        &options);
+    if (F.HKL_FILE.empty()) return;
     const std::string_view extension = File_Extension(F.HKL_FILE);
     if (extension.empty() && F.HKL_FILE.back() != '.') {
         F.HKL_FILE += ".hkl";
@@ -117,8 +122,7 @@ void Read_File_Keyword() {
     if (!Reflection_File_Exists()) return;
     F.KEYWORD_FILE = true;
 
-    for (int i = 1; i < K.NB_ARG; ++i) {
-        const std::string& field = K.ARG_STRING[static_cast<std::size_t>(i)];
+    for (const std::string& field : options) {
         if (Is_Option(field, "PLOT")) F.HKL_PLOT = true;
         else if (Is_Option(field, "NEG")) F.HKL_KEEP_AS_READ = false;
         else if (Is_Option(field, "OUT_")) Read_Out_Step(field);
@@ -155,7 +159,11 @@ void Read_P4P_Keyword() {
         F.P4P_FILE_NAME.clear();
         return;
     }
-    const std::string name = First_Typed_Argument();
+    const std::string name = File_Name_With_Options("P4P", {});
+    if (name.empty()) {
+        F.KEYWORD_P4P = false;
+        return;
+    }
     F.P4P_FILE_NAME = File_Extension(name).empty() && name.back() != '.' ? name + ".P4P" : name;
 }
 

@@ -2,8 +2,10 @@
 // default extension, the test that the file exists, and the PYMOL, Q_PEAKS and BROWSE options.
 // The executors open and read the file afterwards.
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
@@ -38,12 +40,17 @@ std::string_view Extension(std::string_view path) {
     return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
 }
 
-// The name of the file to read, from the first argument. A name whose file name has an
-// extension (for READ_RCF: the extension RCF) is taken as it stands; any other gets the
-// default extension.
+// The name of the file to read, from the first argument (whole between quotes; a name that
+// stops at a blank before words that are not the keyword's options is refused, and the name is
+// then empty). A name whose file name has an extension (for READ_RCF: the extension RCF) is
+// taken as it stands; any other gets the default extension.
 enum class Marker { Any_Extension, Rcf_Extension };
-std::string File_Name_Argument(std::string_view default_extension, Marker marker) {
-    const std::string name = First_Typed_Argument();
+std::string File_Name_Argument(std::string_view default_extension, Marker marker,
+                               std::initializer_list<std::string_view> options = {},
+                               std::vector<std::string>* option_words = nullptr) {
+    const std::string name =
+        File_Name_With_Options(Shared_State().KEYWORD_LINE.INPUT_KEYWORD, options, option_words);
+    if (name.empty()) return {};
     const std::string_view extension = Extension(name);
     const bool complete = marker == Marker::Rcf_Extension ? U_CASE(extension) == "RCF"
                                                           : Name_Part(name).find('.') != std::string_view::npos;
@@ -62,14 +69,13 @@ bool File_Found(std::string& FILE_NAME) {
     return FILE_EXIST;
 }
 
-// READ_CEL and READ_CIF: a PYMOL... word anywhere on a line of two or more arguments asks for
-// the CIF file for PyMOL; without one the setting is turned off for this file.
-void Read_Pymol_Option() {
+// READ_CEL and READ_CIF: a PYMOL... word after the file name asks for the CIF file for PyMOL;
+// without one the setting is turned off for this file.
+void Read_Pymol_Option(const std::vector<std::string>& option_words) {
     bool& pymol = Shared_State().SETTINGS_DATA.create_CIF_PYMOL;
     pymol = false;
-    if (Shared_State().KEYWORD_LINE.NB_ARG < 2) return;
-    for (int i = 0; i < Shared_State().KEYWORD_LINE.NB_ARG; ++i)
-        if (Field(i).starts_with("PYMOL")) pymol = true;
+    for (const std::string& word : option_words)
+        if (word.starts_with("PYMOL")) pymol = true;
 }
 
 void Read_Cel() {
@@ -78,9 +84,10 @@ void Read_Cel() {
         CHECK_ARG("0", "READ_CEL");
         return;
     }
-    F.CEL_FILE_NAME = File_Name_Argument(".CEL", Marker::Any_Extension);
-    if (!File_Found(F.CEL_FILE_NAME)) return;
-    Read_Pymol_Option();
+    std::vector<std::string> options;
+    F.CEL_FILE_NAME = File_Name_Argument(".CEL", Marker::Any_Extension, {"PYMOL"}, &options);
+    if (F.CEL_FILE_NAME.empty() || !File_Found(F.CEL_FILE_NAME)) return;
+    Read_Pymol_Option(options);
     F.KEYWORD_READ_CEL = true;
 }
 
@@ -90,9 +97,10 @@ void Read_Cif() {
         CHECK_ARG("0", "READ_CIF");
         return;
     }
-    F.CIF_FILE_NAME = File_Name_Argument(".CIF", Marker::Any_Extension);
-    if (!File_Found(F.CIF_FILE_NAME)) return;
-    Read_Pymol_Option();
+    std::vector<std::string> options;
+    F.CIF_FILE_NAME = File_Name_Argument(".CIF", Marker::Any_Extension, {"PYMOL"}, &options);
+    if (F.CIF_FILE_NAME.empty() || !File_Found(F.CIF_FILE_NAME)) return;
+    Read_Pymol_Option(options);
     F.KEYWORD_READ_CIF = true;
 }
 
@@ -102,16 +110,15 @@ void Read_Ins() {
         CHECK_ARG("0", "READ_INS");
         return;
     }
-    F.INS_FILE_NAME = File_Name_Argument(".INS", Marker::Any_Extension);
+    std::vector<std::string> options;
+    F.INS_FILE_NAME = File_Name_Argument(".INS", Marker::Any_Extension, {"PYMOL", "Q_PEAKS"}, &options);
+    if (F.INS_FILE_NAME.empty()) return;
     // The two options take exact words; they are set before the file is looked for.
     Shared_State().SETTINGS_DATA.create_CIF_PYMOL = false;
     F.READ_Q_PEAKS = false;
-    if (Shared_State().KEYWORD_LINE.NB_ARG >= 2) {
-        for (int i = 0; i < Shared_State().KEYWORD_LINE.NB_ARG; ++i) {
-            const std::string_view word = Trim_Right(Field(i));
-            if (word == "PYMOL") Shared_State().SETTINGS_DATA.create_CIF_PYMOL = true;
-            if (word == "Q_PEAKS") F.READ_Q_PEAKS = true;
-        }
+    for (const std::string& word : options) {
+        if (word == "PYMOL") Shared_State().SETTINGS_DATA.create_CIF_PYMOL = true;
+        if (word == "Q_PEAKS") F.READ_Q_PEAKS = true;
     }
     if (!File_Found(F.INS_FILE_NAME)) return;
     F.KEYWORD_READ_INS = true;
@@ -125,7 +132,7 @@ void Read_Rcf() {
         return;
     }
     F.RCF_FILE_NAME = File_Name_Argument(".RCF", Marker::Rcf_Extension);
-    if (!File_Found(F.RCF_FILE_NAME)) return;
+    if (F.RCF_FILE_NAME.empty() || !File_Found(F.RCF_FILE_NAME)) return;
     F.KEYWORD_READ_RCF = true;
 }
 
@@ -133,14 +140,16 @@ void Read_Faces() {
     Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     F.FACES_FILE_NAME = Shared_State().KEYWORD_LINE.NB_ARG == 0 ? std::string("absorb.ins")
                                                  : File_Name_Argument(".INS", Marker::Any_Extension);
-    if (!File_Found(F.FACES_FILE_NAME)) return;
+    if (F.FACES_FILE_NAME.empty() || !File_Found(F.FACES_FILE_NAME)) return;
     F.KEYWORD_READ_FACES = true;
 }
 
 void Read_Tidy_Out() {
     Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
-    F.TIDY_OUT_FILE_NAME = Shared_State().KEYWORD_LINE.NB_ARG == 0 ? std::string("stidy.out") : First_Typed_Argument();
-    if (!File_Found(F.TIDY_OUT_FILE_NAME)) return;
+    F.TIDY_OUT_FILE_NAME = Shared_State().KEYWORD_LINE.NB_ARG == 0
+                               ? std::string("stidy.out")
+                               : File_Name_With_Options(Shared_State().KEYWORD_LINE.INPUT_KEYWORD, {});
+    if (F.TIDY_OUT_FILE_NAME.empty() || !File_Found(F.TIDY_OUT_FILE_NAME)) return;
     F.KEYWORD_READ_TIDY_OUT = true;
 }
 

@@ -42,12 +42,13 @@ void Read_Cell_File(std::string_view routine, std::string_view file_name, bool& 
     }
 }
 
-// Six numbers into the cell; the line is ignored when they are not all there.
+// Six numbers into the cell; the line is ignored when they are not all there, and refused with
+// the reason when they make no cell.
 bool Read_Cell(std::string_view values, bool& read_ok) {
     std::array<float, 6> cell{};
     if (!runtime::Read_List(values, cell).ok()) return false;
     // The .M50 uncertainties follow the cell (the reading stops at them).
-    Take_Cell_Without_Uncertainties(cell);
+    if (!Take_Cell_Without_Uncertainties(cell)) return false;
     read_ok = true;
     return true;
 }

@@ -65,13 +65,22 @@ Cell_File_Outcome READ_CELL_FROM_FILE(std::string_view argument) {
     if (kind == Kind::None) return Cell_File_Outcome::Not_A_File;
     Record_Kind(kind, name);
 
-    // A reader that could not find a cell: the .P4P and .M50 readers leave the cell as it was
-    // and end the line; the others leave whatever the cell holds to the echo. Either way a job
-    // that named the file has not run as written.
+    // A reader that could not find a cell leaves the cell as it was and ends the line: nothing is
+    // echoed or reported as read, and a job that named the file has not run as written.
     const auto problem = [](std::string_view message, Cell_File_Outcome outcome) {
         WRITE_INFO_FRAMED(message);
         COUNT_FAILED_INPUT_FILE();
         return outcome;
+    };
+    // The CIF and SHELX readers say themselves why a file gives no cell (and count it): they took
+    // one when they raised the cell flag, which is lowered for the call and given back otherwise.
+    const auto read_by_structure_reader = [&K](auto&& read) {
+        const bool cell_before = K.KEYWORD_CELL;
+        K.KEYWORD_CELL = false;
+        read();
+        if (K.KEYWORD_CELL) return Cell_File_Outcome::Read;
+        K.KEYWORD_CELL = cell_before;
+        return Cell_File_Outcome::Problem;
     };
     switch (kind) {
         case Kind::P4P:
@@ -83,22 +92,24 @@ Cell_File_Outcome READ_CELL_FROM_FILE(std::string_view argument) {
             if (!K.FILE_READ_OK) return problem("   >>> Problem reading M50 file <<<", Cell_File_Outcome::Problem);
             break;
         case Kind::CIF:
-            Run_Action(Shared_State().ACTIONS.READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", std::string_view(name), "out");
-            break;
+            return read_by_structure_reader([&name] {
+                Run_Action(Shared_State().ACTIONS.READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", std::string_view(name), "out");
+            });
         case Kind::INS:
-            Run_Action(Shared_State().ACTIONS.READ_INS_INPUT_FILE, "READ_INS_INPUT_FILE", std::string_view(name), "CELL");
-            break;
+            return read_by_structure_reader([&name] {
+                Run_Action(Shared_State().ACTIONS.READ_INS_INPUT_FILE, "READ_INS_INPUT_FILE", std::string_view(name), "CELL");
+            });
         case Kind::X:
             READ_X_INPUT_FILE(name, K.FILE_READ_OK);
-            if (!K.FILE_READ_OK) return problem("   >>> Problem reading DENZO .x file", Cell_File_Outcome::Read);
+            if (!K.FILE_READ_OK) return problem("   >>> Problem reading DENZO .x file", Cell_File_Outcome::Problem);
             break;
         case Kind::RMAT:
             READ_RMAT_INPUT_FILE(name, K.FILE_READ_OK);
-            if (!K.FILE_READ_OK) return problem("   >>> Problem reading DIRAX .rmat file", Cell_File_Outcome::Read);
+            if (!K.FILE_READ_OK) return problem("   >>> Problem reading DIRAX .rmat file", Cell_File_Outcome::Problem);
             break;
         case Kind::HKM:
             READ_HKM_INPUT_FILE(name, K.FILE_READ_OK);
-            if (!K.FILE_READ_OK) return problem("   >>> Problem reading HKLMERGE .hkm file", Cell_File_Outcome::Read);
+            if (!K.FILE_READ_OK) return problem("   >>> Problem reading HKLMERGE .hkm file", Cell_File_Outcome::Problem);
             break;
         case Kind::None: break;
     }

@@ -9,9 +9,9 @@ namespace Calculator {
 // What the file form did with a CELL line's first argument.
 enum class Cell_File_Outcome {
     Not_A_File,  // no known extension: the line is left to the numeric form
-    Problem,     // a .P4P or .M50 file that could not be read: no echo, the CELL flag stays
-    Read,        // the cell was taken (X, RMAT and HKM problems included, after their message):
-                 // the CELL line goes on with its echo and flag
+    Problem,     // a file that gave no cell (missing, unreadable, no cell record, a cell that
+                 // is none): said, no echo, the earlier cell and its CELL flag stay
+    Read,        // the cell was taken: the CELL line goes on with its echo and flag
 };
 
 // Runs for the first argument (as typed) of every CELL line: clears the file-kind flags, then,

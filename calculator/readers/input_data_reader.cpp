@@ -139,9 +139,18 @@ void IDENTIFICATION_LMK_KEYWORDS_READER(std::string_view READ_LINE, std::string_
     const std::size_t arguments_at = Keyword_Arguments_Column(line, K.INPUT_KEYWORD.size());
     K.ARG_LINE = Argument_Line(line, arguments_at);
     K.ARG_LINE_TYPED = Argument_Line(typed, arguments_at);
+    K.ARG_LINE_QUOTED = K.ARG_LINE_TYPED;
+
+    // The group of the keyword, if it is one of this reader's.
+    const Input_Data_Group* keyword_group = nullptr;
+    for (const Input_Data_Group& group : Input_Data_Groups())
+        for (std::string_view name : group.names)
+            if (!keyword_group && !name.empty() && name == K.INPUT_KEYWORD) keyword_group = &group;
 
     int fields = 0;
     NOMBRE_DE_COLONNES(K.ARG_LINE, fields);
+    // A text between apostrophes (a file name with blanks) is one argument.
+    if (K.ARG_LINE.find('\'') != std::string::npos) fields = Quoted_Field_Count(K.ARG_LINE);
     // Only the first 20 fields are kept (the command reader warns about the rest).
     K.NB_ARG = std::min(fields, Max_Keyword_Arguments);
     // The fields start blank: those the free-format read leaves (after a slash, a null value)
@@ -151,9 +160,13 @@ void IDENTIFICATION_LMK_KEYWORDS_READER(std::string_view READ_LINE, std::string_
     if (K.NB_ARG > 0) {
         if (!Read_Free_Format_Items(K.ARG_LINE, K.NB_ARG, K.ARG_STRING) ||
             !Read_Free_Format_Items(K.ARG_LINE_TYPED, K.NB_ARG, K.ARG_STRING_TYPED)) {
-            WRITE_INFO("");
-            WRITE_INFO(" ... Error reading " + K.INPUT_KEYWORD + " arguments ...");
-            return;
+            // Only this reader's keywords are told: another keyword's line is the command
+            // reader's to read, and is still echoed below.
+            if (keyword_group) {
+                WRITE_INFO("");
+                WRITE_INFO(" ... Error reading " + K.INPUT_KEYWORD + " arguments ...");
+                return;
+            }
         }
         for (int i = 0; i < K.NB_ARG; ++i) {
             auto& arg = K.ARG_STRING[static_cast<std::size_t>(i)];
@@ -165,13 +178,9 @@ void IDENTIFICATION_LMK_KEYWORDS_READER(std::string_view READ_LINE, std::string_
     if (Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE && runtime::Is_Connected(ECHO_FILE_UNIT))
         (void)runtime::Write_Line(ECHO_FILE_UNIT, Trim_Blanks(typed));
 
-    for (const Input_Data_Group& group : Input_Data_Groups()) {
-        for (std::string_view name : group.names) {
-            if (!name.empty() && name == K.INPUT_KEYWORD) {
-                group.branch(line);
-                return;
-            }
-        }
+    if (keyword_group) {
+        keyword_group->branch(line);
+        return;
     }
     K.UNKNOWN_LMK_KEYWORD = true;
 }

@@ -16,6 +16,7 @@
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/metric_utilities.hpp"
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shell/end_of_program.hpp"
@@ -47,6 +48,21 @@ bool Read_Cell_Value(const std::string& text, float& value, float& su, bool& su_
     value = values[0];
     su = sigmas[0];
     su_given = true;
+    return true;
+}
+
+// Parameters that make no cell (a length not above 0, an angle outside 0 to 180 degrees, axes
+// in one plane) are refused with the reason before anything of the line is taken: the cell is
+// then no longer known, as when its computation refuses it, and the line runs nothing more.
+bool Cell_Refused(const std::array<float, 6>& p) {
+    const std::string refusal = Cell_Refusal(p);
+    if (refusal.empty()) return false;
+    WRITE_INFO("");
+    WRITE_INFO("  ! " + refusal + " !");
+    WRITE_INFO(" => Bad cell parameters!");
+    WRITE_INFO("");
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = false;
+    Shared_State().KEYWORD_LINE.LINE_REFUSED = true;
     return true;
 }
 
@@ -105,12 +121,17 @@ void LMK_CELL(std::string_view) {
     // The first argument may name a cell file of another program (its extension says which);
     // the file form clears the file-kind flags of the line before.
     if (K.NB_ARG > 0) {
-        // The name as typed and whole: a path longer than a field would lose its extension.
-        std::string name = Typed_Argument(1);
+        // The name as typed and whole: a path longer than a field would lose its extension, and
+        // a name between quotes keeps its blanks.
+        std::string name = File_Name_Argument_Typed().name;
         if (name.empty()) name = Arg(0);
         switch (READ_CELL_FROM_FILE(name)) {
             case Cell_File_Outcome::Read: End_Of_Cell_Keyword(); return;
-            case Cell_File_Outcome::Problem: return;
+            case Cell_File_Outcome::Problem:
+                // Refused: the line runs nothing, so no report of the earlier cell follows as if
+                // the file had given it.
+                K.LINE_REFUSED = true;
+                return;
             case Cell_File_Outcome::Not_A_File: break;
         }
     } else {
@@ -143,6 +164,7 @@ void LMK_CELL(std::string_view) {
                 return;
             }
         }
+        if (Cell_Refused({K.VAR[1], K.VAR[2], K.VAR[3], K.VAR[4], K.VAR[5], K.VAR[6]})) return;
         cell.wavelength = K.VAR[0];
         WRITE_INFO("");
         WRITE_INFO(runtime::Format("(a,F10.5)", "  > WAVELENGTH (A):", cell.wavelength));
@@ -158,6 +180,7 @@ void LMK_CELL(std::string_view) {
             }
             su_known = su_known || given;
         }
+        if (Cell_Refused({K.VAR[0], K.VAR[1], K.VAR[2], K.VAR[3], K.VAR[4], K.VAR[5]})) return;
         for (std::size_t i = 0; i < 6; ++i) cell.PARAM[i] = K.VAR[i];
     }
     // A new cell replaces the uncertainties too: those it gives, none otherwise.

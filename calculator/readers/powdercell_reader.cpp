@@ -109,7 +109,10 @@ void READ_CEL_INPUT_FILE(std::string_view file_name) {
         Read_Error(file_name, " at line 1 (CELL).");
         return;
     }
-    Take_Cell_Without_Uncertainties(cell);
+    if (!Take_Cell_Without_Uncertainties(cell)) {
+        Read_Error(file_name, " at line 1 (CELL).");
+        return;
+    }
     K.KEYWORD_CELL = true;
 
     // The atom count: a line of its own (the files this program writes), else the atom lines

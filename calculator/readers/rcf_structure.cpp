@@ -187,7 +187,7 @@ void Read_Cell() {
     if (Next_Line(line)) {
         std::array<float, 6> cell = Shared_State().CELL_AND_BEAM_DATA.PARAM;
         (void)runtime::Read_List(line, cell);
-        Take_Cell_Without_Uncertainties(cell);
+        if (!Take_Cell_Without_Uncertainties(cell)) return;
     }
     std::string echo = "  > CELL PARAMETERS: ";
     for (float value : Shared_State().CELL_AND_BEAM_DATA.PARAM) echo += runtime::Format("(F10.4)", value);

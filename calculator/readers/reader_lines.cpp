@@ -7,6 +7,7 @@
 #include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/metric_utilities.hpp"
 #include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
@@ -40,10 +41,15 @@ std::optional<std::vector<std::string>> Read_Existing_Reader_Lines(const std::st
     return lines;
 }
 
-void Take_Cell_Without_Uncertainties(const std::array<float, 6>& cell) {
+bool Take_Cell_Without_Uncertainties(const std::array<float, 6>& cell) {
+    if (const std::string refusal = Cell_Refusal(cell); !refusal.empty()) {
+        WRITE_INFO_FRAMED("  ! The cell parameters of the file make no cell (" + refusal + "): they are not taken !");
+        return false;
+    }
     Shared_State().CELL_AND_BEAM_DATA.PARAM = cell;
     Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD.fill(0.0f);
     Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN = false;
+    return true;
 }
 
 std::string_view Text_From(std::string_view text, std::size_t position) {

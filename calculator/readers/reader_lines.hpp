@@ -21,7 +21,9 @@ std::optional<std::vector<std::string>> Read_Existing_Reader_Lines(const std::st
 
 // The cell of a file that gives no uncertainties: it replaces those of the last cell, as a CELL
 // line without them does, so that an earlier structure's uncertainties do not go with it.
-void Take_Cell_Without_Uncertainties(const std::array<float, 6>& cell);
+// Parameters that make no cell (Cell_Refusal) are refused with the reason and change nothing:
+// false then.
+[[nodiscard]] bool Take_Cell_Without_Uncertainties(const std::array<float, 6>& cell);
 
 // The text from the 0-based position on ("" past its end).
 std::string_view Text_From(std::string_view text, std::size_t position);

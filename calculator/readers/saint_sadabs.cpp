@@ -1,13 +1,16 @@
 #include "calculator/readers/saint_sadabs.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "calculator/geometry/cell_volume.hpp"
 #include "calculator/geometry/crystal_size.hpp"
+#include "calculator/geometry/d_spacings.hpp"
 #include "calculator/readers/reader_lines.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
@@ -15,6 +18,7 @@
 #include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/metric_utilities.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "library/maths/text_trim.hpp"
@@ -109,17 +113,22 @@ bool Ends_Records(std::string_view name) {
     return name == "REF05" || name == "DATA" || name == "REF1K" || name == "SAINMC";
 }
 
-// True when a CELL record before the reflection data gives the six parameters and the volume:
-// a file without one holds no cell, and nothing of it is taken.
-bool Has_Cell_Record(const std::vector<std::string>& lines) {
+// Why the file's cell cannot be taken, empty when it can: a CELL record before the reflection
+// data must give the six parameters and the volume, and every such record must make a cell as
+// the CELL keyword takes one. A file without one holds no cell, and nothing of it is taken.
+std::string Cell_Record_Problem(const std::vector<std::string>& lines) {
+    bool found = false;
     for (const std::string& line : lines) {
         if (line.starts_with("REF05") || line.starts_with("REF1K") || line.starts_with("SAINMC")) break;
         const std::string name = Record_Name(line);
         if (Ends_Records(name)) break;
         std::array<float, 7> cell{};
-        if (name == "CELL" && Read_Reals(Text_From(line, line.find(name) + name.size()), cell)) return true;
+        if (name != "CELL" || !Read_Reals(Text_From(line, line.find(name) + name.size()), cell)) continue;
+        const std::string refusal = Cell_Refusal({cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]});
+        if (!refusal.empty()) return "the CELL record makes no cell (" + refusal + ")";
+        found = true;
     }
-    return false;
+    return found ? std::string() : "no CELL record with the six cell parameters and the volume";
 }
 
 // One record of the file; false when the record ends the reading.
@@ -143,6 +152,8 @@ bool P4P_Record(const std::string& line, std::array<bool, 3>& ub_rows, bool& fac
     } else if (name == "CELL") {
         std::array<float, 7> read{};
         if (Read_Reals(values, read)) {
+            // The volume is computed from the parameters once the file is read; the record's own
+            // is kept to be compared with it.
             std::copy_n(read.begin(), 6, cell.PARAM.begin());
             cell.CELL_VOLUME = read[6];
         }
@@ -250,10 +261,18 @@ void READ_P4P_FILE(std::string_view file_name) {
     const std::string name(LTMD_Text_Utilities::Trim_Right(file_name));
     const auto lines = Read_Existing_Reader_Lines(name);
     if (!lines) return;
-    if (!Has_Cell_Record(*lines)) {
-        WRITE_INFO_FRAMED(" >>> " + name + ": no CELL record with the six cell parameters and the volume !");
+    if (const std::string problem = Cell_Record_Problem(*lines); !problem.empty()) {
+        WRITE_INFO_FRAMED(" >>> " + name + ": " + problem + " !");
         return;
     }
+    // The faces are those of this crystal: none of an earlier file (or faces file) is kept. The
+    // file's cell is a new one: the uncertainties and CIF texts of an earlier cell go with it (a
+    // CELLSD record gives this cell's).
+    K.NB_FACES = 0;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD = {};
+    Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME_ESD = 0.0f;
+    K.CELL_ESD_KNOWN = false;
+    Forget_Cif_Cell_Texts(Shared_State().CIF_PARAMETER);
     std::array<bool, 3> ub_rows{};
     bool faces_full = false;
     for (const std::string& line : *lines) {
@@ -261,6 +280,18 @@ void READ_P4P_FILE(std::string_view file_name) {
         if (!P4P_Record(line, ub_rows, faces_full)) break;
     }
     K.FILE_READ_OK = true;
+
+    // The cell is computed as the CELL keyword's is: volume, reciprocal cell and matrices from the
+    // parameters, and the loaded reflections' d and sin(theta)/lambda from them.
+    Cell_And_Beam_Data& cell = Shared_State().CELL_AND_BEAM_DATA;
+    const float record_volume = cell.CELL_VOLUME;
+    VOLUME_CALCULATION("no_out");
+    K.KEYWORD_CELL = true;
+    if (!(std::abs(record_volume - cell.CELL_VOLUME) <= 1.0e-3f * cell.CELL_VOLUME))
+        WRITE_INFO_FRAMED("  ! " + name + ": the volume of the CELL record, " +
+                          runtime::Format("(F0.2)", record_volume) + " A3, is not that of its parameters, " +
+                          runtime::Format("(F0.2)", cell.CELL_VOLUME) + " A3: the computed volume is used !");
+    if (K.KEYWORD_FILE) Derive_Loaded_Reflections_From_New_Cell();
 }
 
 void READ_SADABS_FILE() {

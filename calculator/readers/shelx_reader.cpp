@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calculator/geometry/cell_volume.hpp"
+#include "calculator/geometry/d_spacings.hpp"
 #include "calculator/geometry/densities.hpp"
 #include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/geometry/species_weight.hpp"
@@ -19,6 +20,7 @@
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/metric_utilities.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "library/crystal/atom_lists_records.hpp"
@@ -358,15 +360,26 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
 
     int z = 0;
     SF::Clear_Structure_File_Error();
-    SF::Extract_Shelx_Cell(lines, npos, nb_lines, cell.PARAM, &cell.PARAM_ESD, &cell.wavelength, &z);
+    // The file's cell is read aside: one that is missing or makes no cell leaves the cell in
+    // force as it was.
+    std::array<float, 6> param{}, param_esd{};
+    float wavelength = 0.0f;
+    SF::Extract_Shelx_Cell(lines, npos, nb_lines, param, &param_esd, &wavelength, &z);
     if (SF::Structure_File_Error) {
         WRITE_INFO("");
         WRITE_INFO("   >>> CELL or ZERR refused: " + SF::Structure_File_Error_Message);
     }
-    if (std::all_of(cell.PARAM.begin(), cell.PARAM.end(), [](float v) { return v == 0.0f; })) {
+    if (std::all_of(param.begin(), param.end(), [](float v) { return v == 0.0f; })) {
         NOTE_FAILED_INPUT_FILE(name, "no CELL line with the wavelength and the six cell values");
         return;
     }
+    if (const std::string refusal = Cell_Refusal(param); !refusal.empty()) {
+        NOTE_FAILED_INPUT_FILE(name, "Bad cell parameters in this file: " + refusal);
+        return;
+    }
+    cell.PARAM = param;
+    cell.PARAM_ESD = param_esd;
+    cell.wavelength = wavelength;
     if (z == 0) z = 1;
     cell.ZERR_Z = static_cast<float>(z);
     // The uncertainties are known only when ZERR gave some.
@@ -382,6 +395,8 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
         Info(runtime::Format("(A,I3)", "  . Z:    ", z));
     }
     VOLUME_CALCULATION("");
+    // The loaded reflections follow the new cell, as after a CELL line.
+    if (K.KEYWORD_FILE) Derive_Loaded_Reflections_From_New_Cell();
     if (cell_only) return;
 
     Read_Lattice_And_Operators(lines, npos, nb_lines, echo);

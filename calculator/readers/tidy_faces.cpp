@@ -14,6 +14,7 @@
 #include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/metric_utilities.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "library/maths/text_trim.hpp"
@@ -90,7 +91,7 @@ void Tidy_Cell(const std::string& line) {
         P[1] = P[2] = P[0];
     }
     // The standardised cell carries no uncertainties; those of an earlier cell do not fit it.
-    Take_Cell_Without_Uncertainties(std::array<float, 6>(P));
+    if (!Take_Cell_Without_Uncertainties(std::array<float, 6>(P))) return;
     Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
 }
 
@@ -165,6 +166,11 @@ void READ_FACES_FILE(std::string_view file_name) {
             std::vector<bool> nulls;
             if (runtime::Read_List_Nulls(line.substr(4), nulls, cell).ok() &&
                 std::none_of(nulls.begin(), nulls.end(), [](bool n) { return n; })) {
+                if (const std::string refusal = Cell_Refusal(cell); !refusal.empty()) {
+                    WRITE_INFO_FRAMED("  ! The CELL line of " + std::string(Trim_Right(file_name)) + " makes no cell (" +
+                                      refusal + "): it is not taken !");
+                    continue;
+                }
                 Shared_State().CELL_AND_BEAM_DATA.PARAM = cell;
                 F.KEYWORD_CELL = true;
             }

@@ -19,6 +19,7 @@
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/metric_utilities.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "library/maths/text_trim.hpp"
@@ -292,9 +293,20 @@ bool Read_Cif_Data() {
         F.KEYWORD_WAVE = true;
     }
     bool all_found = false;
-    GET_CELL_PARAMETERS_FROM_CIF_FILE(unit, C.PARAM, C.PARAM_ESD, &all_found);
+    std::array<float, 6> cell = C.PARAM, cell_esd = C.PARAM_ESD;
+    GET_CELL_PARAMETERS_FROM_CIF_FILE(unit, cell, cell_esd, &all_found);
     GET_UB_MATRIX_FROM_CIF_FILE(unit, C.UB_MATRIX);
+    // Parameters that make no cell are refused as the CELL keyword refuses them: the cell in
+    // force stays, and the reflections are still read.
     if (all_found) {
+        if (const std::string refusal = Cell_Refusal(cell); !refusal.empty()) {
+            NOTE_FAILED_INPUT_FILE(F.HKL_FILE, "Bad cell parameters in this file: " + refusal);
+            all_found = false;
+        }
+    }
+    if (all_found) {
+        C.PARAM = cell;
+        C.PARAM_ESD = cell_esd;
         F.KEYWORD_CELL = true;
         // The uncertainties the file gave are known: a CIF written afterwards keeps them.
         F.CELL_ESD_KNOWN = std::any_of(C.PARAM_ESD.begin(), C.PARAM_ESD.end(), [](float e) { return e > 0.0f; });

@@ -9,9 +9,38 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/maths/text_parsers.hpp"
 #include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/maths/vector_products.hpp"
+#include "platform/runtime/format.hpp"
 
 namespace Calculator {
+
+std::string Cell_Refusal(const std::array<float, 6>& p) {
+    static constexpr std::array<const char*, 6> Names{"a", "b", "c", "alpha", "beta", "gamma"};
+    // Fixed columns, trimmed: a zero keeps its leading digit.
+    const auto text = [](const char* format, float x) {
+        return std::string(LTMD_Text_Utilities::Trim_Blanks(runtime::Format(format, x)));
+    };
+    const auto value = [&](std::size_t i) { return std::string(Names[i]) + " = " + text("(F16.4)", p[i]); };
+    for (std::size_t i = 0; i < 6; ++i)
+        if (!std::isfinite(p[i])) return std::string(Names[i]) + " is not a finite number";
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!(p[i] > 0.0f)) return value(i) + " is not a length above 0";
+    for (std::size_t i = 3; i < 6; ++i)
+        if (!(p[i] > 0.0f && p[i] < 180.0f)) return value(i) + " is not an angle between 0 and 180 degrees";
+    constexpr double Rad = 3.14159265358979323846 / 180.0;
+    const double ca = std::cos(p[3] * Rad), cb = std::cos(p[4] * Rad), cg = std::cos(p[5] * Rad);
+    const double squared = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+    // The supplements of the three angles change the sign of the triple product only.
+    const double supplements = 1.0 - ca * ca - cb * cb - cg * cg - 2.0 * ca * cb * cg;
+    const bool take_supplements = squared < 0.0 && double(p[3]) + p[4] + p[5] > 360.0 && supplements > 0.0;
+    const double ratio_squared = take_supplements ? supplements : squared;
+    const double min_ratio = Min_Cell_Volume_Ratio;
+    if (!(ratio_squared >= min_ratio * min_ratio))
+        return "the angles " + text("(F12.2)", p[3]) + ", " + text("(F12.2)", p[4]) + ", " + text("(F12.2)", p[5]) +
+               " span no volume";
+    return {};
+}
 
 float TRANSMISSION(float MU, float X) { return std::exp(-MU * X); }
 

@@ -2,6 +2,8 @@
 // calculator's geometry, absorption and transformation handlers. Nothing here prints.
 #pragma once
 
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "library/maths/arrays.hpp"
@@ -10,6 +12,15 @@ namespace Calculator {
 
 using LTMD::Mat3;
 using LTMD::Vec3;
+
+// Why six cell parameters (a, b, c in angstrom, alpha, beta, gamma in degrees) make no cell, empty
+// when they make one: a length that is not a finite number above 0, an angle that is not strictly
+// between 0 and 180 degrees, or axes that span no volume (V / abc below 1e-6, whatever the size
+// of the cell). Angles that add up to more than 360 degrees and whose supplements make a cell are
+// a cell: the cell computation takes the supplements and says so.
+std::string Cell_Refusal(const std::array<float, 6>& p);
+// The same test applied to the whole cell computation: the smallest V / abc of a cell.
+inline constexpr float Min_Cell_Volume_Ratio = 1.0e-6f;
 
 // exp(-mu x): the transmission of a path of length x through a medium of absorption mu.
 float TRANSMISSION(float MU, float X);

@@ -65,6 +65,7 @@ struct Keyword_Line {
     std::string INPUT_KEYWORD;   // 32 characters
     std::string ARG_LINE;        // the line after the keyword word, left-adjusted, no apostrophes
     std::string ARG_LINE_TYPED;  // the same columns of the line as typed
+    std::string ARG_LINE_QUOTED;  // the same as typed, with its quotes (file names with blanks)
     int NB_ARG = 0;
     std::array<std::string, Max_Keyword_Arguments> ARG_STRING{};        // upper-cased, 64 characters
     std::array<std::string, Max_Keyword_Arguments> ARG_STRING_TYPED{};  // as typed, 64 characters

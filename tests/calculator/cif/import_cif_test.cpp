@@ -297,32 +297,39 @@ const std::string Full_Cell =
     "_cell_length_a 10.1234(5)\n_cell_length_b 11.2\n_cell_length_c 12.3(1)\n"
     "_cell_angle_alpha 90\n_cell_angle_beta 101.25(3)\n_cell_angle_gamma 90.0\n";
 
+// Only a file that gives all six items replaces the cell: one with some of them (a file cut
+// short, an item with no number) leaves the cell and its uncertainties as they were, and says
+// which items are missing. A value without uncertainty has none (0), not the earlier cell's.
 TEST_F(Import_Cif, TheCellReaderTakesTheSixItems) {
     struct Case {
         std::string name, text;
         bool all;
         std::array<float, 6> cell, esd;
+        std::string message;  // shown when not all six were found
     };
     const std::array<float, 6> unset = {-1, -1, -1, -1, -1, -1}, esd0 = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     const std::vector<Case> cases = {
         {"all six", "data_x\n" + Full_Cell, true, {10.1234f, 11.2f, 12.3f, 90, 101.25f, 90},
-         {0.0005f, 0.5f, 0.1f, 0.5f, 0.03f, 0.5f}},
+         {0.0005f, 0, 0.1f, 0, 0.03f, 0}, ""},
         // A repetition before the sixth item is read again and wins; one after it is not read.
         {"repeated", "_cell_length_a 9.0\n" + Full_Cell + "_cell_length_a 8.0\n", true,
-         {10.1234f, 11.2f, 12.3f, 90, 101.25f, 90}, {0.0005f, 0.5f, 0.1f, 0.5f, 0.03f, 0.5f}},
+         {10.1234f, 11.2f, 12.3f, 90, 101.25f, 90}, {0.0005f, 0, 0.1f, 0, 0.03f, 0}, ""},
         {"leading blank", " _cell_length_a 10.1\n_cell_length_b 11.2\n_cell_length_c 12.3\n_cell_angle_alpha 90\n"
                           "_cell_angle_beta 90\n_cell_angle_gamma 90\n",
-         false, {-1, 11.2f, 12.3f, 90, 90, 90}, esd0},
+         false, unset, esd0, " ... Incomplete cell in the import.cif file (no _cell_length_a): the cell is not taken !!"},
         {"no gamma", "_cell_length_a 10.1\n_cell_length_b 11.2\n_cell_length_c 12.3\n_cell_angle_alpha 90\n"
                      "_cell_angle_beta 90\n",
-         false, {10.1f, 11.2f, 12.3f, 90, 90, -1}, esd0},
+         false, unset, esd0, " ... Incomplete cell in the import.cif file (no _cell_angle_gamma): the cell is not taken !!"},
+        {"a alone", "_cell_length_a 10\n", false, unset, esd0,
+         " ... Incomplete cell in the import.cif file (no _cell_length_b, _cell_length_c, _cell_angle_alpha, "
+         "_cell_angle_beta, _cell_angle_gamma): the cell is not taken !!"},
         // Names are whole: an item whose name only begins with a cell item's is another item.
         {"longer name", "_cell_length_a_x 5\n" + Full_Cell, true, {10.1234f, 11.2f, 12.3f, 90, 101.25f, 90},
-         {0.0005f, 0.5f, 0.1f, 0.5f, 0.03f, 0.5f}},
+         {0.0005f, 0, 0.1f, 0, 0.03f, 0}, ""},
         {"no number", "_cell_length_a ?\n_cell_length_b 11.2\n_cell_length_c 12.3\n_cell_angle_alpha 90\n"
                       "_cell_angle_beta 90\n_cell_angle_gamma 90\n",
-         false, {-1, 11.2f, 12.3f, 90, 90, 90}, esd0},
-        {"empty", "", false, unset, esd0},
+         false, unset, esd0, " ... Incomplete cell in the import.cif file (no _cell_length_a): the cell is not taken !!"},
+        {"empty", "", false, unset, esd0, " ... No cell parameters in the import.cif file !!"},
     };
     for (const Case& c : cases) {
         Open_Text(c.text);
@@ -334,8 +341,8 @@ TEST_F(Import_Cif, TheCellReaderTakesTheSixItems) {
             EXPECT_NEAR(cell[i], c.cell[i], 1e-4) << c.name << " " << i;
             EXPECT_NEAR(esd[i], c.esd[i], 1e-6) << c.name << " " << i;
         }
-        const bool reported = screen.find(" ... No cell parameters in the import.cif file !!") != std::string::npos;
-        EXPECT_EQ(reported, !c.all) << c.name;
+        if (!c.all) EXPECT_NE(screen.find(c.message), std::string::npos) << c.name << "\n" << screen;
+        if (c.all) EXPECT_EQ(screen.find("import.cif file"), std::string::npos) << c.name;
     }
     Open_Text(Full_Cell);
     std::array<float, 6> cell{}, esd{};
@@ -694,7 +701,7 @@ TEST_F(Import_Cif, ReadsTheCifCctbxWrote) {
     // The file holds each item in both spellings, the dotted one first: they agree.
     EXPECT_TRUE(all);
     for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(cell[i], e.cell[i], 1e-3) << i;
-    EXPECT_EQ(esd[0], 0.5f);  // no uncertainty written, none claimed
+    EXPECT_EQ(esd[0], 0.0f);  // no uncertainty written, none claimed
     EXPECT_EQ(Shared_State().CIF_PARAMETER.cell_length_a, "7.512");
     // cctbx writes the crystal system under _space_group.crystal_system only.
     EXPECT_EQ(system, "MONO");

@@ -136,6 +136,45 @@ TEST_F(Reciprocal_Conversions, AnglesNeedTheWavelength) {
     }
 }
 
+// A Bragg angle lies in (0, 90] degrees (2theta in (0, 180]): 95 would give the d of 85, 180 and
+// beyond a negative d, d*, Q and sin(theta)/lambda. Those values get no row and are named in one
+// message, which counts against a job; 90 degrees is d = lambda / 2 (hand value).
+TEST_F(Reciprocal_Conversions, AnglesOutsideTheBraggRangeAreRefusedWithAMessage) {
+    Wave(1.5406f);
+    Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = false;
+    struct Case {
+        const char* kind;
+        std::vector<float> values;
+        std::vector<double> accepted;  // theta of the rows, in order
+        const char* message;
+    };
+    const Case cases[] = {
+        {"THETA", {10, 90, 95, 180, 185, 270, -5}, {10, 90},
+         "     > Not a Bragg angle (0 < theta <= 90 degrees), refused: 95.00 180.00 185.00 270.00 -5.00"},
+        {"2THETA", {20, 180, 360, 190}, {10, 90},
+         "     > Not a Bragg angle (0 < 2theta <= 180 degrees), refused: 360.00 190.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
+        const bool two = std::string(c.kind) == "2THETA";
+        auto& values = two ? f.TWO_THETA_VALUE : f.THETA_VALUE;
+        for (std::size_t i = 0; i < c.values.size(); ++i) values[i] = c.values[i];
+        (two ? f.NB_TWO_THETA_VALUE : f.NB_THETA_VALUE) = static_cast<int>(c.values.size());
+        const int refused_before = Shared_State().COMMAND_LINE_FLAGS.REFUSED_CALCULATIONS;
+        const std::vector<std::string> lines = Run(c.kind);
+        ASSERT_EQ(lines.size(), 3 + c.accepted.size() + 2) << lines.back();
+        for (std::size_t r = 0; r < c.accepted.size(); ++r) {
+            const double stl = std::sin(c.accepted[r] * M_PI / 180) / 1.5406;
+            EXPECT_NEAR(std::stod(lines[2 + r].substr(17, 15)), 1 / (2 * stl), 1.1e-5);
+        }
+        EXPECT_NEAR(std::stod(lines[2 + c.accepted.size() - 1].substr(17, 15)), 1.5406 / 2, 1.1e-5);
+        EXPECT_EQ(lines[3 + c.accepted.size()], c.message);
+        EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.REFUSED_CALCULATIONS, refused_before + 1);
+        for (std::size_t r = 0; r < c.accepted.size(); ++r) EXPECT_EQ(lines[2 + r].find('-'), std::string::npos);
+    }
+}
+
 TEST_F(Reciprocal_Conversions, SmallValuesAndUnknownKindsPrintNoRow) {
     Shared_State().KEYWORD_FLAGS.STL_VALUE = {0.5f, 0.0f, -1.0f, 0.0005f};
     Shared_State().KEYWORD_FLAGS.NB_STL_VALUE = 4;

@@ -356,10 +356,10 @@ TEST_F(ReflectionFileSession, MalformedCifFilesEndWithAMessage) {
     const std::vector<Case> cases = {
         {"empty", "", true, 1, 0, ">>> empty.cif: No lines could be read", "Total number of reflections:                 0"},
         {"truncated", "data_x\n_cell_length_a 5.1\n_cell_length_b 6\n_cell_len", true, 1, 0,
-         "Bad cell parameter in this file: _cell_length_c missing", "No cell parameters in the import.cif file"},
+         "Bad cell parameter in this file: _cell_length_c missing", "Incomplete cell in the import.cif file"},
         {"junk", junk, true, 1, 0, "Bad cell parameter in this file", "Total number of reflections:                 0"},
         {"oversized", "data_x\n_cell_length_a " + std::string(100000, '9') + "\n" + cell.substr(cell.find("_cell_length_b")),
-         true, 1, 0, "Bad cell parameter in this file: _cell_length_a", "Bad cell parameters"},
+         true, 1, 1, "Bad cell parameter in this file: _cell_length_a", "Bad cell parameters"},
         {"no_atoms", "data_x\n" + cell + "_symmetry_space_group_name_H-M 'P 1'\n", true, 1, 0, "Error reading atoms",
          "Total number of reflections:                 0"},
         // A reflection row cut short at the end of the file.

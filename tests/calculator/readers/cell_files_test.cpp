@@ -112,7 +112,8 @@ TEST_F(CellFiles, MalformedFilesLeaveTheCell) {
     }
 }
 
-// The CELL file form: the kind by the extension after the last point of the file name.
+// The CELL file form: the kind by the extension after the last point of the file name. A file
+// that gives no cell (missing, or its reader not in this build) is a problem: nothing is taken.
 TEST_F(CellFiles, CellFileFormChoosesTheReaderByExtension) {
     Write_File("data.P4P", "CELL 10 11 12 90 90 90 1320\n");
     Write_File("jana.M50", "cell 3 3 3 90 90 90\n");
@@ -133,9 +134,9 @@ TEST_F(CellFiles, CellFileFormChoosesTheReaderByExtension) {
         {"./frame.X", Cell_File_Outcome::Read, &Keyword_Flags::CELL_FILE_X, &Keyword_Flags::CELL_X_FILE_NAME, 4.0f},
         {"missing.p4p", Cell_File_Outcome::Problem, &Keyword_Flags::CELL_FILE_P4P, &Keyword_Flags::CELL_P4P_FILE_NAME, 1.0f},
         {"missing.m50", Cell_File_Outcome::Problem, &Keyword_Flags::CELL_FILE_M50, &Keyword_Flags::CELL_M50_FILE_NAME, 1.0f},
-        {"missing.rmat", Cell_File_Outcome::Read, &Keyword_Flags::CELL_FILE_RMAT, &Keyword_Flags::CELL_RMAT_FILE_NAME, 1.0f},
-        {"crystal.cif_od", Cell_File_Outcome::Read, &Keyword_Flags::CELL_FILE_CIF, &Keyword_Flags::CELL_CIF_FILE_NAME, 1.0f},
-        {"sample.res", Cell_File_Outcome::Read, &Keyword_Flags::CELL_FILE_INS, &Keyword_Flags::CELL_INS_FILE_NAME, 1.0f},
+        {"missing.rmat", Cell_File_Outcome::Problem, &Keyword_Flags::CELL_FILE_RMAT, &Keyword_Flags::CELL_RMAT_FILE_NAME, 1.0f},
+        {"crystal.cif_od", Cell_File_Outcome::Problem, &Keyword_Flags::CELL_FILE_CIF, &Keyword_Flags::CELL_CIF_FILE_NAME, 1.0f},
+        {"sample.res", Cell_File_Outcome::Problem, &Keyword_Flags::CELL_FILE_INS, &Keyword_Flags::CELL_INS_FILE_NAME, 1.0f},
         {"dir.p4p/cell", Cell_File_Outcome::Not_A_File, nullptr, nullptr, 1.0f},
     };
     for (const Case& c : cases) {

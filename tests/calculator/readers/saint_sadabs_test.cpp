@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,7 +49,9 @@ TEST_F(SaintSadabs, ReadsEveryRecordOfAP4PFile) {
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.FILE_READ_OK);
     const auto& c = Shared_State().CELL_AND_BEAM_DATA;
     EXPECT_EQ(c.PARAM, (std::array<float, 6>{7.1234f, 9.2345f, 10.3456f, 90.0f, 101.234f, 90.0f}));
-    EXPECT_FLOAT_EQ(c.CELL_VOLUME, 667.89f);
+    // The volume is computed from the parameters, abc sin(beta), as a CELL line's is; the
+    // record's 667.89 is 0.06 % off and is not taken.
+    EXPECT_NEAR(c.CELL_VOLUME, 7.1234 * 9.2345 * 10.3456 * std::sin(101.234 * 3.14159265358979 / 180), 2e-3);
     EXPECT_EQ(c.PARAM_ESD, (std::array<float, 6>{0.0012f, 0.0015f, 0.0018f, 0.0f, 0.012f, 0.0f}));
     EXPECT_FLOAT_EQ(c.CELL_VOLUME_ESD, 0.21f);
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN);
@@ -79,10 +82,10 @@ TEST_F(SaintSadabs, ReadsEveryRecordOfAP4PFile) {
     EXPECT_EQ(Shared_State().CIF_CELL_MEASUREMENT.reflns_used, 9876);
     EXPECT_FLOAT_EQ(Shared_State().CIF_CELL_MEASUREMENT.theta_min, 2.345f);
     EXPECT_FLOAT_EQ(Shared_State().CIF_CELL_MEASUREMENT.theta_max, 27.456f);
-    // READ_P4P_FILE never raises the CELL flag itself; a second file appends its faces.
-    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
+    // The file's cell is computed and in force; read again, the file lists its faces once.
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
     READ_P4P_FILE("sample_0M.P4P");
-    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_FACES, 4);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_FACES, 2);
 }
 
 TEST_F(SaintSadabs, BravaisRecordGivesSystemLatticeAndGroupText) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -171,6 +172,46 @@ TEST(CalculatorMetricUtilities, DeterminantCofactorsTransposeAndProducts) {
     EXPECT_NEAR(std::sqrt(double(s)), length, 1e-5);
     Calculator::SCALPR({1, 2, 3}, {4, -5, 6}, s);
     EXPECT_EQ(s, 12.0f);
+}
+
+// Which parameters make a cell: lengths above 0, angles strictly between 0 and 180 degrees, axes
+// spanning a volume. The squared volume ratio 1 - cos2a - cos2b - cos2g + 2 cosa cosb cosg is the
+// oracle, computed here in double precision; its sign decides, except for angles that add up to
+// more than 360 degrees whose supplements make a cell (the cell computation takes those).
+TEST(CalculatorMetricUtilities, CellRefusalOfParametersThatMakeNoCell) {
+    struct Case {
+        std::array<float, 6> p;
+        const char* refusal;  // the start of the reason, empty for a cell
+    };
+    const Case cases[] = {
+        {{5, 6, 7, 90, 100, 90}, ""},
+        {{500, 500, 500, 90, 90, 90}, ""},
+        {{5, 5, 5, 179.9f, 90, 90}, ""},
+        {{5, 5, 5, 130, 130, 130}, ""},  // supplements 50, 50, 50
+        {{5, 5, 5, 200, 90, 90}, "alpha = 200.0000 is not an angle between 0 and 180 degrees"},
+        {{5, 5, 5, 90, 180, 90}, "beta = 180.0000 is not an angle"},
+        {{5, 5, 5, 90, 90, 0}, "gamma = 0.0000 is not an angle"},
+        {{5, 5, 5, 90, 90, -10}, "gamma = -10.0000 is not an angle"},
+        {{0, 6, 7, 90, 90, 90}, "a = 0.0000 is not a length above 0"},
+        {{5, -6, 7, 90, 90, 90}, "b = -6.0000 is not a length above 0"},
+        {{5, 5, 5, 10, 10, 170}, "the angles 10.00, 10.00, 170.00 span no volume"},
+        {{5, 5, 5, 120, 120, 120}, "the angles 120.00, 120.00, 120.00 span no volume"},
+        {{5, 5, 5, 60, 60, 120}, "the angles 60.00, 60.00, 120.00 span no volume"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.p[3]) + " " + std::to_string(c.p[4]) + " " + std::to_string(c.p[5]));
+        const std::string refusal = Calculator::Cell_Refusal(c.p);
+        EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
+        EXPECT_EQ(refusal.empty(), std::string(c.refusal).empty()) << refusal;
+        if (c.p[0] > 0 && c.p[1] > 0 && c.p[3] > 0 && c.p[3] < 180 && c.p[4] > 0 && c.p[4] < 180 && c.p[5] > 0 &&
+            c.p[5] < 180) {
+            const double a = Cos_Deg(c.p[3]), b = Cos_Deg(c.p[4]), g = Cos_Deg(c.p[5]);
+            const double direct = 1 - a * a - b * b - g * g + 2 * a * b * g;
+            const double supplements = 1 - a * a - b * b - g * g - 2 * a * b * g;
+            const bool cell = direct > 1e-12 || (c.p[3] + c.p[4] + c.p[5] > 360 && supplements > 1e-12);
+            EXPECT_EQ(refusal.empty(), cell) << refusal;
+        }
+    }
 }
 
 TEST(CalculatorMetricUtilities, Transmission) {
