@@ -8,7 +8,6 @@
 #include <optional>
 #include <utility>
 
-#include "calculator/cif/cif_block_lines.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/shared/calculator_state.hpp"
@@ -182,7 +181,12 @@ void Remove_Named(Cif_Output_Block& b, const std::vector<std::string>& names) {
 // more, only blank lines before the next banner or the end of the file: the item or loops it
 // headed were taken out, so it goes too, with the blank lines after it.
 void Drop_Empty_Banners(Cif_Output_Block& b) {
-    const auto dash = [&](std::size_t i) { return i < b.lines.size() && b.lines[i] == Cif_Lines::Dash_Line; };
+    // The banners' rule: "#", 76 "-" and "#".
+    const auto dash = [&](std::size_t i) {
+        if (i >= b.lines.size()) return false;
+        const std::string& line = b.lines[i];
+        return line.size() == 78 && line.front() == '#' && line.back() == '#' && line.find_first_not_of('-', 1) == 77;
+    };
     for (std::size_t i = b.block_start; i < b.lines.size();) {
         if (!dash(i) || !dash(i + 2) || !b.lines[i + 1].starts_with('#')) {
             ++i;
