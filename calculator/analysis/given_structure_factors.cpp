@@ -8,6 +8,7 @@
 #include "calculator/geometry/cell_volume.hpp"
 #include "calculator/geometry/d_spacings.hpp"
 #include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/current_space_group.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -44,7 +45,7 @@ void CALCUL_SFAC_HKL() {
     auto& SPG = Shared_State().SYMMETRY_DATA.SPG;
     if (Shared_State().ATOM_LIST_DATA.atom_count <= 0) return Framed("  !! No input atoms !!");
 
-    LTMD_Space_Group_Operations::Set_SpaceGroup(Shared_State().SYMMETRY_DATA.SPG_symbol, SPG);
+    Build_Current_Space_Group();
     if (SPG.IT_Number == 0 && SPG.Multiplicity == 0) return Framed("  !! No defined space group !!");
 
     if (C.CELL_VOLUME < 0.1f) VOLUME_CALCULATION("out");

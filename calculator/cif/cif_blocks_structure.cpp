@@ -1,6 +1,8 @@
 // Blocks of the CIF block writer about the symmetry, the cell, the atoms, the headers of the
 // SAINT import files, the orientation matrix and the geometry loops.
 #include <algorithm>
+#include <cstdlib>
+#include <cmath>
 #include <array>
 #include <chrono>
 #include <ctime>
@@ -62,7 +64,11 @@ void Space_Group(bool group_operators) {
         Item("_space_group_crystal_system", 41, Trim_Blanks(g.Crystal_System));
         // The opening quote in column 41, the symbol from column 42.
         Put(Padded("_space_group_name_H-M_alt", 40) + Quoted(Trim_Blanks(g.HM_Symbol)));
-        Put(Padded("_space_group_name_Hall", 40) + Quoted(Trim_Blanks(g.Hall_Symbol)));
+        // A setting outside the tables may have no Hall symbol: unknown, not an empty text.
+        if (Trim_Blanks(g.Hall_Symbol).empty())
+            Unknown("_space_group_name_Hall", 42);
+        else
+            Put(Padded("_space_group_name_Hall", 40) + Quoted(Trim_Blanks(g.Hall_Symbol)));
         Number("_space_group_IT_number", 41, I(g.IT_Number, 3));
     } else {
         // An unknown value is the bare "?": between quotes it would be a text.
@@ -157,16 +163,29 @@ void Cell_Param_Esd() {
     const std::array<const std::string*, 7> held = {&p.cell_length_a,    &p.cell_length_b,   &p.cell_length_c,
                                                      &p.cell_angle_alpha, &p.cell_angle_beta, &p.cell_angle_gamma,
                                                      &p.cell_volume};
+    const auto& c = Shared_State().CELL_AND_BEAM_DATA;
     for (int n = 1; n <= 7; ++n) {
         const std::string& text = *held[static_cast<std::size_t>(n - 1)];
-        if (text.starts_with("?") || Trim_Blanks(text).empty())
+        // The text a CIF gave is written while it still says the cell's value: after MATR or a
+        // CELL the cell is another one.
+        const float value = n <= 6 ? c.PARAM[static_cast<std::size_t>(n - 1)] : c.CELL_VOLUME;
+        const std::string number(Trim_Blanks(std::string_view(text).substr(0, text.find('('))));
+        char* end = nullptr;
+        const float read = number.empty() ? 0.0f : std::strtof(number.c_str(), &end);
+        const bool same = !number.empty() && end == number.c_str() + number.size() &&
+                          std::fabs(read - value) <= 1.0e-4f * std::max(1.0f, std::fabs(value));
+        if (!same)
             Put_Raw(Cif_Cell_Parameter_Line(n));
         else
             Item(Trim_Blanks(CELL_PARAM_CIF_STRING[static_cast<std::size_t>(n - 1)]), 39, Trim_Blanks(text));
     }
     Note_Cif_Output_Cell(Shared_State().CELL_AND_BEAM_DATA.PARAM);
     const std::string_view z = Trim_Blanks(p.cell_formula_units_Z);
-    Item("_cell_formula_units_Z", 38, z.empty() ? std::string_view("?") : z);
+    // Without a Z from a CIF, the Z the job holds (ZUNIT): the block's last value is the job's.
+    if ((z.empty() || z == "?") && Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT)
+        Number("_cell_formula_units_Z", 41, F(c.Z_unit, 4, 1));
+    else
+        Item("_cell_formula_units_Z", 38, z.empty() ? std::string_view("?") : z);
     Item("_cell_measurement_temperature", 38, Temperature());
 }
 

@@ -305,6 +305,21 @@ void Read_Frame_Items(int unit) {
     }
 }
 
+// The cell measurement a structure file gives (reflections used, theta range): the file read by
+// a keyword brings its own. The archive jobs keep the first file's (Read_Archive_Items).
+void Read_Cell_Measurement_Items(int unit) {
+    if (Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) return;
+    Cif_Cell_Measurement& M = Shared_State().CIF_CELL_MEASUREMENT;
+    int reflections = -1;
+    float theta_min = -1.0f, theta_max = -1.0f;
+    Number_If_Negative(unit, "_cell_measurement_reflns_used", reflections);
+    Number_If_Negative(unit, "_cell_measurement_theta_min", theta_min);
+    Number_If_Negative(unit, "_cell_measurement_theta_max", theta_max);
+    if (reflections >= 0) M.reflns_used = reflections;
+    if (theta_min >= 0.0f) M.theta_min = theta_min;
+    if (theta_max >= 0.0f) M.theta_max = theta_max;
+}
+
 void Read_Archive_Items(int unit) {
     Cif_Parameter& P = Shared_State().CIF_PARAMETER;
     Cif_Data& D = Shared_State().CIF_DATA;
@@ -374,6 +389,7 @@ void READ_CIF_INPUT_FILE_TR(int unit, std::string_view file_name) {
     GET_SAMPLE_ID(unit);
     const Holding_Lines held(unit);
     Read_Frame_Items(unit);
+    Read_Cell_Measurement_Items(unit);
     if (!Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) return;
     Read_Archive_Items(unit);
 }

@@ -1,12 +1,15 @@
 #include "calculator/cif/struct_cif.hpp"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "calculator/cif/cif_block_lines.hpp"
+#include "calculator/cif/cif_output.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -83,6 +86,31 @@ std::string Truncated(float value, int w) {
     return digits.size() >= static_cast<std::size_t>(w) ? digits : I(whole, w);
 }
 
+// The number a held text begins with ("4.9134(3)" gives 4.9134), when it is one.
+bool Leading_Number(std::string_view text, float& value) {
+    const std::string number(Trim_Blanks(text.substr(0, text.find('('))));
+    if (number.empty()) return false;
+    char* end = nullptr;
+    value = std::strtof(number.c_str(), &end);
+    return end == number.c_str() + number.size() && std::isfinite(value);
+}
+
+// A value the job holds as a number, written from the text a CIF gave it when that text still
+// says the same number (its digits and esd as the file wrote them), otherwise from the number:
+// a cell typed with CELL or read from a .P4P file, a wavelength given with WAVE.
+std::string Held_Value(std::string_view text, float value, const std::string& from_number) {
+    float read = 0.0f;
+    if (!Unknown(text) && Leading_Number(text, read) && std::fabs(read - value) <= 1.0e-4f * std::max(1.0f, std::fabs(value)))
+        return Value(text);
+    return from_number;
+}
+
+// Cell item n (1 to 6) of the job's cell in value(esd) form, as vernadin.cif writes it.
+std::string Cell_Value(int n) {
+    const std::string line = Cif_Cell_Parameter_Line(n);
+    return line.size() > 36 ? std::string(Trim_Blanks(std::string_view(line).substr(36))) : std::string("?");
+}
+
 }  // namespace
 
 std::string Struct_Cif_Block_Name(std::string_view hkl_file) {
@@ -133,15 +161,22 @@ std::vector<std::string> Struct_Cif_Lines(std::string_view date, std::string_vie
         for (std::size_t i = 0; i < static_cast<std::size_t>(types); ++i)
             lines.push_back(Padded(Value(Shared_State().CONTENT_DATA.TYPE[i]), 6) + " " + Truncated(Shared_State().CONTENT_DATA.NUMBER[i], 3));
     }
-    item("_cell_length_a", Value(P.cell_length_a));
-    item("_cell_length_b", Value(P.cell_length_b));
-    item("_cell_length_c", Value(P.cell_length_c));
-    item("_cell_angle_alpha", Value(P.cell_angle_alpha));
-    item("_cell_angle_beta", Value(P.cell_angle_beta));
-    item("_cell_angle_gamma", Value(P.cell_angle_gamma));
+    // The cell and wavelength the job holds (a CELL, a .P4P file, a WAVE after the CIF was read).
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const std::array<const std::string*, 6> cell_texts = {&P.cell_length_a,    &P.cell_length_b,   &P.cell_length_c,
+                                                           &P.cell_angle_alpha, &P.cell_angle_beta, &P.cell_angle_gamma};
+    constexpr std::array<std::string_view, 6> cell_names = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
+                                                            "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+    for (std::size_t n = 0; n < 6; ++n)
+        item(cell_names[n], K.KEYWORD_CELL ? Held_Value(*cell_texts[n], C.PARAM[n], Cell_Value(static_cast<int>(n) + 1))
+                                           : Value(*cell_texts[n]));
     item("_cell_formula_units_Z", Truncated(C.Z_unit, 4));
     item("_cell_measurement_temperature", Value(M.temperature));
-    item("_cell_measurement_wavelength", Value(P.RADIATION_wavelength));
+    // The wavelength the settings name for the radiation stands; without one, the job's own.
+    const bool wavelength = K.KEYWORD_WAVE && C.wavelength > 0.0f && std::isfinite(C.wavelength);
+    item("_cell_measurement_wavelength", wavelength && Unknown(P.RADIATION_wavelength)
+                                             ? std::string(Trim_Blanks(F(C.wavelength, 10, 5)))
+                                             : Value(P.RADIATION_wavelength));
     // Start-up values (-1) are unknowns.
     item("_cell_measurement_reflns_used", M.reflns_used >= 0 ? I(M.reflns_used, 6) : Unknown_Field(6));
     item("_cell_measurement_theta_min", M.theta_min >= 0.0f ? F(M.theta_min, 6, 2) : Unknown_Field(6));

@@ -8,6 +8,7 @@
 #include "calculator/geometry/bond_distributions.hpp"
 #include "calculator/geometry/connectivity_report.hpp"
 #include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/current_space_group.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -159,7 +160,7 @@ bool Build_Library_Model(Atom_List_Data& atoms, int atom_count) {
     if (Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "construct SPG");
     CREATE_CELL_OBJECT();
     auto& SPG = Shared_State().SYMMETRY_DATA.SPG;
-    LTMD_Space_Group_Operations::Set_SpaceGroup(Shared_State().SYMMETRY_DATA.SPG_symbol, SPG);
+    Build_Current_Space_Group();
     if (SPG.Multiplicity <= 0) {
         WRITE_INFO("");
         WRITE_INFO(" Wrong space group for connectivity calculations !");

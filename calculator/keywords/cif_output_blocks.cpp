@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -172,6 +173,84 @@ void Remove_Named(Cif_Output_Block& b, const std::vector<std::string>& names) {
         }
         ++i;
     }
+    // A geometry table taken out takes no more rows.
+    std::erase_if(b.tables, [&](const Cif_Output_Block::Table& t) { return std::any_of(t.names.begin(), t.names.end(), wanted); });
+}
+
+// A framed banner (dash line, title, dash line) of the current block that heads nothing any
+// more, only blank lines before the next banner or the end of the file: the item or loops it
+// headed were taken out, so it goes too, with the blank lines after it.
+void Drop_Empty_Banners(Cif_Output_Block& b) {
+    // The banners' rule: "#", 76 "-" and "#".
+    const auto dash = [&](std::size_t i) {
+        if (i >= b.lines.size()) return false;
+        const std::string& line = b.lines[i];
+        return line.size() == 78 && line.front() == '#' && line.back() == '#' && line.find_first_not_of('-', 1) == 77;
+    };
+    for (std::size_t i = b.block_start; i < b.lines.size();) {
+        if (!dash(i) || !dash(i + 2) || !b.lines[i + 1].starts_with('#')) {
+            ++i;
+            continue;
+        }
+        std::size_t next = i + 3;
+        while (next < b.lines.size() && Trim_Blanks_And_Tabs(b.lines[next]).empty()) ++next;
+        if (next == b.lines.size() || dash(next))
+            Erase_Kept_Lines(b, i, next);
+        else
+            i = next;
+    }
+}
+
+// The lines of the current block that place the atoms, by item or loop name: the cell lengths
+// and angles, the operator loops and the atom-site loops. A geometry table holds the distances of
+// that structure: once one of them is written anew with other lines, its rows are no longer
+// those of the block (an item written since for the first time changes nothing).
+std::map<std::string, std::string> Structure_Lines(const Cif_Output_Block& b) {
+    const auto structure_name = [](std::string_view name) {
+        return name.starts_with("_cell_length_") || name.starts_with("_cell_angle_") ||
+               name == "_space_group_symop_operation_xyz" || name == "_symmetry_equiv_pos_as_xyz" ||
+               name == "_atom_site_fract_x";
+    };
+    std::map<std::string, std::string> held;
+    const auto keep = [&](const std::string& name, std::size_t first, std::size_t end) {
+        std::string& text = held[name];
+        for (std::size_t k = first; k < end; ++k) text += std::string(Trim_Blanks_And_Tabs(b.lines[k])) + '\n';
+    };
+    for (std::size_t i = b.block_start; i < b.lines.size();) {
+        if (b.lines[i].starts_with(';')) {
+            i = After_Text_Field(b.lines, i);
+            continue;
+        }
+        const std::string word = Lower(First_Word(Trim_Left_Blanks_And_Tabs(b.lines[i])));
+        if (word == "loop_") {
+            std::size_t rows = i + 1;
+            std::string wanted;
+            for (; rows < b.lines.size() && Is_Name(Trim_Left_Blanks_And_Tabs(b.lines[rows])); ++rows) {
+                const std::string name = Lower(First_Word(Trim_Left_Blanks_And_Tabs(b.lines[rows])));
+                if (wanted.empty() && structure_name(name)) wanted = name;
+            }
+            const std::size_t end = End_Of_Values(b.lines, rows);
+            if (!wanted.empty()) keep(wanted, i, end);
+            i = std::max(end, rows);
+            continue;
+        }
+        if (Is_Name(word) && structure_name(word)) {
+            const std::size_t end = End_Of_Values(b.lines, i + 1);
+            keep(word, i, end);
+            i = std::max(end, i + 1);
+            continue;
+        }
+        ++i;
+    }
+    return held;
+}
+
+// True when the structure a table was begun on still stands in the block.
+bool Same_Structure(const std::map<std::string, std::string>& then, const std::map<std::string, std::string>& now) {
+    return std::all_of(then.begin(), then.end(), [&](const auto& item) {
+        const auto found = now.find(item.first);
+        return found != now.end() && found->second == item.second;
+    });
 }
 
 // What follows a "data_" line: a block that names nothing yet, in the same file.
@@ -186,17 +265,20 @@ void Open_Next_Block(Cif_Output_Block& b) {
     b = std::move(next);
 }
 
-// Lines that supersede what the block holds under the same names (a listing of the current
-// operators, the positions APPLY_OP has just generated). In the session's output file the
-// earlier item or loop is taken out and the file rewritten whole, so that the block holds the
-// latest values once; in a file whose lines are not kept the lines go to a data block of their
-// own ("data_results_" and the block's number), which names nothing yet.
-void Make_Room(Cif_Output_Block& b, const std::vector<std::string>& names) {
+// Room for lines that supersede what the block holds under the same names. In the session's
+// output file the earlier item or loop is taken out and the file rewritten whole, so that the
+// block holds the latest values once (the banner left heading nothing goes with it). In a file
+// whose lines are not kept, results that supersede (Cif_Output_Superseding) go to a data block
+// of their own ("data_results_" and the block's number), which names nothing yet; other lines
+// find no room there. True when the lines may be written.
+bool Make_Room(Cif_Output_Block& b, const std::vector<std::string>& names) {
     if (b.whole_file_kept && File_Holds_Kept_Lines(b)) {
         Remove_Named(b, names);
+        Drop_Empty_Banners(b);
         Rewrite_Whole_File(b);
-        return;
+        return true;
     }
+    if (Superseding_Depth == 0) return false;
     // The comments before the lines go with them, after the block's "data_" line.
     std::vector<std::string> header = std::move(b.header), pending = std::move(b.pending);
     const Cif_Output_Block::Part part = b.part;
@@ -209,7 +291,12 @@ void Make_Room(Cif_Output_Block& b, const std::vector<std::string>& names) {
     b.pending = std::move(pending);
     b.part = part;
     b.value_expected = value_expected;
+    return true;
 }
+
+// Lines named again supersede the earlier ones in the session's output file, whose lines are
+// kept (the file describes the session's last state), and within a Cif_Output_Superseding scope.
+bool Supersedes(const Cif_Output_Block& b) { return Superseding_Depth > 0 || b.whole_file_kept; }
 
 bool Geometry_Table(const std::vector<std::string>& names) {
     return !names.empty() &&
@@ -224,24 +311,29 @@ void End_Loop_Names(Cif_Output_Block& b) {
     std::vector<std::string> names;
     for (std::size_t i = 1; i < b.header.size(); ++i) names.push_back(Lower(First_Word(Trim_Left_Blanks_And_Tabs(b.header[i]))));
     b.leaving_out = std::any_of(names.begin(), names.end(), [&](const std::string& n) { return b.names.contains(n); });
-    if (b.leaving_out && Superseding_Depth > 0) {
-        Make_Room(b, names);
-        b.leaving_out = false;
-    }
     b.table = -1;
-    if (b.leaving_out) {
-        b.pending.clear();
-        const auto same = std::find_if(b.tables.begin(), b.tables.end(),
-                                       [&](const Cif_Output_Block::Table& t) { return t.names == names; });
+    if (b.leaving_out && Superseding_Depth == 0) {
+        // The same geometry table of the same structure takes the new rows where it stands.
+        const auto same = std::find_if(b.tables.begin(), b.tables.end(), [&](const Cif_Output_Block::Table& t) {
+            return t.names == names && Same_Structure(t.structure, Structure_Lines(b));
+        });
         if (same != b.tables.end()) {
+            b.pending.clear();
             b.leaving_out = false;
             b.table = static_cast<int>(same - b.tables.begin());
+            b.header.clear();
+            b.part = Cif_Output_Block::Part::Loop_Rows;
+            return;
         }
+    }
+    if (b.leaving_out && Supersedes(b) && Make_Room(b, names)) b.leaving_out = false;
+    if (b.leaving_out) {
+        b.pending.clear();
     } else {
         for (const std::string& line : b.header) Put_Data(b, line);
         b.names.insert(names.begin(), names.end());
         if (b.whole_file_kept && Geometry_Table(names)) {
-            b.tables.push_back({names, b.lines.size(), {}});
+            b.tables.push_back({names, b.lines.size(), {}, Structure_Lines(b)});
             b.table = static_cast<int>(b.tables.size()) - 1;
         }
     }
@@ -312,8 +404,7 @@ void Take_Line(Cif_Output_Block& b, std::string_view line) {
         b.value_expected = Trim_Left_Blanks_And_Tabs(text.substr(First_Word(text).size())).empty();
         // One look-up both tells a name the block holds already and records a new one.
         b.leaving_out = !b.names.insert(word).second;
-        if (b.leaving_out && Superseding_Depth > 0) {
-            Make_Room(b, {word});
+        if (b.leaving_out && Supersedes(b) && Make_Room(b, {word})) {
             b.names.insert(word);
             b.leaving_out = false;
         }
@@ -398,18 +489,38 @@ void Begin_Cif_Output_Cell(const std::array<float, 6>& cell) {
     Write_Cif_Output_Line("data_cell_" + std::to_string(number));
 }
 
+bool Begin_Structure_In_Cif_Output(std::string_view file_name) {
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    if (!K.KEYWORD_CREATE_CIF || Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE || Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF) return false;
+    Begin_Cif_Output_Structure(file_name);
+    return true;
+}
+
 // The structure just read in the session's CIF output: cell, volume, space group and atoms with
 // their Ueq, whatever keywords follow (the archive jobs write their own). A second structure
 // gets a data block of its own, named after its file. Everything comes from this structure:
 // the cell from its values and esds (not the item texts an earlier CIF left), the operators
 // from its group (not the list an earlier structure left).
 void Write_Structure_To_Cif_Output(std::string_view file_name) {
-    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
-    if (!K.KEYWORD_CREATE_CIF || Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE || Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF) return;
-    Begin_Cif_Output_Structure(file_name);
+    if (!Begin_Structure_In_Cif_Output(file_name)) return;
     WRITE_CIF_FILE("UNIT_CELL_INFO");
     WRITE_CIF_FILE("CELL_OF_STRUCTURE");
     if (Shared_State().SYMMETRY_DATA.SPG.Multiplicity > 0) WRITE_CIF_FILE("SPACE_GROUP_OF_STRUCTURE");
+    if (Shared_State().ATOM_LIST_DATA.atom_count > 0) {
+        WRITE_CIF_FILE("ATOMS_HEADER");
+        WRITE_CIF_FILE("ATOMS_HEADER_LOOP");
+        WRITE_CIF_FILE("ATOM");
+    }
+}
+
+void Write_New_Axes_To_Cif_Output() {
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    if (!K.KEYWORD_CREATE_CIF || !runtime::Is_Connected(CIF_OUTPUT_UNIT)) return;
+    if (K.KEYWORD_CELL) {
+        WRITE_CIF_FILE("UNIT_CELL_INFO");
+        WRITE_CIF_FILE(K.CELL_ESD_KNOWN ? "CELL_PARAM_ESD" : "CELL_PARAM");
+    }
+    if (K.KEYWORD_SG && Shared_State().SYMMETRY_DATA.SPG.IT_Number != 0) WRITE_CIF_FILE("SPACE_GROUP");
     if (Shared_State().ATOM_LIST_DATA.atom_count > 0) {
         WRITE_CIF_FILE("ATOMS_HEADER");
         WRITE_CIF_FILE("ATOMS_HEADER_LOOP");
@@ -425,8 +536,9 @@ Cif_Output_Block Held_Cif_Output_Block() {
 void Resume_Cif_Output_Block(const Cif_Output_Block& block) {
     Shared_State().CIF_OUTPUT_BLOCK = block;
     Shared_State().CIF_OUTPUT_BLOCK.connection = runtime::Connection_Number(CIF_OUTPUT_UNIT);
-    // The lines another routine appended meanwhile are not known: no table takes rows later.
-    if (Shared_State().CIF_OUTPUT_BLOCK.whole_file_kept) {
+    // The lines another routine appended meanwhile are not known: no table takes rows later, and
+    // nothing written before is superseded. A file that holds just the lines kept goes on as it was.
+    if (Shared_State().CIF_OUTPUT_BLOCK.whole_file_kept && !File_Holds_Kept_Lines(Shared_State().CIF_OUTPUT_BLOCK)) {
         Shared_State().CIF_OUTPUT_BLOCK.whole_file_kept = false;
         Shared_State().CIF_OUTPUT_BLOCK.lines.clear();
         Shared_State().CIF_OUTPUT_BLOCK.tables.clear();

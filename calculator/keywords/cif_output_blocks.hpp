@@ -1,13 +1,16 @@
 // The CIF output of a session (vernadin.cif) is written line by line by many routines, and a
 // routine may name an item a second time (a second space-group listing, the atoms listed once
-// more, a second bond table). A data block names each item once: an item, or a loop, whose name
-// the current data block holds already is left out with its values and the comment lines just
-// before it (what was written first stands), and the block goes on. A table of geometry
-// (_geom_ loops: bonds, angles, torsions) written again with the same columns adds its new rows
-// to the table written first: in vernadin.cif the file is then rewritten whole. Results that
-// supersede earlier ones of the same names (Cif_Output_Superseding) replace them instead. No
-// data block is begun here but for such results in a file whose lines are not kept: otherwise
-// only a "data_" line a routine writes itself begins one.
+// more, a second bond table). A data block names each item once. In vernadin.cif, whose lines
+// are kept, the file describes the session's last state: an item, or a loop, whose name the
+// current data block holds already takes the place of the earlier one (the earlier item with
+// its value, or the earlier loop that names one of the names with all its rows, is taken out
+// and the file rewritten whole, the new lines written at the end). A table of geometry (_geom_
+// loops: bonds, angles, torsions) written again with the same columns for the same structure
+// (cell, operators and atom sites as they stood when the table was begun) adds its new rows to
+// that table instead. In another file the first stands: an item or a loop named again is left
+// out with its values and the comment lines just before it, and the block goes on; results that
+// supersede earlier ones (Cif_Output_Superseding) go to a data block of their own. No other data
+// block is begun here: only a "data_" line a routine writes itself begins one.
 #pragma once
 
 #include <array>
@@ -23,11 +26,9 @@
 namespace Calculator {
 
 // While one lives, what is written supersedes what the current data block holds under the same
-// names: the latest operator list, the positions APPLY_OP has just generated. In vernadin.cif an
-// item or a loop named again takes the place of the earlier one: the earlier item with its value,
-// or the earlier loop that names one of the names with all its rows, is taken out of the block
-// and the file rewritten whole, the new lines then written at the end; the block still names each
-// item once. In a file whose lines are not kept the new lines go to a data block of their own,
+// names: the latest operator list, the positions APPLY_OP has just generated. In vernadin.cif
+// this is the rule in any case (a geometry table of the same structure aside, which is replaced
+// too); in a file whose lines are not kept the new lines go to a data block of their own,
 // "data_results_" and the block's number in the file.
 class Cif_Output_Superseding {
   public:
@@ -64,11 +65,19 @@ void Begin_Cif_Output_Structure(std::string_view file_name);
 void Begin_Cif_Output_Cell(const std::array<float, 6>& cell);
 // Notes the cell the block's cell items are written for.
 void Note_Cif_Output_Cell(const std::array<float, 6>& cell);
+// The block of a structure read from the file in the session's CIF output (with ACTA, not in
+// the archive jobs), begun before anything of that structure is written (its content, its
+// crystal size): Begin_Cif_Output_Structure. False when the structure goes to no CIF output.
+bool Begin_Structure_In_Cif_Output(std::string_view file_name);
 // The structure just read from a CIF or SHELX file in the session's CIF output (with ACTA, not in
 // the archive jobs, which write their own): its block (Begin_Cif_Output_Structure), cell and volume
 // from its values, space group with the group's operators and atoms with their Uiso or Ueq and
 // the tensors of the anisotropic ones.
 void Write_Structure_To_Cif_Output(std::string_view file_name);
+
+// After a change of axes (MATR, APPLY_OP's cell aside) the session's CIF output holds the cell,
+// the group and the atoms in the new axes: they take the place of the earlier ones.
+void Write_New_Axes_To_Cif_Output();
 
 // A routine that lends the unit to another file holds the block, and resumes it once the output
 // is connected again (appended to), so that the block goes on where it stood.

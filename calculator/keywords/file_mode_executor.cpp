@@ -7,6 +7,7 @@
 
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_actions.hpp"
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
 #include "calculator/keywords/keyword_list.hpp"
 #include "calculator/shared/atom_list_report.hpp"
@@ -86,6 +87,7 @@ void Matrix_Step() {
     const float det = K.MATRIX_DETERMINANT;
     if (K.INPUT_FILE_INS && std::abs(std::abs(det) - 1.0f) < 0.001f) Run_Action(A().CREATE_NEW_INS, "CREATE_NEW_INS");
     WARN_GROUP_KEPT_FOR_NEW_CELL();
+    Write_New_Axes_To_Cif_Output();
 }
 
 // The reflection file under the matrix of the job, once the reflection block has read it: the

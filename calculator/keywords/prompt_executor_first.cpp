@@ -11,6 +11,7 @@
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/shared/atom_list_report.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -218,6 +219,7 @@ void Matrix_Sequence() {
     // Only faces read from a faces file are re-indexed: the FACE records of a .P4P file share the
     // count but hold no indices.
     if (K().KEYWORD_READ_FACES && K().NB_FACES != 0) Run_Action(Shared_State().ACTIONS.TRANSF_FACES, "TRANSF_FACES");
+    Write_New_Axes_To_Cif_Output();
 }
 void Ub_Matrix() {
     if (K().KEYWORD_UB_MATRIX) Run_Action(Shared_State().ACTIONS.WRITE_UB_MATRIX, "WRITE_UB_MATRIX");

@@ -407,6 +407,8 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     // SFAC either, it was cut short.
     if (Shared_State().ATOM_LIST_DATA.atom_count == 0 && Shared_State().SHELX_MODULE.NB_ELEM_ATM == 0)
         NOTE_FAILED_INPUT_FILE(name, "no SFAC line and no atom line: the file ends before its atoms");
+    // The structure's own data block holds its formula and crystal size too.
+    (void)Begin_Structure_In_Cif_Output(name);
     Set_Content();
     Scan_Crystal_Size(name);
     Write_Structure_To_Cif_Output(name);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -140,6 +141,8 @@ struct Cif_Output_Block {
         std::vector<std::string> names;  // lower case, in the order of the columns
         std::size_t end = 0;             // index in lines after its last row
         std::set<std::string> rows;      // its rows, blanks around them taken off
+        // The block's cell items, operator and atom loops as they stood when it was begun, by name.
+        std::map<std::string, std::string> structure;
     };
     std::vector<Table> tables;
     int table = -1;  // the table whose rows are being written, -1 when none

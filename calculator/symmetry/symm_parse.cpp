@@ -89,10 +89,12 @@ void GET_OP_ROT(std::string_view OP_STRING, int ROW, char INPUT_STRING, Mat3<flo
         if (Is_Sign(before)) {
             magnitude = 1.0f;
             if (before == '-') SIGN_R = -1.0f;
-        } else if (std::isdigit(static_cast<unsigned char>(before)) && position >= 2 &&
-                   Is_Sign(OP_STRING[position - 2])) {
+        } else if (std::isdigit(static_cast<unsigned char>(before)) &&
+                   (position == 1 || Is_Sign(OP_STRING[position - 2]))) {
+            // A coefficient with its sign, or opening the row without one ("2x+y" after a
+            // change of axes).
             magnitude = float(before - '0');
-            if (OP_STRING[position - 2] == '-') SIGN_R = -1.0f;
+            if (position >= 2 && OP_STRING[position - 2] == '-') SIGN_R = -1.0f;
         }
     }
     ROT[std::size_t(ROW - 1)][COL] = magnitude * SIGN_R;
@@ -132,6 +134,8 @@ void GET_NEW_STRING(std::string& NEW_STRING, std::size_t K) {
         s = K == 2 ? s.substr(2) : s.substr(0, K - 2) + s.substr(K);
     } else if (K >= 3 && Is_Sign(s[K - 3])) {
         s = K == 3 ? s.substr(3) : s.substr(0, K - 3) + s.substr(K);
+    } else if (K == 2 && std::isdigit(static_cast<unsigned char>(s[0]))) {
+        s = s.substr(2);  // a coefficient without a sign opening the row
     }
     // A letter after anything else stays: the rest then reads as no number, constant 0.
     NEW_STRING = s;

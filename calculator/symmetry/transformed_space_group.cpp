@@ -1,6 +1,7 @@
 #include "calculator/symmetry/transformed_space_group.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -113,6 +114,31 @@ std::vector<std::string> New_Centring_Texts(const Mat3<float>& q) {
     return texts;
 }
 
+// The new axes in terms of the old ones, "a+2b,-a,c" (the rows of the matrix).
+std::string Axes_Text(const Mat3<float>& m) {
+    Text_Row<3> rows;
+    GET_OP_STRING(m, Vec3<float>{}, rows);
+    std::string text = Joined_Text(rows);
+    for (char& c : text) c = c == 'x' ? 'a' : c == 'y' ? 'b' : c == 'z' ? 'c' : c;
+    return text;
+}
+
+// The International Tables number of the group in the new axes: a change of axes that keeps
+// their hand keeps the type; one that turns it over takes a group with screw axes of one hand
+// (P 31, P 41 21 2, ...) to its enantiomorphic partner.
+int Number_In_New_Axes(int number, float determinant) {
+    static constexpr std::array<std::array<int, 2>, 11> Enantiomorphic_Pairs = {{
+        {76, 78}, {91, 95}, {92, 96}, {144, 145}, {151, 153}, {152, 154},
+        {169, 170}, {171, 172}, {178, 179}, {180, 181}, {212, 213},
+    }};
+    if (determinant > 0.0f) return number;
+    for (const auto& pair : Enantiomorphic_Pairs) {
+        if (number == pair[0]) return pair[1];
+        if (number == pair[1]) return pair[0];
+    }
+    return number;
+}
+
 }  // namespace
 
 void FIND_NEW_GROUP() {
@@ -166,6 +192,25 @@ void FIND_NEW_GROUP() {
     }
 
     WRITE_INFO("");
+    // Operators that close into a group of the old group's order in a setting outside the tables
+    // (R 3 on reverse axes, P 4/n turned about c) are that group in the new axes: it is installed
+    // as built from them, named by the old symbol and the new axes, as in "R 3 (-a,-b,c)". The
+    // old group's operators would act on the new coordinates otherwise.
+    const bool operators_closed = multiplicity > 0 && !SG::Space_Group_Error && candidate.Multiplicity > 0 &&
+                                  candidate.Multiplicity % multiplicity == 0;
+    if (candidate.IT_Number == 0 && operators_closed && group.IT_Number != 0) {
+        const std::string old_symbol(Trim_Right(group.HM_Symbol));
+        candidate.IT_Number = Number_In_New_Axes(group.IT_Number, Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT);
+        candidate.Crystal_System = group.Crystal_System;
+        candidate.HM_Symbol = old_symbol + " (" + Axes_Text(m) + ")";
+        WRITE_INFO("  > New Space group: " + candidate.HM_Symbol + " (a setting outside the tables)");
+        group = candidate;
+        sym.SPG_symbol = candidate.HM_Symbol;
+        Load_Group_Operator_List(group);
+        WRITE_SYMM_OP_REDUCED_SET();
+        return;
+    }
+    SG::Clear_Space_Group_Error();
     if (candidate.IT_Number == 0) {
         WRITE_INFO("  > New Space group: can not be deduced from symmetry operators list");
         return;

@@ -218,11 +218,15 @@ TEST_F(CifBlocks, CellParametersInTheirColumns) {
     EXPECT_EQ(Block("CELL_PARAM")[7], Pad("_cell_volume", 36) + " 125000000.00000");
 }
 
+// The text a CIF gave stands while it says the cell's value; once the cell is another (MATR, a
+// CELL after the CIF) the cell's own value and esd are written.
 TEST_F(CifBlocks, CellWithEsdsPrefersTheTextsReadFromACif) {
     Shared_State().CELL_AND_BEAM_DATA.PARAM = {10.5f, 11.0f, 12.0f, 90.0f, 100.0f, 90.0f};
     Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD = {0.0f, 0.0002f, 0.0f, 0.0f, 0.0f, 0.0f};
     Shared_State().CIF_PARAMETER.cell_length_a = "10.1234(5)";
     Shared_State().CIF_CELL_MEASUREMENT.temperature = "293(2)";
+    EXPECT_EQ(Block("CELL_PARAM_ESD")[0], Pad("_cell_length_a", 36) + "  10.50000");
+    Shared_State().CELL_AND_BEAM_DATA.PARAM[0] = 10.1234f;
     const Lines lines = Block("CELL_PARAM_ESD");
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[0], Pad("_cell_length_a", 39) + "10.1234(5)");

@@ -69,9 +69,9 @@ std::vector<std::string> Refused_Lines(const std::string& screen, const std::set
 
 class Keyword_Help_Examples : public Session_Test::Session {
   protected:
-    void SetUp() override {
-        fs::copy_file(fs::path(REFINORA_TEST_DATA) / "p21c.hkl", "data.hkl");
-        Write_File("vernadin.ini", "[USER TRANSFORMATION MATRICES]\nmat_1 = 0 1 0  1 0 0  0 0 -1 ! b,a,-c\n\n");
+    // The structure CIF the examples read; an example that writes struct.cif (CREATE_SOLVE) does
+    // not change what the next entry's examples read.
+    static void Write_Struct_Cif() {
         Write_File("struct.cif",
                    "data_quartz\n_cell_length_a 4.9134\n_cell_length_b 4.9134\n_cell_length_c 5.4052\n"
                    "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 120\n"
@@ -79,6 +79,11 @@ class Keyword_Help_Examples : public Session_Test::Session {
                    "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
                    "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
                    "Si1 Si 0.4697 0.0000 0.66667 0.006\nO1 O 0.4135 0.2669 0.78577 0.010\n");
+    }
+    void SetUp() override {
+        fs::copy_file(fs::path(REFINORA_TEST_DATA) / "p21c.hkl", "data.hkl");
+        Write_File("vernadin.ini", "[USER TRANSFORMATION MATRICES]\nmat_1 = 0 1 0  1 0 0  0 0 -1 ! b,a,-c\n\n");
+        Write_Struct_Cif();
     }
 };
 
@@ -126,6 +131,7 @@ TEST_F(Keyword_Help_Examples, every_example_of_the_manual_runs_at_the_prompt) {
             typed += line + "\n" + (answer == answers.end() ? "" : answer->second) + "HEADER\n";
         }
         SCOPED_TRACE("entry " + std::to_string(entry) + ":\n" + typed);
+        Write_Struct_Cif();
         ASSERT_EQ(Run_Prompt(prelude + typed), 0);
         std::size_t at = screen_.find(">> Input command: FILE DATA.HKL NO_STAT\n");
         ASSERT_NE(at, std::string::npos);

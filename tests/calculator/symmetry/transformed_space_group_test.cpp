@@ -84,8 +84,9 @@ TEST_F(Transformed_Space_Group, Non_Permutation_Matrices) {
         {"P 4/m m m", {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, "P 4/m m m", 123},
         // Hexagonal axes turned by 120 degrees (a' = b, b' = -a - b) keep P 6/m m m.
         {"P 6/m m m", {{{0, 1, 0}, {-1, -1, 0}, {0, 0, 1}}}, "P 6/m m m", 191},
-        // b' = a + b gives axes at 60 degrees: valid operators, but no tabulated setting.
-        {"P 6/m m m", {{{1, 0, 0}, {1, 1, 0}, {0, 0, 1}}}, "can not be deduced from symmetry operators list", 191},
+        // b' = a + b gives axes at 60 degrees: valid operators, but no tabulated setting; the
+        // group they form is installed, named by the old symbol and the new axes.
+        {"P 6/m m m", {{{1, 0, 0}, {1, 1, 0}, {0, 0, 1}}}, "P 6/m m m (a,a+b,c) (a setting outside the tables)", 191},
     };
     for (const Case& c : cases) {
         Use(c.symbol, c.matrix);
@@ -170,7 +171,14 @@ TEST_F(Transformed_Space_Group, Agrees_With_Gemmi_Change_Of_Basis) {
         const std::vector<std::string> lines = Texts();
         const int expected = std::stoi(fields[2]);
         if (expected == 0) {
-            EXPECT_TRUE(Has(lines, "  > New Space group: can not be deduced from symmetry operators list")) << row;
+            // No tabulated setting: the group of the rewritten operators, of the old group's type
+            // (or its enantiomorph, for axes of the other hand), named by the old symbol and axes.
+            const auto named = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.starts_with("  > New Space group: ") && line.ends_with(" (a setting outside the tables)");
+            });
+            EXPECT_NE(named, lines.end()) << row << "\n" << testing::PrintToString(lines);
+            EXPECT_GT(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 0) << row;
+            EXPECT_GT(Shared_State().SYMMETRY_DATA.SPG.Multiplicity, 0) << row;
         } else {
             EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, expected) << row;
             EXPECT_TRUE(Has(lines, "  > New Space group: " + fields[3])) << row << "\n" << testing::PrintToString(lines);

@@ -1,0 +1,227 @@
+// Sessions that change each kind of state twice, and the files they leave: vernadin.cif holds the
+// last value of every item and loop (read back by gemmi), each structure read has its own block,
+// a change of axes to a setting outside the tables installs the group of the new axes (cctbx
+// gives the distances, gemmi the file's own contacts), CREATE_INS refuses a group that no
+// longer fits the cell, and struct.cif writes the cell, wavelength and cell measurement the job
+// holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/calculator/calculator_test_support.hpp"
+#include "tests/calculator/program/session_test_support.hpp"
+#include "tests/support/program_run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Calculator_Test::Read_File;
+using Calculator_Test::Read_Lines;
+using Calculator_Test::Write_File;
+
+const fs::path Data = REFINORA_TEST_DATA;
+const fs::path Cif_Data = fs::path(REFINORA_TEST_DATA).parent_path().parent_path() / "cif" / "data";
+
+constexpr const char* Quartz_Ins =
+    "TITL quartz\nCELL 0.71073 4.9134 4.9134 5.4052 90 90 120\nZERR 3 0.0003 0.0003 0.0004 0 0 0\nLATT -1\n"
+    "SYMM -Y, X-Y, 2/3+Z\nSYMM -X+Y, -X, 1/3+Z\nSYMM Y, X, -Z\nSYMM X-Y, -Y, 2/3-Z\nSYMM -X, -X+Y, 1/3-Z\n"
+    "SFAC SI O\nUNIT 3 6\nSI1   1  0.46970  0.00000  0.66667  10.50000  0.0066\n"
+    "O1    2  0.41350  0.26690  0.78540  11.00000  0.0130\nHKLF 4\nEND\n";
+
+class SessionStateCif : public Session_Test::Session {
+  protected:
+    void SetUp() override {
+        unsetenv("VERNADIN");
+        unsetenv("CURVELLO");
+        if (std::system("/usr/bin/python3 -c 'import gemmi' 2>/dev/null") != 0) GTEST_SKIP() << "gemmi not installed";
+    }
+    // What a script of the data folder prints (an empty text, reported, when it fails).
+    static std::string Script(const std::string& script, const std::vector<std::string>& args) {
+        std::vector<std::string> all = {(Data / script).string()};
+        all.insert(all.end(), args.begin(), args.end());
+        const int status = test_support::Run_Program("/usr/bin/python3", all, "", "script.txt");
+        const std::string output = Read_File("script.txt");
+        EXPECT_EQ(status, 0) << script << "\n" << output;
+        return status == 0 ? output : std::string();
+    }
+    // "block name" -> value (or "rows N v1|v2") of the CIF as gemmi reads it.
+    static std::map<std::string, std::string> Gemmi_Values(const std::string& cif, const std::vector<std::string>& names) {
+        std::vector<std::string> args = {cif};
+        args.insert(args.end(), names.begin(), names.end());
+        std::map<std::string, std::string> values;
+        std::istringstream in(Script("cif_values_gemmi.py", args));
+        for (std::string block, name, value; in >> block >> name && std::getline(in, value);)
+            values[block + " " + name] = value.substr(value.find_first_not_of(' '));
+        return values;
+    }
+    // The lines of a committed oracle output that begin with the key, after the case line.
+    static std::string Oracle(const std::string& file, const std::string& name, const std::string& key) {
+        std::ifstream in(Data / file);
+        bool inside = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("case ")) inside = line == "case " + name;
+            else if (inside && line.starts_with(key + " ")) return line.substr(key.size() + 1);
+        }
+        ADD_FAILURE() << "no " << key << " for " << name << " in " << file;
+        return {};
+    }
+    // Two lists of distances, term by term within the listing's single precision.
+    static void Expect_Same_Distances(const std::string& got, const std::string& expected, const std::string& what) {
+        std::istringstream a(got), b(expected);
+        std::vector<double> x, y;
+        for (double d; a >> d;) x.push_back(d);
+        for (double d; b >> d;) y.push_back(d);
+        ASSERT_EQ(x.size(), y.size()) << what << ": [" << got << "] against [" << expected << "]";
+        for (std::size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(x[i], y[i], 2e-5) << what << " #" << i;
+    }
+    // The distances the last CONN listing gives from O1 to the atom, sorted, 5 decimals.
+    std::string Listed_Distances(const std::string& other) const {
+        const std::size_t last = screen_.rfind("Distances less than");
+        std::vector<double> found;
+        std::istringstream in(screen_.substr(last == std::string::npos ? 0 : last));
+        for (std::string line; std::getline(in, line);) {
+            const std::string pair = "( O1  )-( " + other;
+            const std::size_t at = line.find(pair);
+            if (at == std::string::npos) continue;
+            found.push_back(std::stod(line.substr(line.find(':', at) + 1)));
+        }
+        std::sort(found.begin(), found.end());
+        std::string text;
+        for (double d : found) text += (text.empty() ? "" : " ") + Session_Test::F(d, 0, 5);
+        return text;
+    }
+};
+
+// Each kind of state changed twice: the file holds the last one, once, as gemmi reads it.
+TEST_F(SessionStateCif, EveryItemAndLoopCarriesItsLastValue) {
+    fs::copy_file(Data / "p21c.hkl", "p21c.hkl");
+    {
+        std::vector<std::string> rows = Read_Lines("p21c.hkl");
+        std::string small;
+        for (std::size_t i = 0; i < 40; ++i) small += rows[i] + "\n";
+        Write_File("small.hkl", small + "   0   0   0    0.00    0.00\n");
+    }
+    const struct {
+        const char* name;
+        const char* job;
+        std::map<std::string, std::string> expected;
+    } cases[] = {
+        // F000 of Si8O16 is 8 x 14 + 16 x 8; mu at 0.71073 A as the screen says, 18.73069 cm-1.
+        {"content and wavelength",
+         "ACTA\nCELL 5.4307\nWAVE 1.5406\nCONT Si 8\nCONT Si 8 O 16\nMU\nWAVE 0.71073\nMU\nEND\n",
+         {{"_exptl_crystal_F_000", "240.0"}, {"_exptl_absorpt_coefficient_mu", "1.873"},
+          {"_diffrn_radiation_wavelength", "0.71073"}}},
+        // The second reflection file (40 reflections) and the second group; MATR b,a,-c turns
+        // the cell 5 6 7 into 6 5 7 and P n m a into P m n b.
+        {"reflections, group and axes",
+         "ACTA\nCELL 5 6 7 90 100 90\nSPGR P 21/c\nFILE p21c.hkl\nFILE small.hkl\nSPGR P n m a\n"
+         "MATR 0 1 0 1 0 0 0 0 -1\nEND\n",
+         {{"_diffrn_reflns_number", "40"}, {"_space_group_name_H-M_alt", "P m n b"}, {"_cell_length_a", "6.00000"},
+          {"_cell_length_b", "5.00000"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove("vernadin.cif");
+        ASSERT_EQ(Run_File(c.job), 0);
+        Session_Test::Expect_Each_Item_Once_Per_Block(Read_Lines("vernadin.cif"));
+        std::vector<std::string> names;
+        for (const auto& [name, value] : c.expected) names.push_back(name);
+        const std::map<std::string, std::string> read = Gemmi_Values("vernadin.cif", names);
+        for (const auto& [name, value] : c.expected) EXPECT_EQ(read.count("vernadin " + name) ? read.at("vernadin " + name) : "none", value) << name;
+    }
+    // The screen says the same reflection count.
+    EXPECT_TRUE(Screen_Has("40")) << screen_;
+}
+
+// READ_INS after a cell: the structure's formula goes to its own block, not the cell's.
+TEST_F(SessionStateCif, TheFormulaReadByReadInsGoesToTheStructuresBlock) {
+    Write_File("q.ins", Quartz_Ins);
+    ASSERT_EQ(Run_File("ACTA\nCELL 5 6 7\nREAD_INS q.ins\nEND\n"), 0);
+    const std::map<std::string, std::string> read =
+        Gemmi_Values("vernadin.cif", {"_chemical_formula_sum", "_cell_length_a", "_atom_site_label"});
+    EXPECT_EQ(read.count("vernadin _chemical_formula_sum"), 0u);
+    EXPECT_EQ(read.count("q _chemical_formula_sum"), 1u);
+    EXPECT_EQ(read.count("q _atom_site_label"), 1u);
+    EXPECT_EQ(read.at("vernadin _cell_length_a"), "5.00000");
+}
+
+// A change of axes to a setting outside the tables: every later distance, and the file's own
+// contacts (gemmi on its cell, operators and atoms), are cctbx's for the structure in the new
+// axes (data/new_axes_cctbx.py), and the file's bond rows agree with its structure.
+TEST_F(SessionStateCif, TheGroupOfNewAxesOutsideTheTablesActsOnTheNewCoordinates) {
+    const struct {
+        const char* name;
+        const char* job;
+        const char* group;
+    } cases[] = {
+        {"R3_reverse", "CELL 6 6 8 90 90 120\nSPGR R 3\n", "R 3 (-a,-b,c)"},
+        {"P4n_turned", "CELL 6 6 8 90 90 90\nSPGR P 4/n\n", "P 4/n (b,-a,c)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove("vernadin.cif");
+        const std::string matrix = std::string(c.name) == "R3_reverse" ? "MATR R_OBV R_REV\n" : "MATR 0 1 0 -1 0 0 0 0 1\n";
+        ASSERT_EQ(Run_File(std::string("ACTA\n") + c.job + "ATOM O1 O 0.1 0.2 0.3\nATOM N1 N 0.3 0.1 0.05\nCONN O1 3.0\n" +
+                           matrix + "CONN O1 3.0\nEND\n"),
+                  0);
+        EXPECT_TRUE(Screen_Has(std::string("  > New Space group: ") + c.group + " (a setting outside the tables)")) << screen_;
+        for (const std::string other : {"O1", "N1"}) {
+            const std::string expected = Oracle("new_axes_cctbx.txt", c.name, "distances O1-" + other);
+            Expect_Same_Distances(Listed_Distances(other), expected, "screen O1-" + other);
+            std::istringstream contacts(Script("cif_contacts_gemmi.py", {"vernadin.cif", "O1"}));
+            std::string file;
+            for (std::string line; std::getline(contacts, line);)
+                if (line.starts_with("distances O1-" + other + " ")) file = line.substr(14 + other.size());
+            Expect_Same_Distances(file, expected, "file O1-" + other);
+        }
+        EXPECT_EQ(test_support::Run_Program("/usr/bin/python3",
+                                            {REFINORA_SOURCE_DIR "/scripts/formats/check_cif_geometry_rows.py", "vernadin.cif"},
+                                            "", "rows.txt"),
+                  0)
+            << Read_File("rows.txt");
+    }
+}
+
+// CREATE_INS after axes that make a new lattice (quartz, a a+2b c, determinant 2): the hexagonal
+// group does not fit the orthohexagonal cell, so no file is written and the job ends with status
+// 1, naming SPGR; once the group of the new cell is given (C 2 2 21) the file is written.
+TEST_F(SessionStateCif, CreateInsRefusesTheGroupOfTheOldCellAfterANewLattice) {
+    fs::copy_file(Cif_Data / "gemmi_quartz_unknowns.cif", "quartz.cif");
+    EXPECT_EQ(Run_File("READ_CIF quartz.cif\nMATR a a+2b c\nCREATE_INS\nEND\n"), 1);
+    EXPECT_FALSE(fs::exists("quartz_CIF.INS"));
+    EXPECT_TRUE(Screen_Has("does not fit the current cell (changed by MATR): give the group of this cell with SPGR")) << screen_;
+    EXPECT_EQ(Run_File("READ_CIF quartz.cif\nMATR a a+2b c\nSPGR C 2 2 21\nCREATE_INS\nEND\n"), 0);
+    EXPECT_TRUE(fs::exists("quartz_CIF.INS"));
+}
+
+// struct.cif writes what the job holds: the cell typed with its esds and the wavelength of WAVE;
+// after READ_CIF of an import.cif, its wavelength, reflections used and theta range.
+TEST_F(SessionStateCif, StructCifWritesTheCellAndWavelengthTheJobHolds) {
+    ASSERT_EQ(Run_File("CELL 5.4307(3) 5.4307(3) 5.4307(3) 90 90 90\nWAVE 1.5406\nSPGR F d -3 m\nCHEM Si\nZUNIT 8\n"
+                       "CREATE_SOLVE\nEND\n"),
+              0);
+    std::map<std::string, std::string> read =
+        Gemmi_Values("struct.cif", {"_cell_length_a", "_cell_angle_gamma", "_cell_measurement_wavelength"});
+    EXPECT_EQ(read["vernadin _cell_length_a"], "5.43070(30)");
+    EXPECT_EQ(read["vernadin _cell_angle_gamma"], "90.0000");
+    EXPECT_EQ(read["vernadin _cell_measurement_wavelength"], "1.54060");
+    fs::remove("struct.cif");
+    fs::copy_file(Cif_Data / "gemmi_import.cif", "import.cif");
+    (void)Run_File("READ_CIF import.cif\nSOLVE\nEND\n");  // an import.cif holds no atoms: status 1
+    read = Gemmi_Values("struct.cif", {"_cell_length_a", "_cell_measurement_wavelength", "_cell_measurement_reflns_used",
+                                       "_cell_measurement_theta_min", "_cell_measurement_theta_max"});
+    EXPECT_EQ(read["vernadin _cell_length_a"], "7.5120(3)");
+    EXPECT_EQ(read["vernadin _cell_measurement_wavelength"], "0.71073");
+    EXPECT_EQ(read["vernadin _cell_measurement_reflns_used"], "4821");
+    EXPECT_EQ(read["vernadin _cell_measurement_theta_min"], "2.61");
+    EXPECT_EQ(read["vernadin _cell_measurement_theta_max"], "27.48");
+}
+
+}  // namespace
