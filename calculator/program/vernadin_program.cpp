@@ -155,13 +155,20 @@ std::vector<std::string> Files_Named_By_The_Job(const Command_Line& C) {
         std::set<std::string> whole, stems;
     };
     std::map<std::string, Folder_Names> folders;
-    for (const std::string& word : words) {
-        const std::size_t start = LTMD_Text_Utilities::File_Name_Start(word);
-        const std::string stem = L_CASE(std::string(LTMD_Text_Utilities::Without_Extension(word)).substr(start));
-        if (stem.empty()) continue;
+    const auto add = [&folders](const std::string& word, std::size_t start, const std::string& stem) {
+        if (stem.empty()) return;
         Folder_Names& names = folders[word.substr(0, start)];
         names.whole.insert(L_CASE(word.substr(start)));
         names.stems.insert(stem);
+    };
+    for (const std::string& word : words) {
+        const std::size_t start = LTMD_Text_Utilities::File_Name_Start(word);
+        add(word, start, L_CASE(std::string(LTMD_Text_Utilities::Without_Extension(word)).substr(start)));
+        // a "\" is also a character of a name on this system: "a.b\m.cif" may be a file here
+        if (word.find('\\') == std::string::npos) continue;
+        const std::size_t slash = word.rfind('/'), own = slash == std::string::npos ? 0 : slash + 1;
+        const std::size_t point = word.rfind('.');
+        add(word, own, L_CASE(word.substr(own, point == std::string::npos || point <= own ? std::string::npos : point - own)));
     }
     std::vector<std::string> files;
     for (const auto& [folder, names] : folders) {

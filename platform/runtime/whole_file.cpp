@@ -28,12 +28,6 @@ namespace runtime {
 
 namespace {
 
-std::string Forward_Slashes(std::string_view path) {
-    std::string out(path);
-    std::replace(out.begin(), out.end(), '\\', '/');
-    return out;
-}
-
 // The unit writing a temporary file that replaces `written`, or -1.
 int Unit_Writing(const std::string& written) {
     for (int unit = Min_Unit; unit <= Max_Unit; ++unit)
@@ -183,19 +177,19 @@ std::string Planted_Link_Text(std::string_view target, std::string_view link) {
 // receives it and the target is left.
 std::string Written_Path(std::string_view target, std::string* refused_link = nullptr) {
     namespace fs = std::filesystem;
-    fs::path path = Forward_Slashes(target);
+    fs::path path = System_File_Name(target);
     std::error_code ec;
     for (int depth = 0; depth < 40; ++depth) {
         if (!fs::is_symlink(fs::symlink_status(path, ec))) return path.string();
         if (refused_link && Link_Not_Followed(path)) {
             *refused_link = path.string();
-            return Forward_Slashes(target);
+            return System_File_Name(target);
         }
         const fs::path next = fs::read_symlink(path, ec);
-        if (ec) return Forward_Slashes(target);
+        if (ec) return System_File_Name(target);
         path = next.is_absolute() ? next : path.parent_path() / next;
     }
-    return Forward_Slashes(target);
+    return System_File_Name(target);
 }
 
 // Why a whole write of target is refused before anything is made: the target is an input of the
@@ -256,7 +250,7 @@ std::optional<int> Open_Node_In_Place(const std::string& path) {
 std::string Node_Open_Failure(std::string_view target, int error) {
     if (error == ENXIO) {
         struct stat node {};
-        if (::stat(Forward_Slashes(target).c_str(), &node) == 0 && S_ISFIFO(node.st_mode))
+        if (::stat(System_File_Name(target).c_str(), &node) == 0 && S_ISFIFO(node.st_mode))
             return detail::Fifo_Without_Reader_Text(target);
     }
     return Write_Failure_Text(target, error);
@@ -379,11 +373,11 @@ std::string Copy_File_Whole(std::string_view source, std::string_view target) {
     };
     std::string written;
     if (std::optional<std::string> refusal = Whole_Write_Refusal(target, written)) return refused(std::move(*refusal));
-    const std::string from = Forward_Slashes(source);
+    const std::string from = System_File_Name(source);
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return Input_Open_Failure(from);
     std::string temporary;
-    const std::optional<int> node = Open_Node_In_Place(Forward_Slashes(target));
+    const std::optional<int> node = Open_Node_In_Place(System_File_Name(target));
     const int out = node ? *node : Create_Temporary_File(target, temporary);
     if (out < 0) {
         const int error = errno;
@@ -452,7 +446,7 @@ Io_Result Open_Temporary(std::string_view target, Form form, int& unit, std::opt
                                                   std::to_string(Max_Unit)};
     if (detail::Connected_Slot(u)) return Io_Result{Io_Result::Already_Connected, "unit " + std::to_string(u) + " is already connected"};
     std::string temporary;
-    const std::optional<int> in_place = Open_Node_In_Place(Forward_Slashes(target));
+    const std::optional<int> in_place = Open_Node_In_Place(System_File_Name(target));
     const int fd = in_place ? *in_place : Create_Temporary_File(target, temporary);
     if (fd < 0) {
         const int error = errno;
@@ -469,7 +463,7 @@ Io_Result Open_Temporary(std::string_view target, Form form, int& unit, std::opt
     options.status = Status::New;
     options.access = Access::Write;
     options.form = form;
-    detail::Connect_Stream(u, file, in_place ? Forward_Slashes(target) : temporary, options, written);
+    detail::Connect_Stream(u, file, in_place ? System_File_Name(target) : temporary, options, written);
     detail::Connected_Slot(u)->in_place = in_place.has_value();
     unit = u;
     return {};
@@ -558,7 +552,7 @@ void Abandon_Temporary(int unit, std::string_view target) {
 }
 
 std::string Lock_Job_File(std::string_view control_file) {
-    const std::string path = Forward_Slashes(control_file);
+    const std::string path = System_File_Name(control_file);
     {
         // The lock of this very file, taken before, stays held: letting it go would let another
         // run take it in between.

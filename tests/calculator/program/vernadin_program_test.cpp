@@ -249,14 +249,17 @@ TEST_F(VernadinProgram, TheLogNeverReplacesAFileTheJobReads) {
         {"READ_CIF, an export", {"job.lmk"}, "READ_CIF mine.cif\nCREATE_ACE\nEND\n", "mine.cif", true},
         {"READ_INS without extension, a hard link", {"job.lmk"}, "READ_INS x\nCREATE_CIF\nEND\n", "x.ins", true},
         {"the settings file", {"job.lmk"}, "CELL 5 5 5 90 90 90\nEND\n", "settings/vernadin.ini", false},
+        // a backslash is a character of the name here: the CIF is "a.b\m.cif" of the folder
+        {"READ_CIF named with a backslash, a hard link", {"job.lmk"}, "READ_CIF a.b\\m.cif\nACTA\nEND\n", "a.b\\m.cif", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* made : {"vernadin.log", "vernadin.cif", "mine.cif", "x.ins", "job.lmk"}) fs::remove(made);
+        for (const char* made : {"vernadin.log", "vernadin.cif", "mine.cif", "x.ins", "job.lmk", "a.b\\m.cif"}) fs::remove(made);
         fs::create_directories("settings");
         Write_File("settings/vernadin.ini", "[USER]\nname = somebody\n");
         setenv("VERNADIN", "settings", 1);
         Write_File("mine.cif", cif);
+        Write_File("a.b\\m.cif", cif);
         Write_File("x.ins", ins);
         Write_File("job.lmk", c.job);
         const std::string before = Read_File(c.input);
@@ -272,6 +275,17 @@ TEST_F(VernadinProgram, TheLogNeverReplacesAFileTheJobReads) {
     EXPECT_EQ(Run({"vernadin.lmk"}, ""), 0) << screen_;
     EXPECT_EQ(Run({"vernadin.lmk"}, ""), 0) << screen_;
     EXPECT_NE(Read_File("vernadin.log").find("Input VERNADIN file: vernadin.lmk"), std::string::npos);
+}
+
+// An export named after a CIF read as "a.b\m.cif" (a file of the folder: a backslash is a
+// character of a name here) is written beside it under that name; it had failed, looking for a
+// folder a.b.
+TEST_F(VernadinProgram, AnExportOfACifNamedWithABackslashStandsBesideIt) {
+    Write_File("a.b\\m.cif", Read_File(fs::path(REFINORA_SOURCE_DIR) / "examples" / "corundum" / "corundum.cif"));
+    Write_File("job.lmk", "READ_CIF a.b\\m.cif\nCREATE_INS\nEND\n");
+    EXPECT_EQ(Run({"job.lmk"}, ""), 0) << screen_;
+    EXPECT_NE(Read_File("a.b\\m_CIF.INS").find("CELL"), std::string::npos) << screen_;
+    EXPECT_FALSE(fs::exists("a.b"));
 }
 
 // The CIF output that cannot be written (a folder in its place, a file its owner made

@@ -1345,6 +1345,11 @@ TEST(Refx_Program, TheLogNeverReplacesAnInput) {
          {"seq", "pbso4", "yy", "1", "2", "n", "n", "n", "n", "n", "-temp", "temps.txt"}, "pbso4.log", "temps.txt", false},
         {"series log linked to a later data file", {"seq", "pbso4", "yy", "1", "2"}, "pbso4.log", "yy2.dat", false},
         {"series log a hard link to the control file", {"seq", "pbso4", "yy", "1", "2"}, "pbso4.log", "pbso4.rcf", true},
+        // a backslash is a character of the name here: the data file is "a.b\c.dat" of the folder
+        {"log linked to a data file named with a backslash", {"al2o3_mgo", "a.b\\c", "x"}, "x.log", "a.b\\c.dat", false},
+        {"log a hard link to a data file named with a backslash", {"al2o3_mgo", "a.b\\c", "x"}, "x.log", "a.b\\c.dat", true},
+        {"series log a hard link to a later data file named with a backslash", {"seq", "pbso4", "b\\yy", "1", "3"}, "pbso4.log",
+         "b\\yy3.dat", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1352,7 +1357,9 @@ TEST(Refx_Program, TheLogNeverReplacesAnInput) {
         for (const char* ending : {".rcf", ".dat", ".bac"}) fs::copy_file(data / ("al2o3_mgo" + std::string(ending)), "al2o3_mgo" + std::string(ending));
         fs::copy_file(data / "al2o3_mgo.dat", "run.log");
         Copy_Example("pbso4", false, 1);
-        for (const char* n : {"yy1.dat", "yy2.dat"}) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", n);
+        for (const char* n : {"yy1.dat", "yy2.dat", "b\\yy1.dat", "b\\yy2.dat", "b\\yy3.dat"})
+            fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", n);
+        fs::copy_file(data / "al2o3_mgo.dat", "a.b\\c.dat");
         std::ofstream("temps.txt") << "1 295.0\n2 300.0\n";
         const std::string input = c.input ? c.input : c.log;
         const std::string before = test_support::Read_File(input);
@@ -1472,6 +1479,20 @@ TEST(Refx_Program, InPlaceOutputsAreNotWrittenThroughALinkPlantedInAStickyFolder
         EXPECT_TRUE(fs::is_symlink(c.link));
         fs::current_path(dir.path());
     }
+}
+
+// A series of data files named with a backslash ("b\yy1.dat", files of the folder: a backslash
+// is a character of a name here) copies each job's profile beside its data file, under the name
+// as written; the copies had failed, looking for a folder b.
+TEST(Refx_Program, ASeriesNamedWithABackslashCopiesItsResultsBesideItsFiles) {
+    test_support::Scratch_Directory dir("refx_seq_backslash", true);
+    Copy_Example("pbso4", false, 1);
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   0   0   0   0   0   1   0   0   0   0   0   0   0"));  // Prf 1
+    for (const char* n : {"b\\yy1.dat", "b\\yy2.dat"}) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", n);
+    EXPECT_EQ(Run_Refx({"seq", "pbso4", "b\\yy", "1", "2", "y", "n", "n", "n", "n", "n"}), 0)
+        << test_support::Read_File("stdout.txt");
+    for (const char* n : {"b\\yy1.prf", "b\\yy2.prf"}) EXPECT_FALSE(test_support::Read_File(n).empty()) << n;
+    EXPECT_FALSE(fs::exists("b"));
 }
 
 // The log waits for the job's lock: a second run of the job with the same log, refused while the
