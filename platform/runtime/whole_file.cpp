@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 
@@ -165,6 +166,34 @@ bool Link_Not_Followed(const std::filesystem::path& link) {
     return node.st_uid != ::geteuid() && node.st_uid != folder.st_uid;
 }
 
+// The first link on the way to `path` that Link_Not_Followed refuses: a link the system follows
+// there, in a folder of the path (a planted link `lk` of `lk/x.log` that leads to a folder of
+// root's), at its end, or along the chain of links any of them leads to. budget counts the links
+// followed, as the system bounds them; a way that passes it is left to the open, which fails.
+std::optional<std::string> Refused_Link_On_Way(const std::filesystem::path& path, int& budget) {
+    namespace fs = std::filesystem;
+    fs::path at = path;
+    for (;;) {
+        fs::path walked;
+        for (auto part = at.begin(); part != at.end() && std::next(part) != at.end(); ++part) {
+            walked = walked.empty() ? *part : walked / *part;
+            std::error_code ec;
+            if (!fs::is_symlink(fs::symlink_status(walked, ec))) continue;
+            if (Link_Not_Followed(walked)) return walked.string();
+            const fs::path next = fs::read_symlink(walked, ec);
+            if (ec || --budget < 0) return std::nullopt;
+            const fs::path folder = next.is_absolute() ? next : walked.parent_path() / next;
+            if (std::optional<std::string> refused = Refused_Link_On_Way(folder, budget)) return refused;
+        }
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec))) return std::nullopt;
+        if (Link_Not_Followed(at)) return at.string();
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec || --budget < 0) return std::nullopt;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+}
+
 std::string Planted_Link_Text(std::string_view target, std::string_view link) {
     return "cannot write " + Quoted_Input(target) + ": the link " + Quoted_Input(link) +
            " is another user's, in a sticky folder that anyone may write to: it is not followed";
@@ -173,18 +202,21 @@ std::string Planted_Link_Text(std::string_view target, std::string_view link) {
 // The file a whole write replaces: the target itself, or, when the target is a symbolic link,
 // the file the chain of links ends at, so that the link stays a link and its file is
 // rewritten. A chain that loops or runs longer than the system allows leaves the target. A link
-// the system would not follow (Link_Not_Followed) is not followed here either: refused_link
-// receives it and the target is left.
+// the system would not follow (Link_Not_Followed), at the target, down its chain or in a folder
+// on the way, is not followed here either: refused_link receives it and the target is left.
 std::string Written_Path(std::string_view target, std::string* refused_link = nullptr) {
     namespace fs = std::filesystem;
     fs::path path = System_File_Name(target);
+    if (refused_link) {
+        int budget = 40;
+        if (std::optional<std::string> refused = Refused_Link_On_Way(path, budget)) {
+            *refused_link = *refused;
+            return path.string();
+        }
+    }
     std::error_code ec;
     for (int depth = 0; depth < 40; ++depth) {
         if (!fs::is_symlink(fs::symlink_status(path, ec))) return path.string();
-        if (refused_link && Link_Not_Followed(path)) {
-            *refused_link = path.string();
-            return System_File_Name(target);
-        }
         const fs::path next = fs::read_symlink(path, ec);
         if (ec) return System_File_Name(target);
         path = next.is_absolute() ? next : path.parent_path() / next;

@@ -1495,6 +1495,50 @@ TEST(Refx_Program, ASeriesNamedWithABackslashCopiesItsResultsBesideItsFiles) {
     EXPECT_FALSE(fs::exists("b"));
 }
 
+// A link to a folder, planted by another user in a sticky folder that anyone may write to, is
+// not followed on the way to an output either: root running a job there with a log "lk/x"
+// (nobody's lk leading to a folder of root's that holds root's x.log), or a job in lk itself,
+// ends with status 1 naming the link, and root's files stay.
+TEST(Refx_Program, OutputsAreNotWrittenThroughAFolderLinkPlantedInAStickyFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can plant a link of another user";
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;
+        const char* output;  // the first output the job writes through the link
+    };
+    const Case cases[] = {
+        {"a log", {"pbso4", "pbso4", "lk/x"}, "lk/x.log"},
+        {"the job's listing", {"lk/pbso4"}, "lk/pbso4.out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_planted_folder_link", true);
+        fs::create_directory("roots");
+        std::ofstream("roots/x.log") << "root's log\n";
+        fs::current_path("roots");
+        Copy_Example("pbso4", true, 1);
+        fs::current_path(dir.path());
+        fs::create_directory("sticky");
+        fs::permissions("sticky", fs::perms::all | fs::perms::sticky_bit);
+        fs::current_path("sticky");
+        Copy_Example("pbso4", true, 1);
+        fs::create_directory_symlink("../roots", "lk");
+        ASSERT_EQ(::lchown("lk", 65534, 65534), 0);
+        const std::string before = test_support::Read_File("../roots/pbso4.rcf");
+        EXPECT_EQ(Run_Refx(c.command), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(out, std::string("cannot write ") + c.output +
+                                      ": the link lk is another user's, in a sticky folder that anyone may write to: it is not "
+                                      "followed"))
+            << out;
+        EXPECT_EQ(test_support::Read_File("../roots/x.log"), "root's log\n");
+        EXPECT_EQ(test_support::Read_File("../roots/pbso4.rcf"), before);
+        EXPECT_FALSE(fs::exists("../roots/pbso4.out"));
+        EXPECT_FALSE(fs::exists("../roots/pbso4.sum"));
+        fs::current_path(dir.path());
+    }
+}
+
 // The log waits for the job's lock: a second run of the job with the same log, refused while the
 // first goes on, leaves the first one's log whole (it had lost its head to NUL bytes).
 TEST(Refx_Program, ARunRefusedByTheLockLeavesTheRunningJobsLog) {
