@@ -1539,6 +1539,36 @@ TEST(Refx_Program, OutputsAreNotWrittenThroughAFolderLinkPlantedInAStickyFolder)
     }
 }
 
+// A series refused at its names (a prefix the series cannot number, a prefix in another case
+// than its files) is refused before its log is opened: a log that is a link to one of the files
+// those names were meant to bring stays a link and the file stays byte for byte.
+TEST(Refx_Program, ASeriesRefusedAtItsNamesOpensNoLog) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;
+        const char* code;
+        const char* stem;
+    };
+    const Case cases[] = {
+        {"a prefix with a point", {"seq", "pbso4", "run.v2_", "1", "3"}, "pbso4", "run.v2_"},
+        {"a prefix in another case", {"seq", "PBSO4", "YY", "1", "3"}, "PBSO4", "yy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_seq_refused_names", true);
+        Copy_Example(c.code, false, 1);
+        for (const char* n : {"1", "2", "3"}) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", c.stem + std::string(n) + ".dat");
+        const std::string log = c.code + std::string(".log"), third = c.stem + std::string("3.dat");
+        fs::create_symlink(third, log);
+        const std::string before = test_support::Read_File(third);
+        EXPECT_EQ(Run_Refx(c.command), 1);
+        EXPECT_TRUE(Has_Line(test_support::Read_File("stdout.txt"), " => Abnormal end... Illegal format of names of data files! "));
+        EXPECT_EQ(test_support::Read_File(third), before);
+        EXPECT_TRUE(fs::is_symlink(log));
+        EXPECT_FALSE(fs::exists(c.code + std::string(".out")));
+    }
+}
+
 // The log waits for the job's lock: a second run of the job with the same log, refused while the
 // first goes on, leaves the first one's log whole (it had lost its head to NUL bytes).
 TEST(Refx_Program, ARunRefusedByTheLockLeavesTheRunningJobsLog) {
