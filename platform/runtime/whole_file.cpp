@@ -629,6 +629,26 @@ void Unlock_Job_File() {
     Job_Lock_Descriptor = -1;
 }
 
+Folder_Lock::~Folder_Lock() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+std::string Folder_Lock::Take(std::string_view file) {
+    if (descriptor_ >= 0) return {};
+    const std::filesystem::path folder = std::filesystem::path(System_File_Name(file)).parent_path();
+    const std::string name = folder.empty() ? std::string(".") : folder.string();
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error != EWOULDBLOCK) return {};
+        return Quoted_Input(file) + " is in use by another session in its folder";
+    }
+    descriptor_ = fd;
+    return {};
+}
+
 bool Whole_File::Open(std::string_view target, Form form, std::optional<int> unit) {
     Abandon();
     failure_ = {};
