@@ -44,6 +44,7 @@
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
 
 namespace Calculator {
 
@@ -155,13 +156,20 @@ std::vector<std::string> Files_Named_By_The_Job(const Command_Line& C) {
         std::set<std::string> whole, stems;
     };
     std::map<std::string, Folder_Names> folders;
-    for (const std::string& word : words) {
-        const std::size_t start = LTMD_Text_Utilities::File_Name_Start(word);
-        const std::string stem = L_CASE(std::string(LTMD_Text_Utilities::Without_Extension(word)).substr(start));
-        if (stem.empty()) continue;
+    const auto add = [&folders](const std::string& word, std::size_t start, const std::string& stem) {
+        if (stem.empty()) return;
         Folder_Names& names = folders[word.substr(0, start)];
         names.whole.insert(L_CASE(word.substr(start)));
         names.stems.insert(stem);
+    };
+    for (const std::string& word : words) {
+        const std::size_t start = LTMD_Text_Utilities::File_Name_Start(word);
+        add(word, start, L_CASE(std::string(LTMD_Text_Utilities::Without_Extension(word)).substr(start)));
+        // a "\" is also a character of a name on this system: "a.b\m.cif" may be a file here
+        if (word.find('\\') == std::string::npos) continue;
+        const std::size_t slash = word.rfind('/'), own = slash == std::string::npos ? 0 : slash + 1;
+        const std::size_t point = word.rfind('.');
+        add(word, own, L_CASE(word.substr(own, point == std::string::npos || point <= own ? std::string::npos : point - own)));
     }
     std::vector<std::string> files;
     for (const auto& [folder, names] : folders) {
@@ -184,7 +192,17 @@ std::vector<std::string> Files_Named_By_The_Job(const Command_Line& C) {
     return files;
 }
 
-void Open_Log_Or_Stop(const std::vector<std::string>& named_files) {
+void Open_Log_Or_Stop(const std::vector<std::string>& named_files, runtime::Folder_Lock& log_lock) {
+    // One session at a time writes the folder's log: a second one started meanwhile is refused
+    // before the log is opened, instead of mixing its lines into the first one's.
+    if (const std::string busy = log_lock.Take("vernadin.log"); !busy.empty()) {
+        WRITE_INFO("");
+        WRITE_INFO("  !! Problem opening vernadin.log file !!");
+        WRITE_INFO("  !! " + busy + ": this session is refused, nothing is written !!");
+        WRITE_INFO("  !! Program will be stopped. !!");
+        WRITE_INFO("");
+        STOP_PROGRAM(1);
+    }
     (void)runtime::Close(LOG_UNIT);
     // The log is opened guarded against every file the job names besides the files it has read
     // already: a log that is one of them, through a symbolic or hard link, is refused.
@@ -435,7 +453,7 @@ void Run_One_Shot_Jobs(Command_Line& C) {
     }
 }
 
-[[noreturn]] void Run_Command_Line(const std::vector<std::string>& arguments) {
+[[noreturn]] void Run_Command_Line(const std::vector<std::string>& arguments, runtime::Folder_Lock& log_lock) {
     Command_Line& C = Shared_State().COMMAND_LINE;
     Install_Keyword_Services();
     Install_Geometry_Actions();
@@ -509,7 +527,7 @@ void Run_One_Shot_Jobs(Command_Line& C) {
     const Command_Line_Flags& L = Shared_State().COMMAND_LINE_FLAGS;
     const std::vector<std::string> named_files = Files_Named_By_The_Job(C);
     if (C.LEN_CMD_LINE == 0 || !(K.KEYWORD_MAN || K.KEYWORD_LIST_KEYS || K.KEYWORD_MAN_HTML || L.ARG_NEWS))
-        Open_Log_Or_Stop(named_files);
+        Open_Log_Or_Stop(named_files, log_lock);
     // 12. The input file, by its name as typed.
     std::string missing_job;
     if (C.LEN_CMD_LINE != 0 && !C.ARG_KEYWORD) {
@@ -524,7 +542,7 @@ void Run_One_Shot_Jobs(Command_Line& C) {
     }
     // 13. The arguments into the new log.
     if (C.NB_ARG != 0) {
-        Open_Log_Or_Stop(named_files);
+        Open_Log_Or_Stop(named_files, log_lock);
         WRITE_INFO("");
         WRITE_INFO("  . VERNADIN arguments : " + C.CMD_LINE);
         WRITE_INFO("");
@@ -576,8 +594,10 @@ int Run_Vernadin(const std::vector<std::string>& arguments) {
         WRITE_INFO_FRAMED(" >>> " + text);
         STOP_PROGRAM(1);
     });
+    // The lock of the folder's log, held to the end of the session.
+    runtime::Folder_Lock log_lock;
     try {
-        Run_Command_Line(arguments);
+        Run_Command_Line(arguments, log_lock);
     } catch (const Calculator_Stop& stop) {
         // A job that ended normally after a failed file or keyword line still failed. The archive
         // job decides its own status: it writes its archive whole from the files' text (an input

@@ -19,12 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Forward_Slashes(std::string_view path) {
-    std::string out(path);
-    std::replace(out.begin(), out.end(), '\\', '/');
-    return out;
-}
-
 // The set the run-time consults: the innermost living one of the calling thread, so that a
 // job on its own thread guards its own inputs.
 constinit thread_local Run_Inputs* installed = nullptr;
@@ -58,7 +52,7 @@ std::string Quoted_Input(std::string_view text) {
 
 std::string Input_File_Problem(std::string_view path) {
     if (path.empty()) return "no file name given";
-    const std::string name = Forward_Slashes(path);
+    const std::string name = System_File_Name(path);
     std::error_code ec;
     const fs::file_status status = fs::status(name, ec);
     if (ec == std::errc::filename_too_long) return "name too long";
@@ -77,7 +71,7 @@ std::string Input_File_Problem(std::string_view path) {
 std::string Output_File_Problem(std::string_view path) {
     if (path.empty()) return "no file name given";
     if (const std::optional<std::string> input = Input_Written_By(path)) return Output_Is_Input_Text(path, *input);
-    const fs::path name = Forward_Slashes(path);
+    const fs::path name = System_File_Name(path);
     std::error_code ec;
     if (fs::is_directory(name, ec)) return "is a directory";
     const fs::path folder = name.has_parent_path() ? name.parent_path() : fs::path(".");
@@ -138,17 +132,19 @@ std::optional<long long> First_Line_Longer_Than(std::string_view path, std::size
 
 bool Same_File(std::string_view a, std::string_view b) {
     if (a.empty() || b.empty()) return false;
-    const std::string sa = Forward_Slashes(a), sb = Forward_Slashes(b);
-    if (sa == sb) return true;
+    if (a == b) return true;
+    // Each name is taken as the system finds it, the name as written first ("\\" is a character
+    // of a name here, as well as a separator), and existing files are compared by device and
+    // inode.
     std::error_code ec;
-    const std::optional<std::string> ra = Resolve_File_Name(sa), rb = Resolve_File_Name(sb);
+    const std::optional<std::string> ra = Resolve_File_Name(a), rb = Resolve_File_Name(b);
     if (ra && rb) {
         const bool same = fs::equivalent(*ra, *rb, ec);
         if (!ec) return same;
     }
     // names of files that do not exist (yet): one file when they name one place
-    const fs::path pa = fs::absolute(ra ? fs::path(*ra) : fs::path(sa), ec).lexically_normal();
-    const fs::path pb = fs::absolute(rb ? fs::path(*rb) : fs::path(sb), ec).lexically_normal();
+    const fs::path pa = fs::absolute(ra ? fs::path(*ra) : fs::path(System_File_Name(a)), ec).lexically_normal();
+    const fs::path pb = fs::absolute(rb ? fs::path(*rb) : fs::path(System_File_Name(b)), ec).lexically_normal();
     return !ec && pa == pb;
 }
 
@@ -164,16 +160,18 @@ Run_Inputs::~Run_Inputs() {
     if (installed == this) installed = outer_;
 }
 
+// An input is kept by the name the reader opened it by, as written: the name with "\\" read as a
+// separator may be another file or none.
 void Run_Inputs::Add(std::string_view path) {
     if (path.empty()) return;
-    const std::string name = Forward_Slashes(path);
+    const std::string name(path);
     if (std::find(files_.begin(), files_.end(), name) == files_.end()) files_.push_back(name);
 }
 
 void Run_Inputs::Allow_Rewrite(std::string_view path) {
     if (path.empty()) return;
     Add(path);
-    const std::string name = Forward_Slashes(path);
+    const std::string name(path);
     if (std::find(rewritten_.begin(), rewritten_.end(), name) == rewritten_.end()) rewritten_.push_back(name);
 }
 
@@ -185,11 +183,11 @@ std::optional<std::string> Run_Inputs::Input_Written_By(std::string_view output)
 
 std::optional<std::string> Run_Inputs::Input_Replaced_By(std::string_view output) const {
     std::error_code ec;
-    const fs::path place = fs::absolute(Forward_Slashes(output), ec).lexically_normal();
+    const fs::path place = fs::absolute(System_File_Name(output), ec).lexically_normal();
     for (const std::string& input : files_) {
         if (!Same_File(output, input)) continue;
         const bool rewritten = std::find(rewritten_.begin(), rewritten_.end(), input) != rewritten_.end();
-        if (rewritten && !ec && fs::absolute(input, ec).lexically_normal() == place) continue;
+        if (rewritten && !ec && fs::absolute(System_File_Name(input), ec).lexically_normal() == place) continue;
         return input;
     }
     return std::nullopt;

@@ -269,6 +269,22 @@ std::optional<std::string> Exact_File_Name(std::string_view path) {
     return std::nullopt;
 }
 
+std::string System_File_Name(std::string_view path) {
+    const std::string written(path);
+    const std::string slashed = Forward_Slashes(path);
+    if (slashed == written) return written;
+    struct stat node {};
+    if (::lstat(written.c_str(), &node) == 0) return written;
+    if (::lstat(slashed.c_str(), &node) == 0) return slashed;
+    const auto folder_exists = [](const std::string& name) {
+        const fs::path folder = fs::path(name).parent_path();
+        std::error_code ec;
+        return folder.empty() || fs::is_directory(folder, ec);
+    };
+    if (!folder_exists(slashed) && folder_exists(written)) return written;
+    return slashed;
+}
+
 std::optional<std::string> Resolve_File_Name(std::string_view path) {
     if (path.empty()) return std::nullopt;
     if (auto exact = Exact_File_Name(path)) return exact;
@@ -303,8 +319,9 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
                                  (options.status == Status::Replace || options.status == Status::New ||
                                   (options.status == Status::Unknown && options.access == Access::Write));
         const std::optional<std::string> existing = writes_anew ? Exact_File_Name(path) : Resolve_File_Name(path);
-        // A file the system creates gets the name as given (with "\" as a separator).
-        const std::string target = existing ? *existing : Forward_Slashes(path);
+        // A file the system creates gets the name as given (with "\" as a separator where that
+        // folder exists).
+        const std::string target = existing ? *existing : System_File_Name(path);
         if (options.status == Status::Old && !existing)
             return Error_Result(Io_Result::Open_Failed, "cannot open " + Input_Open_Failure(name));
         if (options.status == Status::New && existing)

@@ -110,5 +110,12 @@ std::optional<std::string> Resolve_File_Name(std::string_view path);
 // The name of the existing file of exactly this name ("\" also separating directories), in no
 // other case: the file that an open writing it from its start replaces; nullopt when none exists.
 std::optional<std::string> Exact_File_Name(std::string_view path);
+// The name under which the system finds or makes what `path` names, "\" being an ordinary
+// character of a name on this system as well as the separator the design writes: the name as
+// written when something stands under it (a file, a folder, a link), else the name with "\" read
+// as a separator when something stands under that; for a file not there yet, the name with "\"
+// as a separator when that name's folder exists, else the name as written when its folder does
+// (a file "b\yy1.prf" beside the data file "b\yy1.dat" it comes from).
+std::string System_File_Name(std::string_view path);
 
 }  // namespace runtime

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 
@@ -27,12 +28,6 @@
 namespace runtime {
 
 namespace {
-
-std::string Forward_Slashes(std::string_view path) {
-    std::string out(path);
-    std::replace(out.begin(), out.end(), '\\', '/');
-    return out;
-}
 
 // The unit writing a temporary file that replaces `written`, or -1.
 int Unit_Writing(const std::string& written) {
@@ -171,6 +166,34 @@ bool Link_Not_Followed(const std::filesystem::path& link) {
     return node.st_uid != ::geteuid() && node.st_uid != folder.st_uid;
 }
 
+// The first link on the way to `path` that Link_Not_Followed refuses: a link the system follows
+// there, in a folder of the path (a planted link `lk` of `lk/x.log` that leads to a folder of
+// root's), at its end, or along the chain of links any of them leads to. budget counts the links
+// followed, as the system bounds them; a way that passes it is left to the open, which fails.
+std::optional<std::string> Refused_Link_On_Way(const std::filesystem::path& path, int& budget) {
+    namespace fs = std::filesystem;
+    fs::path at = path;
+    for (;;) {
+        fs::path walked;
+        for (auto part = at.begin(); part != at.end() && std::next(part) != at.end(); ++part) {
+            walked = walked.empty() ? *part : walked / *part;
+            std::error_code ec;
+            if (!fs::is_symlink(fs::symlink_status(walked, ec))) continue;
+            if (Link_Not_Followed(walked)) return walked.string();
+            const fs::path next = fs::read_symlink(walked, ec);
+            if (ec || --budget < 0) return std::nullopt;
+            const fs::path folder = next.is_absolute() ? next : walked.parent_path() / next;
+            if (std::optional<std::string> refused = Refused_Link_On_Way(folder, budget)) return refused;
+        }
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec))) return std::nullopt;
+        if (Link_Not_Followed(at)) return at.string();
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec || --budget < 0) return std::nullopt;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+}
+
 std::string Planted_Link_Text(std::string_view target, std::string_view link) {
     return "cannot write " + Quoted_Input(target) + ": the link " + Quoted_Input(link) +
            " is another user's, in a sticky folder that anyone may write to: it is not followed";
@@ -179,23 +202,26 @@ std::string Planted_Link_Text(std::string_view target, std::string_view link) {
 // The file a whole write replaces: the target itself, or, when the target is a symbolic link,
 // the file the chain of links ends at, so that the link stays a link and its file is
 // rewritten. A chain that loops or runs longer than the system allows leaves the target. A link
-// the system would not follow (Link_Not_Followed) is not followed here either: refused_link
-// receives it and the target is left.
+// the system would not follow (Link_Not_Followed), at the target, down its chain or in a folder
+// on the way, is not followed here either: refused_link receives it and the target is left.
 std::string Written_Path(std::string_view target, std::string* refused_link = nullptr) {
     namespace fs = std::filesystem;
-    fs::path path = Forward_Slashes(target);
+    fs::path path = System_File_Name(target);
+    if (refused_link) {
+        int budget = 40;
+        if (std::optional<std::string> refused = Refused_Link_On_Way(path, budget)) {
+            *refused_link = *refused;
+            return path.string();
+        }
+    }
     std::error_code ec;
     for (int depth = 0; depth < 40; ++depth) {
         if (!fs::is_symlink(fs::symlink_status(path, ec))) return path.string();
-        if (refused_link && Link_Not_Followed(path)) {
-            *refused_link = path.string();
-            return Forward_Slashes(target);
-        }
         const fs::path next = fs::read_symlink(path, ec);
-        if (ec) return Forward_Slashes(target);
+        if (ec) return System_File_Name(target);
         path = next.is_absolute() ? next : path.parent_path() / next;
     }
-    return Forward_Slashes(target);
+    return System_File_Name(target);
 }
 
 // Why a whole write of target is refused before anything is made: the target is an input of the
@@ -256,7 +282,7 @@ std::optional<int> Open_Node_In_Place(const std::string& path) {
 std::string Node_Open_Failure(std::string_view target, int error) {
     if (error == ENXIO) {
         struct stat node {};
-        if (::stat(Forward_Slashes(target).c_str(), &node) == 0 && S_ISFIFO(node.st_mode))
+        if (::stat(System_File_Name(target).c_str(), &node) == 0 && S_ISFIFO(node.st_mode))
             return detail::Fifo_Without_Reader_Text(target);
     }
     return Write_Failure_Text(target, error);
@@ -379,11 +405,11 @@ std::string Copy_File_Whole(std::string_view source, std::string_view target) {
     };
     std::string written;
     if (std::optional<std::string> refusal = Whole_Write_Refusal(target, written)) return refused(std::move(*refusal));
-    const std::string from = Forward_Slashes(source);
+    const std::string from = System_File_Name(source);
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return Input_Open_Failure(from);
     std::string temporary;
-    const std::optional<int> node = Open_Node_In_Place(Forward_Slashes(target));
+    const std::optional<int> node = Open_Node_In_Place(System_File_Name(target));
     const int out = node ? *node : Create_Temporary_File(target, temporary);
     if (out < 0) {
         const int error = errno;
@@ -452,7 +478,7 @@ Io_Result Open_Temporary(std::string_view target, Form form, int& unit, std::opt
                                                   std::to_string(Max_Unit)};
     if (detail::Connected_Slot(u)) return Io_Result{Io_Result::Already_Connected, "unit " + std::to_string(u) + " is already connected"};
     std::string temporary;
-    const std::optional<int> in_place = Open_Node_In_Place(Forward_Slashes(target));
+    const std::optional<int> in_place = Open_Node_In_Place(System_File_Name(target));
     const int fd = in_place ? *in_place : Create_Temporary_File(target, temporary);
     if (fd < 0) {
         const int error = errno;
@@ -469,7 +495,7 @@ Io_Result Open_Temporary(std::string_view target, Form form, int& unit, std::opt
     options.status = Status::New;
     options.access = Access::Write;
     options.form = form;
-    detail::Connect_Stream(u, file, in_place ? Forward_Slashes(target) : temporary, options, written);
+    detail::Connect_Stream(u, file, in_place ? System_File_Name(target) : temporary, options, written);
     detail::Connected_Slot(u)->in_place = in_place.has_value();
     unit = u;
     return {};
@@ -558,7 +584,7 @@ void Abandon_Temporary(int unit, std::string_view target) {
 }
 
 std::string Lock_Job_File(std::string_view control_file) {
-    const std::string path = Forward_Slashes(control_file);
+    const std::string path = System_File_Name(control_file);
     {
         // The lock of this very file, taken before, stays held: letting it go would let another
         // run take it in between.
@@ -601,6 +627,26 @@ void Unlock_Job_File() {
     const std::lock_guard<std::mutex> hold(Job_Lock_Guard);
     if (Job_Lock_Descriptor >= 0) ::close(Job_Lock_Descriptor);
     Job_Lock_Descriptor = -1;
+}
+
+Folder_Lock::~Folder_Lock() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+std::string Folder_Lock::Take(std::string_view file) {
+    if (descriptor_ >= 0) return {};
+    const std::filesystem::path folder = std::filesystem::path(System_File_Name(file)).parent_path();
+    const std::string name = folder.empty() ? std::string(".") : folder.string();
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error != EWOULDBLOCK) return {};
+        return Quoted_Input(file) + " is in use by another session in its folder";
+    }
+    descriptor_ = fd;
+    return {};
 }
 
 bool Whole_File::Open(std::string_view target, Form form, std::optional<int> unit) {

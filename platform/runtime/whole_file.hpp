@@ -78,6 +78,27 @@ Io_Result Open_Whole_Unit(int unit, std::string_view target, Form form = Form::F
 std::string Lock_Job_File(std::string_view control_file);
 void Unlock_Job_File();
 
+// A lock on the folder of a file that a program writes in place for the whole of a session (a
+// session's log), so that a second session of the program in that folder is refused instead of
+// writing into the same file at the same time: flock(2) on the folder itself, no lock file made,
+// held until the lock goes out of scope. Take gives an empty text when the lock is held (also
+// when none can be taken: the folder cannot be opened, which the open of the file will say, or
+// the file system has no locks); otherwise the refusal ("<file> is in use by another session in
+// its folder"). Taken again, a lock held stays held.
+class Folder_Lock {
+public:
+    Folder_Lock() = default;
+    Folder_Lock(const Folder_Lock&) = delete;
+    Folder_Lock& operator=(const Folder_Lock&) = delete;
+    ~Folder_Lock();
+
+    std::string Take(std::string_view file);
+    bool Held() const { return descriptor_ >= 0; }
+
+private:
+    int descriptor_ = -1;
+};
+
 // A file written whole: Open connects the temporary file, every write's outcome goes through
 // Check, Commit renames the file over the target only when every write, the close and the rename
 // succeeded. Going out of scope without Commit abandons the file. Failure() keeps the first

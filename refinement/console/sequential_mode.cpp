@@ -493,8 +493,17 @@ int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view 
         Write_Console_Line(busy);
         return 1;
     }
+    // Names that give no data file refuse the series before its log is held: the log of a
+    // refused command would replace a file those names were meant to bring (a link to one).
     const int width = Probe_Number_Width(s, multi);
-    if (width >= 0) Add_Series_Inputs(s, width, multi);
+    if (width < 0) {
+        Write_Console_Line(" ");
+        Write_Console_Line("");
+        Write_Console_Line(" => Abnormal end... Illegal format of names of data files! ");
+        (void)Read_Prompt_Line(" => Press <Enter> to close this session ....\n");
+        return 1;
+    }
+    Add_Series_Inputs(s, width, multi);
     Hold_Log_File(job, s.Code + ".log");
     // A multi-pattern series learns the names of its later files from its first job: they are
     // inputs of the series before that job opens the log.
@@ -517,11 +526,6 @@ int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view 
     Write_Console_Line(" ");
     Write_Console_Line("");
 
-    if (width < 0) {
-        Write_Console_Line(" => Abnormal end... Illegal format of names of data files! ");
-        (void)Read_Prompt_Line(" => Press <Enter> to close this session ....\n");
-        return 1;
-    }
     const std::string dashes = "    " + std::string(76, '-');
     std::string running = "    -- Running Refinora (" + std::string(Program_Version) + "QXF) in sequential mode ... ";
     Write_Console_Line("");

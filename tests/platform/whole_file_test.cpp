@@ -392,6 +392,104 @@ TEST_F(Whole_Files, ProtectedTargetsAreRefused) {
     runtime::Clear_Failed_Writes();
 }
 
+// A backslash is an ordinary character of a name on this system: an input read as "a.b\c.dat"
+// (a file of the folder, not c.dat in a folder a.b) is guarded by the name the system knows, so
+// that a symbolic or hard link to it is refused as an output by every way of writing (the guard
+// had kept "a.b/c.dat", which is no file). A name with a backslash whose folder does not exist
+// is written under its name as written, beside the input it comes from.
+TEST_F(Whole_Files, AnInputNamedWithABackslashIsGuardedByTheNameTheSystemKnows) {
+    Put("a.b\\c.dat", "points\n");
+    fs::create_symlink("a.b\\c.dat", dir / "x.log");
+    fs::create_hard_link(dir / "a.b\\c.dat", dir / "y.log");
+    runtime::Run_Inputs inputs;
+    inputs.Add(Path("a.b\\c.dat"));
+    for (const char* name : {"x.log", "y.log", "a.b\\c.dat"}) {
+        const std::string refusal =
+            "the output " + Path(name) + " is the input file " + Path("a.b\\c.dat") + ": it is not written over";
+        for (const char* how : {"whole file", "copy", "committed by Close"}) {
+            SCOPED_TRACE(std::string(name) + ", " + how);
+            EXPECT_EQ(Write_Whole(how, Path(name), Path("a.b\\c.dat")), refusal);
+        }
+        for (const bool append : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (append ? ", appended to" : ", replaced"));
+            runtime::Open_Options options;
+            options.status = append ? runtime::Status::Unknown : runtime::Status::Replace;
+            options.access = runtime::Access::Write;
+            options.append = append;
+            EXPECT_EQ(runtime::Open(44, Path(name), options).message, refusal);
+            EXPECT_FALSE(runtime::Is_Connected(44));
+        }
+    }
+    EXPECT_EQ(Read_File(dir / "a.b\\c.dat"), "points\n");
+    // the copy of a result and a listing named after it stand beside it
+    EXPECT_EQ(Write_Whole("copy", Path("b\\yy1.prf"), Path("a.b\\c.dat")), "");
+    runtime::Open_Options write;
+    write.status = runtime::Status::Replace;
+    write.access = runtime::Access::Write;
+    ASSERT_TRUE(runtime::Open(44, Path("b\\yy1.out"), write).ok());
+    runtime::Write_Line(44, "listing");
+    EXPECT_TRUE(runtime::Close(44).ok());
+    EXPECT_EQ(Read_File(dir / "b\\yy1.prf"), "points\n");
+    EXPECT_EQ(Read_File(dir / "b\\yy1.out"), "listing\n");
+    EXPECT_EQ(Listing(), "a.b\\c.dat;b\\yy1.out;b\\yy1.prf;x.log;y.log;");
+    runtime::Clear_Failed_Writes();
+}
+
+// A link on the way to an output, not only at its end, is followed only as the system's rule
+// for sticky folders allows: a link to a folder that another user planted in a sticky folder
+// anyone may write to (root's folder at its end, holding root's x.log), met directly, at the end
+// of root's own link or down a link's target, is refused by every way of writing, naming the
+// planted link; root's file and folder stay as they were. Root's own link there is followed.
+TEST_F(Whole_Files, AFolderLinkPlantedOnTheWayIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can plant a link of another user";
+    fs::create_directory(dir / "sticky");
+    fs::create_directory(dir / "roots");
+    fs::permissions(dir / "sticky", fs::perms::all | fs::perms::sticky_bit);
+    Put("roots/x.log", "root's log\n");
+    Put("source.txt", "new\n");
+    fs::create_directory_symlink("../roots", dir / "sticky" / "lk");
+    ASSERT_EQ(::lchown(Path("sticky/lk").c_str(), 65534, 65534), 0);
+    fs::create_directory_symlink("lk", dir / "sticky" / "mine");
+    fs::create_directory(dir / "sticky" / "sub");
+    fs::create_directory_symlink("../lk", dir / "sticky" / "sub" / "up");
+    struct Case {
+        const char* output;
+        const char* link;  // the planted link the refusal names
+    };
+    const Case cases[] = {
+        {"sticky/lk/x.log", "sticky/lk"},
+        {"sticky/mine/x.log", "sticky/lk"},
+        {"sticky/sub/up/x.log", "sticky/sub/../lk"},
+        {"sticky/lk/../roots/x.log", "sticky/lk"},
+    };
+    for (const Case& c : cases) {
+        const std::string refusal = "cannot write " + Path(c.output) + ": the link " + Path(c.link) +
+                                    " is another user's, in a sticky folder that anyone may write to: it is not followed";
+        for (const char* how : {"whole file", "copy", "committed by Close"}) {
+            SCOPED_TRACE(std::string(c.output) + ", " + how);
+            runtime::Clear_Failed_Writes();
+            EXPECT_EQ(Write_Whole(how, Path(c.output), Path("source.txt")), refusal);
+            EXPECT_EQ(runtime::Failed_Write_Count(), 1);
+        }
+        for (const bool append : {false, true}) {
+            SCOPED_TRACE(std::string(c.output) + (append ? ", appended to" : ", replaced"));
+            runtime::Open_Options options;
+            options.status = append ? runtime::Status::Unknown : runtime::Status::Replace;
+            options.access = runtime::Access::Write;
+            options.append = append;
+            EXPECT_EQ(runtime::Open(44, Path(c.output), options).message, refusal);
+            EXPECT_FALSE(runtime::Is_Connected(44));
+        }
+        EXPECT_EQ(Read_File(dir / "roots/x.log"), "root's log\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "roots"), fs::directory_iterator()), 1);
+    }
+    // the folder's owner's link is followed
+    ASSERT_EQ(::lchown(Path("sticky/lk").c_str(), 0, 0), 0);
+    EXPECT_EQ(Write_Whole("copy", Path("sticky/mine/x.log"), Path("source.txt")), "");
+    EXPECT_EQ(Read_File(dir / "roots/x.log"), "new\n");
+    runtime::Clear_Failed_Writes();
+}
+
 // An output opened in place (a listing, a log) that is a FIFO no process reads fails at once,
 // as a whole write does, for every way of opening it; read by a process, it is written.
 TEST_F(Whole_Files, AFifoOpenedInPlaceFailsAtOnceWhenNobodyReadsIt) {

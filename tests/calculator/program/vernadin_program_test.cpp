@@ -2,15 +2,19 @@
 // end of its input.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/calculator/calculator_test_support.hpp"
@@ -249,14 +253,17 @@ TEST_F(VernadinProgram, TheLogNeverReplacesAFileTheJobReads) {
         {"READ_CIF, an export", {"job.lmk"}, "READ_CIF mine.cif\nCREATE_ACE\nEND\n", "mine.cif", true},
         {"READ_INS without extension, a hard link", {"job.lmk"}, "READ_INS x\nCREATE_CIF\nEND\n", "x.ins", true},
         {"the settings file", {"job.lmk"}, "CELL 5 5 5 90 90 90\nEND\n", "settings/vernadin.ini", false},
+        // a backslash is a character of the name here: the CIF is "a.b\m.cif" of the folder
+        {"READ_CIF named with a backslash, a hard link", {"job.lmk"}, "READ_CIF a.b\\m.cif\nACTA\nEND\n", "a.b\\m.cif", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* made : {"vernadin.log", "vernadin.cif", "mine.cif", "x.ins", "job.lmk"}) fs::remove(made);
+        for (const char* made : {"vernadin.log", "vernadin.cif", "mine.cif", "x.ins", "job.lmk", "a.b\\m.cif"}) fs::remove(made);
         fs::create_directories("settings");
         Write_File("settings/vernadin.ini", "[USER]\nname = somebody\n");
         setenv("VERNADIN", "settings", 1);
         Write_File("mine.cif", cif);
+        Write_File("a.b\\m.cif", cif);
         Write_File("x.ins", ins);
         Write_File("job.lmk", c.job);
         const std::string before = Read_File(c.input);
@@ -272,6 +279,57 @@ TEST_F(VernadinProgram, TheLogNeverReplacesAFileTheJobReads) {
     EXPECT_EQ(Run({"vernadin.lmk"}, ""), 0) << screen_;
     EXPECT_EQ(Run({"vernadin.lmk"}, ""), 0) << screen_;
     EXPECT_NE(Read_File("vernadin.log").find("Input VERNADIN file: vernadin.lmk"), std::string::npos);
+}
+
+// An export named after a CIF read as "a.b\m.cif" (a file of the folder: a backslash is a
+// character of a name here) is written beside it under that name; it had failed, looking for a
+// folder a.b.
+TEST_F(VernadinProgram, AnExportOfACifNamedWithABackslashStandsBesideIt) {
+    Write_File("a.b\\m.cif", Read_File(fs::path(REFINORA_SOURCE_DIR) / "examples" / "corundum" / "corundum.cif"));
+    Write_File("job.lmk", "READ_CIF a.b\\m.cif\nCREATE_INS\nEND\n");
+    EXPECT_EQ(Run({"job.lmk"}, ""), 0) << screen_;
+    EXPECT_NE(Read_File("a.b\\m_CIF.INS").find("CELL"), std::string::npos) << screen_;
+    EXPECT_FALSE(fs::exists("a.b"));
+}
+
+// Two sessions in one folder would write one vernadin.log: while a keyboard session runs (held
+// open by its input), a second session started in the folder is refused before it opens the
+// log, with status 1, and the first one's log stays its own, whole (it had held the lines of
+// both, each session ending with status 0). The session that holds the folder's log ends
+// normally.
+TEST_F(VernadinProgram, ASecondSessionInTheFolderLeavesTheFirstOnesLog) {
+    ASSERT_EQ(::mkfifo("keys.fifo", 0600), 0);
+    // held open for reading and writing, the FIFO lets the session open it at once and ends its
+    // input when the test closes it
+    const int keys = ::open("keys.fifo", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(keys, 0);
+    const auto type = [keys](const std::string& lines) {
+        return ::write(keys, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+    };
+    const pid_t first = test_support::Start_Program(VERNADIN_PROGRAM, {}, "keys.fifo", "first.txt");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(type("TITL first session\n"));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Read_File("vernadin.log").find("first session") == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_NE(Read_File("vernadin.log").find("first session"), std::string::npos) << Read_File("first.txt");
+    Write_File("second.lmk", "TITL second session\nCELL 5 5 5 90 90 90\nEND\n");
+    EXPECT_EQ(Run({"second.lmk"}, ""), 1);
+    EXPECT_TRUE(Screen_Has("vernadin.log is in use by another session in its folder: this session is refused, nothing is written"))
+        << screen_;
+    EXPECT_TRUE(type("CELL 4 4 4 90 90 90\nquit\n0\n"));
+    ::close(keys);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Read_File("first.txt");
+    const std::string log = Read_File("vernadin.log");
+    EXPECT_NE(log.find("first session"), std::string::npos);
+    EXPECT_NE(log.find("CELL 4 4 4"), std::string::npos) << log;
+    EXPECT_NE(log.find(Menu_Title), std::string::npos);
+    EXPECT_EQ(log.find("second session"), std::string::npos) << log;
+    // once the first has ended, a session in the folder runs and writes its log
+    EXPECT_EQ(Run({"second.lmk"}, ""), 0) << screen_;
+    EXPECT_NE(Read_File("vernadin.log").find("second session"), std::string::npos);
 }
 
 // The CIF output that cannot be written (a folder in its place, a file its owner made

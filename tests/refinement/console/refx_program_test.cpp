@@ -1433,6 +1433,11 @@ TEST(Refx_Program, TheLogNeverReplacesAnInput) {
          {"seq", "pbso4", "yy", "1", "2", "n", "n", "n", "n", "n", "-temp", "temps.txt"}, "pbso4.log", "temps.txt", false},
         {"series log linked to a later data file", {"seq", "pbso4", "yy", "1", "2"}, "pbso4.log", "yy2.dat", false},
         {"series log a hard link to the control file", {"seq", "pbso4", "yy", "1", "2"}, "pbso4.log", "pbso4.rcf", true},
+        // a backslash is a character of the name here: the data file is "a.b\c.dat" of the folder
+        {"log linked to a data file named with a backslash", {"al2o3_mgo", "a.b\\c", "x"}, "x.log", "a.b\\c.dat", false},
+        {"log a hard link to a data file named with a backslash", {"al2o3_mgo", "a.b\\c", "x"}, "x.log", "a.b\\c.dat", true},
+        {"series log a hard link to a later data file named with a backslash", {"seq", "pbso4", "b\\yy", "1", "3"}, "pbso4.log",
+         "b\\yy3.dat", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1440,7 +1445,9 @@ TEST(Refx_Program, TheLogNeverReplacesAnInput) {
         for (const char* ending : {".rcf", ".dat", ".bac"}) fs::copy_file(data / ("al2o3_mgo" + std::string(ending)), "al2o3_mgo" + std::string(ending));
         fs::copy_file(data / "al2o3_mgo.dat", "run.log");
         Copy_Example("pbso4", false, 1);
-        for (const char* n : {"yy1.dat", "yy2.dat"}) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", n);
+        for (const char* n : {"yy1.dat", "yy2.dat", "b\\yy1.dat", "b\\yy2.dat", "b\\yy3.dat"})
+            fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", n);
+        fs::copy_file(data / "al2o3_mgo.dat", "a.b\\c.dat");
         std::ofstream("temps.txt") << "1 295.0\n2 300.0\n";
         const std::string input = c.input ? c.input : c.log;
         const std::string before = test_support::Read_File(input);
@@ -1559,6 +1566,94 @@ TEST(Refx_Program, InPlaceOutputsAreNotWrittenThroughALinkPlantedInAStickyFolder
         EXPECT_EQ(test_support::Read_File("../roots.txt"), "root's file\n");
         EXPECT_TRUE(fs::is_symlink(c.link));
         fs::current_path(dir.path());
+    }
+}
+
+// A series of data files named with a backslash ("b\yy1.dat", files of the folder: a backslash
+// is a character of a name here) copies each job's profile beside its data file, under the name
+// as written; the copies had failed, looking for a folder b.
+TEST(Refx_Program, ASeriesNamedWithABackslashCopiesItsResultsBesideItsFiles) {
+    test_support::Scratch_Directory dir("refx_seq_backslash", true);
+    Copy_Example("pbso4", false, 1);
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   0   0   0   0   0   1   0   0   0   0   0   0   0"));  // Prf 1
+    for (const char* n : {"b\\yy1.dat", "b\\yy2.dat"}) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", n);
+    EXPECT_EQ(Run_Refx({"seq", "pbso4", "b\\yy", "1", "2", "y", "n", "n", "n", "n", "n"}), 0)
+        << test_support::Read_File("stdout.txt");
+    for (const char* n : {"b\\yy1.prf", "b\\yy2.prf"}) EXPECT_FALSE(test_support::Read_File(n).empty()) << n;
+    EXPECT_FALSE(fs::exists("b"));
+}
+
+// A link to a folder, planted by another user in a sticky folder that anyone may write to, is
+// not followed on the way to an output either: root running a job there with a log "lk/x"
+// (nobody's lk leading to a folder of root's that holds root's x.log), or a job in lk itself,
+// ends with status 1 naming the link, and root's files stay.
+TEST(Refx_Program, OutputsAreNotWrittenThroughAFolderLinkPlantedInAStickyFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can plant a link of another user";
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;
+        const char* output;  // the first output the job writes through the link
+    };
+    const Case cases[] = {
+        {"a log", {"pbso4", "pbso4", "lk/x"}, "lk/x.log"},
+        {"the job's listing", {"lk/pbso4"}, "lk/pbso4.out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_planted_folder_link", true);
+        fs::create_directory("roots");
+        std::ofstream("roots/x.log") << "root's log\n";
+        fs::current_path("roots");
+        Copy_Example("pbso4", true, 1);
+        fs::current_path(dir.path());
+        fs::create_directory("sticky");
+        fs::permissions("sticky", fs::perms::all | fs::perms::sticky_bit);
+        fs::current_path("sticky");
+        Copy_Example("pbso4", true, 1);
+        fs::create_directory_symlink("../roots", "lk");
+        ASSERT_EQ(::lchown("lk", 65534, 65534), 0);
+        const std::string before = test_support::Read_File("../roots/pbso4.rcf");
+        EXPECT_EQ(Run_Refx(c.command), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(out, std::string("cannot write ") + c.output +
+                                      ": the link lk is another user's, in a sticky folder that anyone may write to: it is not "
+                                      "followed"))
+            << out;
+        EXPECT_EQ(test_support::Read_File("../roots/x.log"), "root's log\n");
+        EXPECT_EQ(test_support::Read_File("../roots/pbso4.rcf"), before);
+        EXPECT_FALSE(fs::exists("../roots/pbso4.out"));
+        EXPECT_FALSE(fs::exists("../roots/pbso4.sum"));
+        fs::current_path(dir.path());
+    }
+}
+
+// A series refused at its names (a prefix the series cannot number, a prefix in another case
+// than its files) is refused before its log is opened: a log that is a link to one of the files
+// those names were meant to bring stays a link and the file stays byte for byte.
+TEST(Refx_Program, ASeriesRefusedAtItsNamesOpensNoLog) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;
+        const char* code;
+        const char* stem;
+    };
+    const Case cases[] = {
+        {"a prefix with a point", {"seq", "pbso4", "run.v2_", "1", "3"}, "pbso4", "run.v2_"},
+        {"a prefix in another case", {"seq", "PBSO4", "YY", "1", "3"}, "PBSO4", "yy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_seq_refused_names", true);
+        Copy_Example(c.code, false, 1);
+        for (const char* n : {"1", "2", "3"}) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", c.stem + std::string(n) + ".dat");
+        const std::string log = c.code + std::string(".log"), third = c.stem + std::string("3.dat");
+        fs::create_symlink(third, log);
+        const std::string before = test_support::Read_File(third);
+        EXPECT_EQ(Run_Refx(c.command), 1);
+        EXPECT_TRUE(Has_Line(test_support::Read_File("stdout.txt"), " => Abnormal end... Illegal format of names of data files! "));
+        EXPECT_EQ(test_support::Read_File(third), before);
+        EXPECT_TRUE(fs::is_symlink(log));
+        EXPECT_FALSE(fs::exists(c.code + std::string(".out")));
     }
 }
 
