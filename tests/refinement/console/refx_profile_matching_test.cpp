@@ -12,6 +12,7 @@
 // and in stages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -639,6 +640,103 @@ TEST(Profile_Matching_Monoclinic, ConvergesAtTheMinimumOfTheTrueWidths) {
             EXPECT_NEAR(v, value, 2.5 * sigma) << name;
         }
     }
+}
+
+// A P n m a pattern (data/profile_matching/pnma_zero.dat, made by
+// scripts/tests/make_profile_matching_zero_job.py: gemmi's reflections, Thompson-Cox-Hastings
+// pseudo-Voigt peaks, Cu K-alpha1,2, Poisson counts on a background sloping from 144 to 89) in
+// profile matching with the scale fixed, the background, the cell refined. Run from `background`
+// (the line of its six coefficients) for `cycles` cycles in a subdirectory `name` of the current
+// directory: the status, the last cycle's Chi2, the screen, the summary and the intensity file's
+// Iobs and sigma of each reflection in its order.
+struct Pnma_Run {
+    int Status = -1;
+    double Chi2 = -1.0;
+    std::string Screen, Summary;
+    std::vector<std::pair<double, double>> Intensities;
+};
+Pnma_Run Run_Pnma(const std::string& name, const std::string& background, int cycles) {
+    const fs::path home = fs::current_path();
+    fs::create_directories(name);
+    fs::current_path(name);
+    std::string rcf = test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pnma_zero_flat.rcf");
+    rcf = With_Line(rcf, "   140.000     0.000", background);
+    std::string ncy = std::to_string(cycles);
+    ncy.insert(0, 4 - std::min<std::size_t>(ncy.size(), 4), ' ');
+    rcf = With_Line(rcf, "  40  0.01", ncy + "  0.01  1.00  1.00  1.00  1.00     10.0000   0.020000    90.0000   0.000   0.000");
+    test_support::Write_File("pm.rcf", rcf);
+    fs::copy_file(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pnma_zero.dat", "pm.dat",
+                  fs::copy_options::overwrite_existing);
+    Pnma_Run r;
+    r.Status = Run_Refx({"pm", "pm.dat"});
+    r.Screen = test_support::Read_File("stdout.txt");
+    r.Summary = test_support::Read_File("pm.sum");
+    const std::vector<double> chi2 = Cycle_Chi2(r.Screen);
+    if (!chi2.empty()) r.Chi2 = chi2.back();
+    const std::vector<std::string> hkl = test_support::Read_Lines("pm1.hkl");
+    for (std::size_t i = 2; i < hkl.size(); ++i) {
+        const std::vector<std::string> f = Fields(hkl[i]);
+        if (f.size() >= 6) r.Intensities.emplace_back(std::stod(f[4]), std::stod(f[5]));
+    }
+    fs::current_path(home);
+    return r;
+}
+
+// The screen after the last cycle's heading.
+std::string Last_Cycle(const std::string& screen) {
+    const std::size_t at = screen.rfind(">>> CYCLE:");
+    return at == std::string::npos ? std::string() : screen.substr(at);
+}
+
+// The count of the last line on `text` that begins (after blanks) with the zero-intensity report
+// (-1 when there is none).
+int Zero_Count(const std::string& text) {
+    const std::string key = "=> Reflections with zero intensity:";
+    const std::size_t at = text.rfind(key);
+    return at == std::string::npos ? -1 : std::stoi(text.substr(at + key.size(), 12));
+}
+
+// Started from a flat background of 140 counts, above the data at every angle past 25 degrees,
+// the first cycle's shares of the weak reflections came out negative and their intensities fell
+// to zero, where they stayed: 11 reflections at Iobs 0 after 40 cycles, 8 of them above 3 sigma
+// from the true background, Chi2 1.13 against 1.08. An intensity at zero is now extracted from
+// the phase's mean intensity: from the flat start every reflection the true start extracts above
+// 3 sigma is extracted, at the true start's Chi2, and the last cycle reports none at zero.
+TEST(Profile_Matching_Zero_Intensities, RecoverFromABackgroundStartedTooHigh) {
+    test_support::Scratch_Directory dir("refx_profile_matching_zero", true);
+    const Pnma_Run truth = Run_Pnma("truth", "   129.000   -20.000     0.000     0.000     0.000     0.000", 40);
+    const Pnma_Run flat = Run_Pnma("flat", "   140.000     0.000     0.000     0.000     0.000     0.000", 40);
+    for (const Pnma_Run* r : {&truth, &flat}) {
+        ASSERT_EQ(r->Status, 0) << r->Screen;
+        ASSERT_EQ(r->Intensities.size(), 147u) << r->Screen;
+        EXPECT_EQ(Zero_Count(Last_Cycle(r->Screen)), -1) << Last_Cycle(r->Screen);
+    }
+    EXPECT_GT(truth.Chi2, 0.9);
+    EXPECT_LE(flat.Chi2, 1.02 * truth.Chi2) << truth.Chi2;
+    double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+    const double m = double(truth.Intensities.size());
+    for (std::size_t i = 0; i < truth.Intensities.size(); ++i) {
+        const auto [it, st] = truth.Intensities[i];
+        const double f = flat.Intensities[i].first;
+        if (it > 3.0 * st) EXPECT_GT(f, 0.01) << "reflection " << i + 1 << " of pm1.hkl, " << it << " from the true start";
+        sa += it, sb += f, saa += it * it, sbb += f * f, sab += it * f;
+    }
+    const double correlation = (sab - sa * sb / m) / std::sqrt((saa - sa * sa / m) * (sbb - sb * sb / m));
+    EXPECT_GT(correlation, 0.9995);
+}
+
+// A run that ends with reflections at zero says how many: one cycle from the flat background
+// leaves the reflections whose shares are still negative at zero, which the intensity file lists
+// at Iobs 0.001 or below, and the screen's last cycle and the summary give their count.
+TEST(Profile_Matching_Zero_Intensities, ARunEndingWithThemReportsTheirCount) {
+    test_support::Scratch_Directory dir("refx_profile_matching_zero_count", true);
+    const Pnma_Run one = Run_Pnma("one", "   140.000     0.000     0.000     0.000     0.000     0.000", 1);
+    ASSERT_EQ(one.Status, 0) << one.Screen;
+    int listed = 0;
+    for (const auto& [i, s] : one.Intensities) listed += i <= 0.001 ? 1 : 0;
+    ASSERT_GT(listed, 0);
+    EXPECT_EQ(Zero_Count(Last_Cycle(one.Screen)), listed) << one.Screen;
+    EXPECT_EQ(Zero_Count(one.Summary), listed) << one.Summary;
 }
 
 }  // namespace
