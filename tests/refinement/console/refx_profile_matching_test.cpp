@@ -739,4 +739,43 @@ TEST(Profile_Matching_Zero_Intensities, ARunEndingWithThemReportsTheirCount) {
     EXPECT_EQ(Zero_Count(one.Summary), listed) << one.Summary;
 }
 
+// The P n m a job from the true background with its cell started 0.1 % low and Prf 3: the
+// reflections past the last point (90 degrees), which no point reaches, kept the starting
+// cell's positions in pm.prf (25 of them 0.13 to 0.16 degrees low). Every tick mark now stands
+// at the Bragg angle of the final cell of pm.sum (2 asin(lambda / 2d), no zero refined), those
+// past 90 degrees included.
+TEST(Profile_Matching_Zero_Intensities, TicksPastTheLastPointFollowTheFinalCell) {
+    test_support::Scratch_Directory dir("refx_profile_matching_ticks", true);
+    std::string rcf = test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pnma_zero_flat.rcf");
+    rcf = With_Line(rcf, "   140.000     0.000", "   129.000   -20.000     0.000     0.000     0.000     0.000");
+    rcf = With_Line(rcf, "   8.480000   5.400000   6.960000", "   8.470000   5.395000   6.950000  90.000000  90.000000  90.000000");
+    rcf = With_Line(rcf, "   0   0   1   0   0   0   0   0   0   0   0   0   0   1",
+                    "   0   0   1   0   0   0   0   0   0   3   0   0   0   1   0   0   0");
+    test_support::Write_File("pm.rcf", rcf);
+    fs::copy_file(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pnma_zero.dat", "pm.dat");
+    ASSERT_EQ(Run_Refx({"pm", "pm.dat"}), 0) << test_support::Read_File("stdout.txt");
+    const std::vector<std::pair<double, double>> cell = Values_After(test_support::Read_Lines("pm.sum"), " => Cell parameters", 3);
+    ASSERT_EQ(cell.size(), 3u);
+    const double lambda[] = {1.54056, 1.54439};
+    int ticks = 0, past_the_data = 0;
+    for (const std::string& line : test_support::Read_Lines("pm.prf")) {
+        const std::vector<std::string> f = Fields(line, '\t');
+        if (f.size() < 8 || f[6].find('(') == std::string::npos || f[1].find_first_not_of(' ') != std::string::npos) continue;
+        const std::vector<std::string> hkl = Fields(f[6].substr(f[6].find('(') + 1, f[6].find(')') - f[6].find('(') - 1));
+        const std::vector<std::string> code = Fields(f[7]);
+        ASSERT_EQ(hkl.size(), 3u) << line;
+        ASSERT_EQ(code.size(), 2u) << line;
+        const double h = std::stod(hkl[0]) / cell[0].first, k = std::stod(hkl[1]) / cell[1].first,
+                     l = std::stod(hkl[2]) / cell[2].first;
+        const double sine = lambda[std::stoi(code[1]) == 2 ? 1 : 0] / 2.0 * std::sqrt(h * h + k * k + l * l);
+        if (sine >= 1.0) continue;
+        const double two_theta = 2.0 * std::asin(sine) * 180.0 / M_PI, position = std::stod(f[0]);
+        EXPECT_NEAR(position, two_theta, 0.002) << line;
+        ++ticks;
+        past_the_data += position > 90.0 ? 1 : 0;
+    }
+    EXPECT_GT(ticks, 250);
+    EXPECT_GT(past_the_data, 10);
+}
+
 }  // namespace
