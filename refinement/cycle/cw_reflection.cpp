@@ -337,6 +337,8 @@ void Calc_Reflection_CW(Refinement_Job& job, int k, int n, int& neg_g, int& neg_
     Prepare_Reflection<CW_Kind>(job, k, n, neg_g, neg_l);
 }
 
+void Place_Reflection_CW(Refinement_Job& job, int k, int n) { Place_Reflection<CW_Kind>(job, k, n); }
+
 namespace {
 
 // The squared structure factor Calc_Reflection_CW would form for reflection k of pattern n,

@@ -18,6 +18,8 @@ namespace Refinement_Cycle {
 // row in its overlap slot. neg_g / neg_l are set to -1 (never cleared) when the Gaussian or
 // Lorentzian width had to be replaced.
 void Calc_Reflection_CW(Refinement_Model::Refinement_Job& job, int k, int n, int& neg_g, int& neg_l);
+// The d-spacing and position alone of a reflection no point reaches (the cycle does not prepare it).
+void Place_Reflection_CW(Refinement_Model::Refinement_Job& job, int k, int n);
 // Point i of pattern n at abscissa x (2theta, degrees): YC(i, n), DERIV and, in a refinement
 // job, its terms in VX and the upper triangle of RJAC.
 void Calc_Point_Profile_CW(Refinement_Model::Refinement_Job& job, int i, int n, float x);
@@ -32,8 +34,12 @@ void Profile_Point_Pseudo_Voigt(Refinement_Model::Refinement_Job& job, int i, in
 
 // Time of flight and energy dispersive: the same contracts.
 void Calc_Reflection_TOF(Refinement_Model::Refinement_Job& job, int k, int n, int& neg_g, int& neg_l);
+// The d-spacing and position alone of a reflection no point reaches (the cycle does not prepare it).
+void Place_Reflection_TOF(Refinement_Model::Refinement_Job& job, int k, int n);
 void Calc_Point_Profile_TOF(Refinement_Model::Refinement_Job& job, int i, int n, float x);
 void Calc_Reflection_Energy(Refinement_Model::Refinement_Job& job, int k, int n, int& neg_g, int& neg_l);
+// The d-spacing and position alone of a reflection no point reaches (the cycle does not prepare it).
+void Place_Reflection_Energy(Refinement_Model::Refinement_Job& job, int k, int n);
 void Calc_Point_Profile_Energy(Refinement_Model::Refinement_Job& job, int i, int n, float x);
 
 // The packed reflection window KR(1..npts, n) of every point of pattern n.

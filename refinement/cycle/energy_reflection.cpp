@@ -213,4 +213,6 @@ void Calc_Reflection_Energy(Refinement_Job& job, int k, int n, int& neg_g, int& 
     Prepare_Reflection<Energy_Kind>(job, k, n, neg_g, neg_l);
 }
 
+void Place_Reflection_Energy(Refinement_Job& job, int k, int n) { Place_Reflection<Energy_Kind>(job, k, n); }
+
 }  // namespace Refinement_Cycle

@@ -98,7 +98,12 @@ float Point_Step(Refinement_Job& job, const Pattern_View& v, int i) {
 // the ratio obs / calc (1 when the calculated intensity vanishes).
 struct Reflection_Result {
     bool used = false;  // false when the reflection is left out
+    bool covered = false;  // some point of the pattern is in its reach
+    bool at_zero = false;  // covered, and its observed intensity at the zero level
     float I_obs = 0.0f, I_calc = 0.0f, F_obs = 0.0f, F_calc = 0.0f, ratio = 1.0f;
+    // The stored intensity the ratio applies to when it is not the reflection's own: the
+    // trial intensity a reflection at zero is extracted from (0: its own).
+    float base = 0.0f;
 };
 
 void Add_To_Sums(const Reflection_Result& t, Phase_Sums& sums) {
@@ -118,6 +123,9 @@ struct Reflection_Profile {
     bool odd_terms = false;  // the Gaussian odd asymmetry terms apply
     float tan_theta = 0.0f, tan_2theta = 0.0f;
     int first = 0, last = 0;
+    // The calculated intensity factor of a trial intensity the point shares are formed with,
+    // for a reflection whose own calculated intensity is at the floor (0: none).
+    float trial = 0.0f;
     Profile_Work_State s;
 };
 
@@ -252,13 +260,15 @@ void Form_Point_Share_Terms(Refinement_Job& job, const Pattern_View& v, int firs
 }
 
 // Point i's share of a reflection whose profile there is omega: its step times omega into Sc,
-// and into So scaled by the point's observed over calculated net count.
-void Add_Point_Share(const Pattern_View& v, int i, float omega, float& Sc, float& So) {
+// and into So scaled by the point's observed over calculated net count. A reflection extracted
+// from a trial intensity adds its trial contribution, trial omega, to the calculated count.
+void Add_Point_Share(const Pattern_View& v, int i, float omega, float trial, float& Sc, float& So) {
     const Point_Share_Terms& t = v.points[i - 1];
     const float w = omega * t.step;
+    const float yc = t.yc + trial * omega;
     Sc += w;
-    if (std::fabs(t.yc) > v.threshold)
-        So += w * t.net / t.yc;
+    if (std::fabs(yc) > v.threshold)
+        So += w * t.net / yc;
     else
         So += w;
 }
@@ -339,7 +349,7 @@ void Window_Profile_Sums(Refinement_Job& job, const Pattern_View& v, Reflection_
         if (count == 0) continue;
         values(x.data(), count, value.data());
         for (int j = 0; j < count; ++j)
-            Add_Point_Share(v, point[std::size_t(j)], value[std::size_t(j)], sc, so);
+            Add_Point_Share(v, point[std::size_t(j)], value[std::size_t(j)], rp.trial, sc, so);
     }
     Sc = sc;
     So = so;
@@ -402,13 +412,16 @@ void Profile_Sums(Refinement_Job& job, const Pattern_View& v, const Phase_Patter
             if (a <= 0.0f) a = 1.0e-4f;
             omega *= a;
         }
-        Add_Point_Share(v, i, omega, Sc, So);
+        Add_Point_Share(v, i, omega, rp.trial, Sc, So);
     }
 }
 
 // One reflection of phase ph: reads the model, the pattern and the reflection's own FF only,
-// so that the reflections of a phase can be taken on several threads.
-Reflection_Result Reflection_Terms(Refinement_Job& job, const Pattern_View& v, int ph, int k) {
+// so that the reflections of a phase can be taken on several threads. trial_ff is the stored
+// intensity a reflection of an extracted phase whose calculated intensity has fallen to the
+// floor is extracted from instead of its own (0: none): from its own, the share of the points
+// it would take is 0 and its intensity would stay there whatever the data say.
+Reflection_Result Reflection_Terms(Refinement_Job& job, const Pattern_View& v, int ph, int k, float trial_ff) {
     Reflection_Result out;
     const int n = v.n;
     const Pattern_Record& r = *v.r;
@@ -427,12 +440,32 @@ Reflection_Result Reflection_Terms(Refinement_Job& job, const Pattern_View& v, i
     Profile_Sums(job, v, pp, rp, Sc, So);
     float I_calc = Ik * Sc;
     float I_obs = Ik * So;
+    out.covered = Sc > 0.0f;
+    // The zero level: an intensity whose peak, about the intensity over the width, stays at
+    // or below the pattern's threshold takes the points' shares as calculated (ratio 1).
+    const float zero_level = std::max(Intensity_Floor, v.threshold * rp.H);
+    const float Ik_trial = scale * refs3 * trial_ff * job.Reflection_Arrays.CORR(k - 1, n - 1);
+    if (I_calc <= zero_level && Sc > 0.0f && Ik_trial * Sc > zero_level) {
+        // extracted from the trial intensity; the calculated one stays as the model has it
+        rp.trial = Ik_trial;
+        float Sc_trial = 0.0f, So_trial = 0.0f;
+        Profile_Sums(job, v, pp, rp, Sc_trial, So_trial);
+        if (Ik_trial * Sc_trial > zero_level) {
+            I_obs = std::max(Ik_trial * So_trial, Intensity_Floor);
+            out.ratio = I_obs / (Ik_trial * Sc_trial);
+            out.base = trial_ff;
+            I_calc = std::max(I_calc, Intensity_Floor);
+        }
+    }
+    out.at_zero = out.covered && I_obs <= zero_level;
     if (I_obs < Intensity_Floor) I_obs = Intensity_Floor;
-    if (I_calc <= Intensity_Floor) {
-        I_calc = Intensity_Floor;
-        out.ratio = 1.0f;
-    } else {
-        out.ratio = I_obs / I_calc;
+    if (out.base == 0.0f) {
+        if (I_calc <= Intensity_Floor) {
+            I_calc = Intensity_Floor;
+            out.ratio = 1.0f;
+        } else {
+            out.ratio = I_obs / I_calc;
+        }
     }
     const float divisor = refs3 * scale;
     out.F_obs = divisor != 0.0f ? std::sqrt(std::fabs(I_obs / refs3 / scale)) : 0.0f;
@@ -443,9 +476,11 @@ Reflection_Result Reflection_Terms(Refinement_Job& job, const Pattern_View& v, i
     return out;
 }
 
-// The stored intensity of a |Jbt| 2 reflection: its observed one, or on a constant-wavelength
-// pattern for a second-wavelength reflection that of its first-wavelength twin.
-void Update_Stored_Intensity(Refinement_Job& job, const Pattern_View& v, int k, float ratio) {
+// The stored intensity of a |Jbt| 2 reflection: its observed one (the ratio times its stored
+// intensity, or times the trial intensity base it was extracted from), or on a
+// constant-wavelength pattern for a second-wavelength reflection that of its first-wavelength
+// twin; true when it is the twin's.
+bool Update_Stored_Intensity(Refinement_Job& job, const Pattern_View& v, int k, float ratio, float base) {
     const int n = v.n;
     auto& ff = job.Reflection_Arrays.FF;
     const Decoded_Code d = Decode(job.Reflection_Arrays.IREFS(k - 1, n - 1));
@@ -456,11 +491,12 @@ void Update_Stored_Intensity(Refinement_Job& job, const Pattern_View& v, int k, 
             if (e.phase == d.phase && e.h == d.h && e.k == d.k && e.l == d.l &&
                 job.Reflection_Arrays.IHKL(j - 1, n - 1) == ihkl) {
                 ff(k - 1, n - 1) = ff(j - 1, n - 1);
-                return;
+                return true;
             }
         }
     }
-    ff(k - 1, n - 1) = ratio * ff(k - 1, n - 1);
+    ff(k - 1, n - 1) = ratio * (base != 0.0f ? base : ff(k - 1, n - 1));
+    return false;
 }
 
 void Report_Phase(bool listing, int ph, bool magnetic, float rb, float rf) {
@@ -478,6 +514,15 @@ void Report_Phase(bool listing, int ph, bool magnetic, float rb, float rf) {
         Write_Screen_Message_Values(" =>    Bragg R-factor:", 0, rb, 2);
         Write_Screen_Message_Values(" =>    RF-factor     :", 0, rf, 2);
     }
+}
+
+// The extracted reflections of a phase whose intensity the data leave at zero: on the screen,
+// the listing, and after the last cycle the summary.
+void Report_Zero_Intensities(const Refinement_Job& job, bool listing, int count) {
+    const char* text = " => Reflections with zero intensity:";
+    if (listing) runtime::Write(Listing_Unit, "(A,I6)", text, count);
+    if (job.Cycle_Results_State.Final) runtime::Write(Summary_Unit, "(A,I6)", text, count);
+    Write_Screen_Message_Values(text, count, 0.0f, 1);
 }
 
 // Whether phase ph of the pattern has its agreement formed from its integrated intensities
@@ -498,6 +543,7 @@ struct Pattern_Pass {
     bool terms_formed = false;  // the point terms as the pattern's points stand now
     std::vector<Phase_Reflection> reflections;
     std::array<int, Max_Phases + 1> first_of_phase{};  // by phase of the group: its first entry in reflections
+    std::array<float, Max_Phases> trial_of_phase{};    // by phase of the group: the trial stored intensity
     std::vector<Reflection_Result> results;
     std::vector<Point_Share_Terms> point_terms;
 };
@@ -520,6 +566,17 @@ void Group_R_Factors(Refinement_Job& job, Pattern_Pass& pass, int first, int las
     }
     pass.first_of_phase[std::size_t(last - first + 1)] = int(pass.reflections.size());
     pass.results.resize(pass.reflections.size());
+    // The trial intensity of an extracted phase: the mean stored intensity of its reflections.
+    for (int ph = first; ph <= last; ++ph) {
+        float& trial = pass.trial_of_phase[std::size_t(ph - first)];
+        trial = 0.0f;
+        if (Phase_Kind_Of(job.Phase[std::size_t(ph - 1)].Jbt) != Phase_Kind::Profile_Matching) continue;
+        const int from = pass.first_of_phase[std::size_t(ph - first)];
+        const int to = pass.first_of_phase[std::size_t(ph - first + 1)];
+        double sum = 0.0;
+        for (int e = from; e < to; ++e) sum += refl.FF(pass.reflections[std::size_t(e)].k - 1, n - 1);
+        if (to > from && std::isfinite(sum) && sum > 0.0) trial = float(sum / double(to - from));
+    }
     if (!pass.reflections.empty() && !pass.terms_formed) {
         For_Each_Range(threads, v.npts, Points_Per_Range, [&](int begin, int end) {
             Form_Point_Share_Terms(job, v, begin + 1, end, pass.point_terms.data());
@@ -531,7 +588,8 @@ void Group_R_Factors(Refinement_Job& job, Pattern_Pass& pass, int first, int las
         LTMD_Profile_Functions::Clear_Axial_Geometries();
         for (int e = begin; e < end; ++e) {
             const Phase_Reflection& r = pass.reflections[std::size_t(e)];
-            pass.results[std::size_t(e)] = Reflection_Terms(job, v, r.ph, r.k);
+            pass.results[std::size_t(e)] =
+                Reflection_Terms(job, v, r.ph, r.k, pass.trial_of_phase[std::size_t(r.ph - first)]);
         }
     });
     for (int ph = first; ph <= last; ++ph) {
@@ -539,18 +597,21 @@ void Group_R_Factors(Refinement_Job& job, Pattern_Pass& pass, int first, int las
         if (pp.Contribution == 0) continue;
         const int jbt = job.Phase[std::size_t(ph - 1)].Jbt;
         Phase_Sums sums;
+        int at_zero = 0;  // the extracted reflections in the data left at the floor
         const int to = pass.first_of_phase[std::size_t(ph - first + 1)];
         for (int e = pass.first_of_phase[std::size_t(ph - first)]; e < to; ++e) {
             const Reflection_Result& t = pass.results[std::size_t(e)];
             if (!t.used) continue;
             Add_To_Sums(t, sums);
-            if (Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching)
-                Update_Stored_Intensity(job, v, pass.reflections[std::size_t(e)].k, t.ratio);
+            if (Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching &&
+                !Update_Stored_Intensity(job, v, pass.reflections[std::size_t(e)].k, t.ratio, t.base) && t.at_zero)
+                ++at_zero;
         }
         const float rb = 100.0f * sums.SdI / std::max(1.0f, sums.SIo);
         const float rf = 100.0f * sums.SdF / std::max(1.0f, sums.SFo);
         pp.R_Bragg = rb;
         Report_Phase(listing, ph, Magnetic_Only(Phase_Kind_Of(jbt)), rb, rf);
+        if (at_zero > 0) Report_Zero_Intensities(job, listing, at_zero);
     }
 }
 

@@ -180,6 +180,35 @@ void refresh_intensity_factors(Refinement_Job& job, int p) {
     }
 }
 
+// The reflections of pattern p past the last one a point of the pattern reaches, which the pass
+// did not prepare, placed where the cycle's model puts them (d-spacing and position), so that
+// the outputs that list them (the profile file's tick marks) do not keep the starting cell's.
+void place_unreached_reflections(Refinement_Job& job, int p,
+                                 void (*reflection)(Refinement_Model::Refinement_Job&, int, int, int&, int&)) {
+    void (*place)(Refinement_Job&, int, int) = nullptr;
+    if (reflection == &Calc_Reflection_CW) place = &Place_Reflection_CW;
+    else if (reflection == &Calc_Reflection_TOF) place = &Place_Reflection_TOF;
+    else if (reflection == &Calc_Reflection_Energy) place = &Place_Reflection_Energy;
+    if (place == nullptr) return;
+    const int maxreflx = job.Refinement_Limits.MaxREFLX;
+    const auto& ref = job.Reflection_Arrays;
+    if (maxreflx <= 0 || p > ref.REFS.Columns || p > ref.IREFS.Columns) return;
+    const Pattern_Record& pr = pattern(job, p);
+    const auto kr = job.Pattern_Point_Arrays.KR.Column(p - 1);
+    const int npts = std::min(points_of(job, p), int(kr.size()));
+    int reached = 0;
+    for (int i = 0; i < npts; ++i) {
+        const int k = kr[std::size_t(i)];
+        if (k == maxreflx || k % maxreflx == 0) continue;
+        reached = std::max(reached, (k / maxreflx) % maxreflx);
+    }
+    int nref = 0;
+    for (int ph = 1; ph <= std::clamp(job.Job.Nph, 0, Max_Phases); ++ph)
+        nref += std::max(pr.Phase[std::size_t(ph - 1)].Reflection_Count, 0);
+    nref = int(std::min<std::int64_t>({nref, ref.REFS.Rows, ref.IREFS.Rows}));
+    for (int k = reached + 1; k <= nref; ++k) place(job, k, p);
+}
+
 void profile_pass(Refinement_Job& job, int c) {
     const int maxreflx = job.Refinement_Limits.MaxREFLX;
     auto profile_pattern = [&job](int p) { return pattern(job, p).Pattern_Flag != 0 && !pattern(job, p).Int; };
@@ -234,6 +263,7 @@ void profile_pass(Refinement_Job& job, int c) {
                 }
             }
         }
+        place_unreached_reflections(job, p, routines.reflection);
         if (neg_g != 0) {
             Write_Screen_Message_Values(" W A R N I N G: negative GAUSSIAN FWHM somewhere in pattern:", p, 0.0f, 1);
             Write_Screen_Message(" The program continue ... but check FWHM parameters next run!");

@@ -344,4 +344,20 @@ void Prepare_Reflection(Refinement_Model::Refinement_Job& job, int k, int n, int
     kind.Finish(job, r, Store_Slot_Derivatives(job, r));
 }
 
+// A reflection that no point of its pattern reaches, which the pass does not prepare: only its
+// d-spacing and position (REFS columns 4 and 2) where the cycle's model now puts it, so that
+// the outputs that show it (the profile file's tick marks) place it with the final cell.
+// Nothing of the cycle's sums, rows or derivatives changes.
+template <class Kind>
+void Place_Reflection(Refinement_Model::Refinement_Job& job, int k, int n) {
+    Reflection_Context r;
+    if (!Reflection_Identity(job, k, n, Kind::Needs_Angle_Store, r)) return;
+    Kind kind;
+    kind.Begin(r);
+    Reflection_Geometry(job, r, Kind::Own_Block);
+    if (!kind.Bragg_Terms(job, r)) return;
+    Broadening_Terms(job, r, kind.Wavelength(r), kind.Shift_Argument());
+    kind.Position(job, r);
+}
+
 }  // namespace Refinement_Cycle

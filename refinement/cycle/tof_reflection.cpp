@@ -389,4 +389,6 @@ void Calc_Reflection_TOF(Refinement_Job& job, int k, int n, int& neg_g, int& neg
     Prepare_Reflection<TOF_Kind>(job, k, n, neg_g, neg_l);
 }
 
+void Place_Reflection_TOF(Refinement_Job& job, int k, int n) { Place_Reflection<TOF_Kind>(job, k, n); }
+
 }  // namespace Refinement_Cycle

@@ -12,6 +12,7 @@
 // and in stages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -639,6 +640,142 @@ TEST(Profile_Matching_Monoclinic, ConvergesAtTheMinimumOfTheTrueWidths) {
             EXPECT_NEAR(v, value, 2.5 * sigma) << name;
         }
     }
+}
+
+// A P n m a pattern (data/profile_matching/pnma_zero.dat, made by
+// scripts/tests/make_profile_matching_zero_job.py: gemmi's reflections, Thompson-Cox-Hastings
+// pseudo-Voigt peaks, Cu K-alpha1,2, Poisson counts on a background sloping from 144 to 89) in
+// profile matching with the scale fixed, the background, the cell refined. Run from `background`
+// (the line of its six coefficients) for `cycles` cycles in a subdirectory `name` of the current
+// directory: the status, the last cycle's Chi2, the screen, the summary and the intensity file's
+// Iobs and sigma of each reflection in its order.
+struct Pnma_Run {
+    int Status = -1;
+    double Chi2 = -1.0;
+    std::string Screen, Summary;
+    std::vector<std::pair<double, double>> Intensities;
+};
+Pnma_Run Run_Pnma(const std::string& name, const std::string& background, int cycles) {
+    const fs::path home = fs::current_path();
+    fs::create_directories(name);
+    fs::current_path(name);
+    std::string rcf = test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pnma_zero_flat.rcf");
+    rcf = With_Line(rcf, "   140.000     0.000", background);
+    std::string ncy = std::to_string(cycles);
+    ncy.insert(0, 4 - std::min<std::size_t>(ncy.size(), 4), ' ');
+    rcf = With_Line(rcf, "  40  0.01", ncy + "  0.01  1.00  1.00  1.00  1.00     10.0000   0.020000    90.0000   0.000   0.000");
+    test_support::Write_File("pm.rcf", rcf);
+    fs::copy_file(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pnma_zero.dat", "pm.dat",
+                  fs::copy_options::overwrite_existing);
+    Pnma_Run r;
+    r.Status = Run_Refx({"pm", "pm.dat"});
+    r.Screen = test_support::Read_File("stdout.txt");
+    r.Summary = test_support::Read_File("pm.sum");
+    const std::vector<double> chi2 = Cycle_Chi2(r.Screen);
+    if (!chi2.empty()) r.Chi2 = chi2.back();
+    const std::vector<std::string> hkl = test_support::Read_Lines("pm1.hkl");
+    for (std::size_t i = 2; i < hkl.size(); ++i) {
+        const std::vector<std::string> f = Fields(hkl[i]);
+        if (f.size() >= 6) r.Intensities.emplace_back(std::stod(f[4]), std::stod(f[5]));
+    }
+    fs::current_path(home);
+    return r;
+}
+
+// The screen after the last cycle's heading.
+std::string Last_Cycle(const std::string& screen) {
+    const std::size_t at = screen.rfind(">>> CYCLE:");
+    return at == std::string::npos ? std::string() : screen.substr(at);
+}
+
+// The count of the last line on `text` that begins (after blanks) with the zero-intensity report
+// (-1 when there is none).
+int Zero_Count(const std::string& text) {
+    const std::string key = "=> Reflections with zero intensity:";
+    const std::size_t at = text.rfind(key);
+    return at == std::string::npos ? -1 : std::stoi(text.substr(at + key.size(), 12));
+}
+
+// Started from a flat background of 140 counts, above the data at every angle past 25 degrees,
+// the first cycle's shares of the weak reflections came out negative and their intensities fell
+// to zero, where they stayed: 11 reflections at Iobs 0 after 40 cycles, 8 of them above 3 sigma
+// from the true background, Chi2 1.13 against 1.08. An intensity at zero is now extracted from
+// the phase's mean intensity: from the flat start every reflection the true start extracts above
+// 3 sigma is extracted, at the true start's Chi2, and the last cycle reports none at zero.
+TEST(Profile_Matching_Zero_Intensities, RecoverFromABackgroundStartedTooHigh) {
+    test_support::Scratch_Directory dir("refx_profile_matching_zero", true);
+    const Pnma_Run truth = Run_Pnma("truth", "   129.000   -20.000     0.000     0.000     0.000     0.000", 40);
+    const Pnma_Run flat = Run_Pnma("flat", "   140.000     0.000     0.000     0.000     0.000     0.000", 40);
+    for (const Pnma_Run* r : {&truth, &flat}) {
+        ASSERT_EQ(r->Status, 0) << r->Screen;
+        ASSERT_EQ(r->Intensities.size(), 147u) << r->Screen;
+        EXPECT_EQ(Zero_Count(Last_Cycle(r->Screen)), -1) << Last_Cycle(r->Screen);
+    }
+    EXPECT_GT(truth.Chi2, 0.9);
+    EXPECT_LE(flat.Chi2, 1.02 * truth.Chi2) << truth.Chi2;
+    double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+    const double m = double(truth.Intensities.size());
+    for (std::size_t i = 0; i < truth.Intensities.size(); ++i) {
+        const auto [it, st] = truth.Intensities[i];
+        const double f = flat.Intensities[i].first;
+        if (it > 3.0 * st) EXPECT_GT(f, 0.01) << "reflection " << i + 1 << " of pm1.hkl, " << it << " from the true start";
+        sa += it, sb += f, saa += it * it, sbb += f * f, sab += it * f;
+    }
+    const double correlation = (sab - sa * sb / m) / std::sqrt((saa - sa * sa / m) * (sbb - sb * sb / m));
+    EXPECT_GT(correlation, 0.9995);
+}
+
+// A run that ends with reflections at zero says how many: one cycle from the flat background
+// leaves the reflections whose shares are still negative at zero, which the intensity file lists
+// at Iobs 0.001 or below, and the screen's last cycle and the summary give their count.
+TEST(Profile_Matching_Zero_Intensities, ARunEndingWithThemReportsTheirCount) {
+    test_support::Scratch_Directory dir("refx_profile_matching_zero_count", true);
+    const Pnma_Run one = Run_Pnma("one", "   140.000     0.000     0.000     0.000     0.000     0.000", 1);
+    ASSERT_EQ(one.Status, 0) << one.Screen;
+    int listed = 0;
+    for (const auto& [i, s] : one.Intensities) listed += i <= 0.001 ? 1 : 0;
+    ASSERT_GT(listed, 0);
+    EXPECT_EQ(Zero_Count(Last_Cycle(one.Screen)), listed) << one.Screen;
+    EXPECT_EQ(Zero_Count(one.Summary), listed) << one.Summary;
+}
+
+// The P n m a job from the true background with its cell started 0.1 % low and Prf 3: the
+// reflections past the last point (90 degrees), which no point reaches, kept the starting
+// cell's positions in pm.prf (25 of them 0.13 to 0.16 degrees low). Every tick mark now stands
+// at the Bragg angle of the final cell of pm.sum (2 asin(lambda / 2d), no zero refined), those
+// past 90 degrees included.
+TEST(Profile_Matching_Zero_Intensities, TicksPastTheLastPointFollowTheFinalCell) {
+    test_support::Scratch_Directory dir("refx_profile_matching_ticks", true);
+    std::string rcf = test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pnma_zero_flat.rcf");
+    rcf = With_Line(rcf, "   140.000     0.000", "   129.000   -20.000     0.000     0.000     0.000     0.000");
+    rcf = With_Line(rcf, "   8.480000   5.400000   6.960000", "   8.470000   5.395000   6.950000  90.000000  90.000000  90.000000");
+    rcf = With_Line(rcf, "   0   0   1   0   0   0   0   0   0   0   0   0   0   1",
+                    "   0   0   1   0   0   0   0   0   0   3   0   0   0   1   0   0   0");
+    test_support::Write_File("pm.rcf", rcf);
+    fs::copy_file(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pnma_zero.dat", "pm.dat");
+    ASSERT_EQ(Run_Refx({"pm", "pm.dat"}), 0) << test_support::Read_File("stdout.txt");
+    const std::vector<std::pair<double, double>> cell = Values_After(test_support::Read_Lines("pm.sum"), " => Cell parameters", 3);
+    ASSERT_EQ(cell.size(), 3u);
+    const double lambda[] = {1.54056, 1.54439};
+    int ticks = 0, past_the_data = 0;
+    for (const std::string& line : test_support::Read_Lines("pm.prf")) {
+        const std::vector<std::string> f = Fields(line, '\t');
+        if (f.size() < 8 || f[6].find('(') == std::string::npos || f[1].find_first_not_of(' ') != std::string::npos) continue;
+        const std::vector<std::string> hkl = Fields(f[6].substr(f[6].find('(') + 1, f[6].find(')') - f[6].find('(') - 1));
+        const std::vector<std::string> code = Fields(f[7]);
+        ASSERT_EQ(hkl.size(), 3u) << line;
+        ASSERT_EQ(code.size(), 2u) << line;
+        const double h = std::stod(hkl[0]) / cell[0].first, k = std::stod(hkl[1]) / cell[1].first,
+                     l = std::stod(hkl[2]) / cell[2].first;
+        const double sine = lambda[std::stoi(code[1]) == 2 ? 1 : 0] / 2.0 * std::sqrt(h * h + k * k + l * l);
+        if (sine >= 1.0) continue;
+        const double two_theta = 2.0 * std::asin(sine) * 180.0 / M_PI, position = std::stod(f[0]);
+        EXPECT_NEAR(position, two_theta, 0.002) << line;
+        ++ticks;
+        past_the_data += position > 90.0 ? 1 : 0;
+    }
+    EXPECT_GT(ticks, 250);
+    EXPECT_GT(past_the_data, 10);
 }
 
 }  // namespace
