@@ -61,8 +61,18 @@ struct Menu_Registry {
     QPointer<QObject> width_watch;  // lays the bars out again when the root window's width changes
 };
 
+// The width a label needs to show its text whole.
+int Text_Width(const QLabel& label)
+{
+    if (label.text().isEmpty())
+        return 0;
+    const QMargins margins = label.contentsMargins();
+    return label.fontMetrics().horizontalAdvance(label.text()) + margins.left() + margins.right() +
+           2 * std::max(label.margin(), 0) + 4;
+}
+
 // The parts of a status bar, a child of the bar (it goes with it). Parts set by fraction get
-// their widths again whenever the bar is resized.
+// their widths again whenever the bar is resized and whenever a part's text changes.
 class Status_Parts : public QObject {
 public:
     std::vector<QPointer<QLabel>> labels;
@@ -86,6 +96,10 @@ public:
                     label->setFixedWidth(static_cast<int>(size));
                 bar_->addWidget(label, 0);
             } else {
+                // A stretched part of a bar shared by fraction takes what the others leave,
+                // down to nothing, instead of being laid under them.
+                if (by_fraction)
+                    label->setMinimumWidth(1);
                 bar_->addWidget(label, 1);
             }
             labels.push_back(label);
@@ -93,12 +107,77 @@ public:
         Apply_Fractions();
     }
 
+    // Each part its share of the bar's width. A part whose text needs more (a prompt longer
+    // than its share) takes, the first part first: the room the stretched parts leave, what
+    // the other parts do not need of theirs, the stretched parts' room, and last what the
+    // parts after it need; so that its text is read whole and no neighbour is laid over it.
+    // The stretched parts then take what the parts by fraction do not need for their texts.
+    // The parts together are never wider than the bar (a stretched part shrinks, cutting its
+    // own text, rather than pushing the others over each other).
     void Apply_Fractions()
     {
         const int width = bar_->width();
-        for (size_t i = 0; i < fractions.size() && i < labels.size(); ++i)
+        const size_t count = std::min(fractions.size(), labels.size());
+        std::vector<int> share(count, 0), need(count, 0);
+        // The bar's own margins and size grip, and the spacing beside each part.
+        const int room = width - Bar_Overhead - Part_Spacing * static_cast<int>(labels.size());
+        int stretched = 0;  // what the stretched parts' texts need
+        for (size_t i = 0; i < labels.size(); ++i) {
+            if (labels[i].isNull())
+                continue;
+            if (i < count && fractions[i] > 0) {
+                share[i] = std::max(1, static_cast<int>(std::lround(fractions[i] * width)));
+                need[i] = Text_Width(*labels[i]);
+            } else {
+                stretched += Text_Width(*labels[i]);
+            }
+        }
+        const auto used = [&] {
+            int sum = 0;
+            for (const int w : share)
+                sum += w;
+            return sum;
+        };
+        // Takes up to `missing` from part j down to `floor`; what it took.
+        const auto take = [&](size_t j, int floor, int missing) {
+            const int given = std::clamp(share[j] - std::max(floor, 1), 0, missing);
+            share[j] -= given;
+            return given;
+        };
+        for (size_t i = 0; i < count; ++i) {
+            int missing = need[i] - share[i];
+            if (fractions[i] <= 0 || missing <= 0)
+                continue;
+            const int before = share[i];
+            int got = std::clamp(room - stretched - used(), 0, missing);
+            for (size_t j = count; j-- > 0 && got < missing;)
+                if (j != i && fractions[j] > 0)
+                    got += take(j, need[j], missing - got);
+            share[i] = before + got;
+            got = std::clamp(room - used(), 0, missing - got);
+            share[i] += got;
+            missing = need[i] - share[i];
+            for (size_t j = count; j-- > i + 1 && missing > 0;)
+                if (fractions[j] > 0) {
+                    const int given = take(j, 1, missing);
+                    share[i] += given;
+                    missing -= given;
+                }
+        }
+        // The stretched parts' texts from what the parts by fraction do not need.
+        for (size_t j = count; j-- > 0 && room - used() < stretched;)
+            if (fractions[j] > 0)
+                take(j, need[j], stretched - (room - used()));
+        // Shares that together pass the bar (a narrow window): the last parts give way.
+        for (size_t j = count; j-- > 0 && used() > room;)
+            if (fractions[j] > 0)
+                take(j, need[j], used() - room);
+        for (size_t j = count; j-- > 1 && used() > room;)
+            if (fractions[j] > 0)
+                take(j, 1, used() - room);
+        for (size_t i = 0; i < count; ++i)
             if (fractions[i] > 0 && !labels[i].isNull())
-                labels[i]->setFixedWidth(std::max(1, static_cast<int>(std::lround(fractions[i] * width))));
+                labels[i]->setFixedWidth(share[i]);
     }
 
 protected:
@@ -110,6 +189,9 @@ protected:
     }
 
 private:
+    // What the bar's layout takes besides its parts: its margins and size grip, and the
+    // spacing beside each part.
+    static constexpr int Bar_Overhead = 24, Part_Spacing = 8;
     QStatusBar* bar_;
 };
 
@@ -141,19 +223,27 @@ QLabel* Part_Label(QStatusBar* bar, int part)
 }
 
 // Shows the text in the part; a part of a width in pixels widens to hold the whole text, so
-// that a caption set for one font is not clipped under another ("Space grou").
+// that a caption set for one font is not clipped under another ("Space grou"), and the parts
+// set by fraction share the bar again, so that a long prompt is read whole beside the others.
 void Show_Part_Text(QStatusBar* bar, int part, const std::string& text)
 {
     QLabel* label = Part_Label(bar, part);
     if (label == nullptr)
         return;
-    label->setText(Internal::To_QString(text));
-    const Status_Parts* parts = Parts_Of(bar, false);
-    if (parts == nullptr || !parts->fractions.empty() || label->minimumWidth() != label->maximumWidth())
+    const QString shown = Internal::To_QString(text);
+    if (label->text() == shown)
         return;
-    const QMargins margins = label->contentsMargins();
-    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + margins.left() + margins.right() +
-                       2 * std::max(label->margin(), 0) + 4;
+    label->setText(shown);
+    Status_Parts* parts = Parts_Of(bar, false);
+    if (parts == nullptr)
+        return;
+    if (!parts->fractions.empty()) {
+        parts->Apply_Fractions();
+        return;
+    }
+    if (label->minimumWidth() != label->maximumWidth())
+        return;
+    const int needed = Text_Width(*label);
     if (needed > label->maximumWidth())
         label->setFixedWidth(needed);
 }

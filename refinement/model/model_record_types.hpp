@@ -602,8 +602,6 @@ struct Phase_Record {
     Real33 Cr_Orth_Matrix{};      // the cell's crystal-to-Cartesian matrix
     Real33 Orth_Cr_Matrix{};      // its inverse
     Real33 Orth_Cr_Transpose{};   // transpose of the inverse
-    // chemical content and density
-    float Site_Occupation_Scale = 0.0f;  // first site's occupancy times M/m: the occupation numbers' divisor
     // final set-up checks
     int Refined_Atom_Parameter_Count = 0;        // refined parameter numbers first met in its atoms
     // integrated-intensity file: the orientation matrix it gives, row i column j = UB(i,j)

@@ -49,16 +49,6 @@ Atom_Range atoms_of(const Refinement_Job& job, int p) {
 
 LTMD::Vec3<float> position(const Atom_Record& a) { return {a.Param[0], a.Param[1], a.Param[2]}; }
 
-// Atoms 1 and 2 of the phase on one site (a mixed site), by the sum of coordinate differences.
-bool first_two_share_site(const Refinement_Job& job, const Atom_Range& r) {
-    if (r.count < 2) return false;
-    const Atom_Record& a = job.Atom[r.first];
-    const Atom_Record& b = job.Atom[r.first + 1];
-    return std::abs(a.Param[0] - b.Param[0]) + std::abs(a.Param[1] - b.Param[1]) +
-               std::abs(a.Param[2] - b.Param[2]) <
-           0.001f;
-}
-
 // occupancy / (m / M) in single precision.
 float occupation_number(float occupancy, int m, int general) { return occupancy / (float(m) / float(general)); }
 
@@ -85,25 +75,11 @@ void element_of(const Atom_Record& a, std::string& symbol, float& factor) {
     }
 }
 
-// Occupancy of the first site (both atoms of a mixed site) times M over its multiplicity. A
-// first site that is empty cannot serve as the reference: the scale is then 1, so the
-// occupancies are read as m/M times the occupation itself, and `empty` tells so.
-float occupation_scale(const Refinement_Job& job, const Phase_Record& phase, const Atom_Range& r, bool& empty) {
-    const Atom_Record& first = job.Atom[r.first];
-    float occupancy = first.Param[4];
-    if (first_two_share_site(job, r)) occupancy += job.Atom[r.first + 1].Param[4];
-    const int m1 = LTMD_Space_Group_Operations::Site_Multiplicity(position(first), phase.Phase_Space_Group);
-    const float scale = occupancy * float(phase.Phase_Space_Group.Multiplicity) / float(m1);
-    empty = !(scale != 0.0f && std::isfinite(scale));
-    return empty ? 1.0f : scale;
-}
-
-// What the content step and Phase_Mass_Factor share: the scale, the multiplicities, the
-// normalised occupation numbers and the mass sum, with the per-atom lines when print is set.
-void mass_sum_of(Refinement_Job& job, int p, const Atom_Range& r, float scale, float& mass_sum, float& atz, bool print) {
-    Phase_Record& phase = job.Phase[std::size_t(p - 1)];
-    const auto& group = phase.Phase_Space_Group;
-    phase.Site_Occupation_Scale = scale;
+// What the content step and Phase_Mass_Factor share: the multiplicities, each atom's chemical
+// occupation (Occ over m/M, the occupancy the exported structures write) and the mass of the
+// cell's content, with the per-atom lines when print is set.
+void mass_sum_of(Refinement_Job& job, int p, const Atom_Range& r, float& mass_sum, float& atz, bool print) {
+    const auto& group = job.Phase[std::size_t(p - 1)].Phase_Space_Group;
     job.Site_Occupation_Numbers.resize(r.count, 0.0f);
     float s = 0.0f;
     for (std::size_t k = 0; k < r.count; ++k) {
@@ -111,7 +87,7 @@ void mass_sum_of(Refinement_Job& job, int p, const Atom_Range& r, float scale, f
         const int m = LTMD_Space_Group_Operations::Site_Multiplicity(position(a), group);
         a.Mult = float(m);
         float& n = job.Site_Occupation_Numbers[k];
-        n = Normalised_Occupation(a.Param[4], m, group.Multiplicity, scale);
+        n = occupation_number(a.Param[4], m, group.Multiplicity);
         std::string symbol;
         float factor = 1.0f;
         element_of(a, symbol, factor);
@@ -124,7 +100,7 @@ void mass_sum_of(Refinement_Job& job, int p, const Atom_Range& r, float scale, f
                   symbol, "  Atomic Mass: ", weight);
     }
     mass_sum = s;
-    atz = scale * scale * s;
+    atz = s;
 }
 
 // Coordinates of a layered structure given in angstroms along the layer axis, as fractions.
@@ -182,23 +158,13 @@ float Normalised_Occupation(float occupancy, int m, int general, float scale) {
     return occupation_number(occupancy, m, general) / scale;
 }
 
-float First_Site_Occupation_Scale(const Refinement_Job& job, int p, bool& empty) {
-    empty = true;
-    if (p < 1 || p > Max_Phases) return 1.0f;
-    const Atom_Range r = atoms_of(job, p);
-    if (r.count == 0) return 1.0f;
-    return occupation_scale(job, job.Phase[std::size_t(p - 1)], r, empty);
-}
-
 void Phase_Mass_Factor(Refinement_Job& job, int p, float& mass_sum, float& atz, std::optional<bool> print) {
     mass_sum = 0.0f;
     atz = 0.0f;
     if (p < 1 || p > Max_Phases) return;
     const Atom_Range r = atoms_of(job, p);
     if (r.count == 0) return;
-    bool empty = false;
-    const float scale = occupation_scale(job, job.Phase[std::size_t(p - 1)], r, empty);
-    mass_sum_of(job, p, r, scale, mass_sum, atz, print.has_value());
+    mass_sum_of(job, p, r, mass_sum, atz, print.has_value());
 }
 
 void Write_Chemical_Content(Refinement_Job& job, int p) {
@@ -206,36 +172,24 @@ void Write_Chemical_Content(Refinement_Job& job, int p) {
     Phase_Record& phase = job.Phase[std::size_t(p - 1)];
     if (!content_kind(phase.Jbt)) return;
     const Atom_Range r = atoms_of(job, p);
-    // A phase without atoms has no content, no mean occupation and no first site.
+    // A phase without atoms has no content and no mean occupation.
     if (r.count == 0) return;
 
     // The numbers of the site step, from the coordinates before any layer conversion (the
     // atom report's, made again so that no other phase's numbers can stand in for them).
     Set_Site_Occupation_Numbers(job, p);
-    float f1 = job.Site_Occupation_Numbers[0];
-    if (first_two_share_site(job, r)) f1 += job.Site_Occupation_Numbers[1];
     float sum = 0.0f;
     for (std::size_t k = 0; k < r.count; ++k) sum += job.Site_Occupation_Numbers[k];
     const float mean = sum / float(r.count);
 
     line("");
-    line(" => IT IS ASSUMED THAT THE FIRST GIVEN SITE IS FULLY OCCUPIED ");
-    line("    OR THE FIRST AND SECOND ATOMS ARE IN THE SAME SITE WITH TOTAL FULL OCCUPATION");
-    line("  (If this is not the case, change the order of atoms to obtain correct values for the content of the "
-         "unit cell)");
     // 0.9999999 is the single-precision value just below 1: a mean in [0.9999999, 1) says nothing.
-    if (mean < 0.9999999f)
-        line("    The phase contains sites partially occupied");
-    else if (mean >= 1.0f)
-        write(Listing_Unit, "(A,F8.4)", "    The given occupation factors have been obtained mutiplying m/M by ", f1);
+    if (mean < 0.9999999f) line("    The phase contains sites partially occupied");
 
     convert_layer_coordinates(job, phase, r);
 
-    bool empty = false;
-    const float scale = occupation_scale(job, phase, r, empty);
-    if (empty) line(" => The first site has occupancy 0: the site occupation numbers are not normalised to it");
     float s = 0.0f, atz = 0.0f;
-    mass_sum_of(job, p, r, scale, s, atz, true);
+    mass_sum_of(job, p, r, s, atz, true);
 
     phase.ATZ_Given = phase.ATZ >= 2.0f && job.Sequential_Mode == 0;
     if (phase.ATZ_Given) {

@@ -15,28 +15,21 @@ void Set_Site_Occupation_Numbers(Refinement_Model::Refinement_Job& job, int p);
 
 // The content step of phase p (1-based), for a phase with Jbt = 0 or |Jbt| = 4, 6 or 10 (any
 // other phase, and a phase without atoms, is left alone): turns the coordinates of a layered
-// structure from angstroms into fractions, sets the atoms' Mult, the occupation numbers and
-// the phase's Site_Occupation_Scale, decides ATZ, and writes the content, the occupation
-// numbers and the density to the listing (unit 7) and the density to the summary (unit 8).
-// The occupation numbers start from the site step. A first site of occupancy 0 gives no
-// normalisation: the scale is then 1 and the listing says so.
+// structure from angstroms into fractions, sets the atoms' Mult and occupation numbers, decides
+// ATZ, and writes the content, the occupation numbers and the density to the listing (unit 7)
+// and the density to the summary (unit 8). Each atom counts with its chemical occupation, Occ
+// over m/M (the occupancy the exported structures write): the content is m times it, and ATZ
+// and the density come from that content, whatever the order of the atoms.
 void Write_Chemical_Content(Refinement_Model::Refinement_Job& job, int p);
 
-// The mass sum S over the atoms of phase p (weight times multiplicity times normalised
-// occupation number) and atz = scale^2 * S, from the coordinates as they stand. Sets Mult, the
-// occupation numbers and Site_Occupation_Scale like the content step. With print, the per-atom
+// The mass sum S over the atoms of phase p (weight times multiplicity times chemical
+// occupation, the mass of the cell's content) and atz = S, from the coordinates as they stand.
+// Sets Mult and the occupation numbers like the content step. With print, the per-atom
 // element line goes to the listing; nothing else is written.
 void Phase_Mass_Factor(Refinement_Model::Refinement_Job& job, int p, float& mass_sum, float& atz, std::optional<bool> print = std::nullopt);
 
-// The occupancy convention of the content report: an atom's occupancy is m/M times its
-// occupation number, and the numbers are normalised to the first site (atoms 1 and 2 together
-// when they share it), taken as fully occupied. (The exported structures write each atom's own
-// occupation number instead.) The scale of
-// phase p is that site's occupancy times M over its multiplicity, from the coordinates and
-// occupancies as they stand. An empty first site (or a phase without atoms) cannot serve as
-// the reference: the scale is then 1 and empty is set.
-float First_Site_Occupation_Scale(const Refinement_Model::Refinement_Job& job, int p, bool& empty);
-// The normalised occupation number occupancy / (m / M) / scale, in single precision.
+// The chemical occupation of an atom: its occupancy over m / M, divided by scale, in single
+// precision (scale 1 gives the occupation the content report and the exports use).
 float Normalised_Occupation(float occupancy, int m, int general, float scale);
 
 }  // namespace Refinement_Setup

@@ -143,6 +143,23 @@ public:
         xcb_flush(connection_);
     }
 
+    // A click whose button is held down for a while, as a person's is: a program that reads
+    // its messages late has taken the press before the release comes.
+    void Held_Click(const Screen_Window& window, int x, int y, std::chrono::milliseconds held) const {
+        Send(window, Pointer_Event<xcb_motion_notify_event_t>(XCB_MOTION_NOTIFY, window, x, y, 0));
+        Send(window, Pointer_Event<xcb_button_press_event_t>(XCB_BUTTON_PRESS, window, x, y, 0));
+        xcb_flush(connection_);
+        std::this_thread::sleep_for(held);
+        Send(window, Pointer_Event<xcb_button_release_event_t>(XCB_BUTTON_RELEASE, window, x, y, XCB_BUTTON_MASK_1));
+        xcb_flush(connection_);
+    }
+
+    // The pointer moved to x, y of the window with no button held, as the X server reports it.
+    void Move(const Screen_Window& window, int x, int y) const {
+        Send(window, Pointer_Event<xcb_motion_notify_event_t>(XCB_MOTION_NOTIFY, window, x, y, 0));
+        xcb_flush(connection_);
+    }
+
     // A click at a point of the screen: on the uppermost window there, as a person's click
     // lands; false when no window is there.
     bool Click_At(QPoint point) const {

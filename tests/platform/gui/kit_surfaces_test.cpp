@@ -11,8 +11,11 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -356,6 +360,49 @@ TEST_F(Kit_Surfaces, StatusPartsByFractionKeepTheirSharesAsTheWidthChanges)
     Gui::Set_Status_Parts({});
     Gui::Close_Child_Window(quick);
     Gui::Close_Child_Window(plain);
+}
+
+// A part's text longer than its share (a program's instruction beside a read-out, curvello's
+// layout): the part widens to show it whole, taking first what the others leave, and no part
+// is laid over another; the parts never pass the bar, the stretched one giving way first.
+// Before, the parts kept their shares and the texts ran under their neighbours.
+TEST_F(Kit_Surfaces, StatusPartByFractionWidensForItsWholeText)
+{
+    const std::string prompt = "From now, you only need add/delete peaks into the range define previously";
+    for (const int width : {1000, 800}) {
+        SCOPED_TRACE(width);
+        Gui::Set_Root_Size(width, 480);
+        Gui::Set_Status_Parts_Fractions({0.45, 0.15, 0.15, 0.15, 0.0});
+        Gui::Set_Status_Text(0, prompt);
+        Gui::Set_Status_Text(1, "N=   4592");
+        Gui::Set_Status_Text(2, " X=     106.8357");
+        Gui::Set_Status_Text(3, " Y=     16602.0");
+        Gui::Set_Status_Text(4, "calculation");
+        QStatusBar* bar = Gui::Internal::Root().statusBar();
+        for (int k = 0; k < 3; ++k) {
+            QApplication::processEvents();
+            if (bar->layout() != nullptr) bar->layout()->activate();
+        }
+        std::vector<QLabel*> labels;
+        for (QObject* child : bar->children())
+            if (auto* label = qobject_cast<QLabel*>(child))
+                labels.push_back(label);
+        ASSERT_EQ(labels.size(), 5u);
+        std::sort(labels.begin(), labels.end(), [](const QLabel* a, const QLabel* b) { return a->x() < b->x(); });
+        const QFontMetrics metrics = labels[0]->fontMetrics();
+        EXPECT_GE(labels[0]->width(), metrics.horizontalAdvance(QString::fromStdString(prompt)));
+        for (size_t i = 0; i + 1 < labels.size(); ++i) {
+            EXPECT_LE(labels[i]->x() + labels[i]->width(), labels[i + 1]->x()) << i;
+        }
+        EXPECT_LE(labels.back()->x() + labels.back()->width(), bar->width());
+        // The read-outs keep room for their texts; in the wider bar the stretched part too,
+        // from what the read-outs' shares leave.
+        for (size_t i = 1; i < labels.size(); ++i)
+            if (i < 4 || width == 1000) {
+                EXPECT_GE(labels[i]->width(), metrics.horizontalAdvance(labels[i]->text())) << i;
+            }
+    }
+    Gui::Set_Status_Parts({});
 }
 
 TEST_F(Kit_Surfaces, AChildWindowIsMovedAndResizedByTheProgram)

@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -325,6 +326,94 @@ TEST(CurvelloScreen, AMissingFileOfTheCommandLineIsNamed) {
         });
         ASSERT_TRUE(box);
         EXPECT_TRUE(Find_Text(box->picture, text, box->picture.rect()));
+    }
+}
+
+
+// The steps of a peak fit in curvello's window, with what the status bar shows after each.
+void Take_The_Fit_Steps(Screen_Program& screen, const std::string& width) {
+    const auto drawn = [](const Screen_Program::Look& seen) {
+        return Find_Frame(seen.picture).Found() && Find_Text(seen.picture, "Fit on", QRect(0, 0, seen.picture.width(), Bars_Height));
+    };
+    std::optional<Screen_Program::Look> look =
+        screen.Look_At("Curvello-2006", drawn, test_support::Screen_Wait, {}, test_support::Title_Match::Start);
+    ASSERT_TRUE(look && drawn(*look)) << test_support::Read_File("stderr.txt");
+    ASSERT_EQ(look->window.place.width(), std::stoi(width));
+    const Frame frame = Find_Frame(look->picture);
+    const QRect place = look->window.place;
+    ASSERT_TRUE(screen.Click_Text(look->screen, "Fit on", QRect(place.x(), place.y(), place.width(), Bars_Height)));
+
+    // The status bar: the window's last rows.
+    const auto bar = [](const QImage& picture) {
+        return QRect(0, picture.height() - test_support::Status_Bar_Height, picture.width(), test_support::Status_Bar_Height);
+    };
+    const auto shows = [&](const Screen_Program::Look& seen, const QString& text) {
+        return Find_Text(seen.picture, text, bar(seen.picture)).has_value() &&
+               Find_Text(seen.picture, "X=", bar(seen.picture)).has_value();
+    };
+    const int y = (frame.top + frame.bottom) / 2;
+    struct Step {
+        const char* instruction;
+        const char* start;  // its first words, shown once the step is taken
+        int x;              // where the pointer goes in the plot
+        bool click;         // the step is taken there
+    } steps[] = {
+        {"Select the range for fitting procedure on two Background points", "Select the range",
+         frame.left + (frame.right - frame.left) / 5, false},
+        {"Select now the upper limit on background points", "Select now the", frame.left + (frame.right - frame.left) / 5,
+         true},
+        {"From now, you only need add/delete peaks into the range define previously", "From now, you",
+         frame.left + 4 * (frame.right - frame.left) / 5, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.instruction);
+        const QString text = QString::fromLatin1(step.instruction), start = QString::fromLatin1(step.start);
+        // A click whose release came before the program took its press is lost, and nothing
+        // changes: it is made again until the step's first words show.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (step.click)
+                screen.Screen().Held_Click(look->window, step.x, y, std::chrono::milliseconds(300));
+            else
+                screen.Screen().Move(look->window, step.x, y);
+            look = screen.Look_At("Curvello-2006", [&](const Screen_Program::Look& seen) { return shows(seen, start); },
+                                  std::chrono::seconds(step.click ? 10 : 90), {}, test_support::Title_Match::Start);
+            ASSERT_TRUE(look);
+            if (shows(*look, start)) break;
+        }
+        ASSERT_TRUE(shows(*look, start)) << "the step was not taken";
+        // The whole instruction, once it is drawn.
+        look = screen.Look_At("Curvello-2006", [&](const Screen_Program::Look& seen) { return shows(seen, text); },
+                              std::chrono::seconds(10), {}, test_support::Title_Match::Start);
+        ASSERT_TRUE(look);
+        const std::optional<QRect> shown = Find_Text(look->picture, text, bar(look->picture));
+        ASSERT_TRUE(shown) << "the instruction is not shown whole";
+        // The read-out right of it, none of its parts over it.
+        for (const char* readout : {"N=", "X=", "Y="}) {
+            const std::optional<QRect> part = Find_Text(look->picture, readout, bar(look->picture));
+            ASSERT_TRUE(part) << readout << " is not shown";
+            EXPECT_GT(part->left(), shown->right() + 2) << readout << " stands over the instruction";
+        }
+    }
+}
+
+// The peak fit's steps on a pattern (the corundum example's .xye), in windows of two widths:
+// "Fit on", then two background points and the peaks, each step told in the status bar while
+// the pointer's read-out (point number, x and y under it) fills the parts beside it. Each
+// instruction is read whole, and ends left of the read-out. Before, the first part kept its
+// share of the bar's width: the longer instructions ran under the point number
+// ("...define previousN=") or were cut ("Select the range for fitting procedure on two
+// Background p").
+TEST(CurvelloScreen, ThePeakFitsInstructionsAreReadWholeBesideTheReadout) {
+    for (const char* width : {"1000", "800"}) {
+        SCOPED_TRACE(width);
+        test_support::Example_Folder dir("corundum");
+        fs::copy_file(fs::path(REFINORA_RCF_DATA) / ".." / ".." / ".." / "examples" / "corundum" / "corundum.xye",
+                      "corundum.xye");
+        Screen_Program screen(CURVELLO_PROGRAM, {"corundum.xye", width, "700"}, dir.path(),
+                              {{"REFINORA", dir.path().string()}});
+        if (!screen.Problem().empty()) GTEST_SKIP() << screen.Problem();
+        Take_The_Fit_Steps(screen, width);
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 

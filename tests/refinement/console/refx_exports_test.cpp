@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -404,4 +405,57 @@ TEST(Refx_Exports, ThePowderCifNeverReplacesTheStructureCif) {
                              "print(len(pattern.find_values('_pd_proc_2theta_corrected')))\n");
     ASSERT_EQ(test_support::Run_Program("/usr/bin/python3", {"read.py"}, "", "read.txt"), 0) << test_support::Read_File("read.txt");
     EXPECT_EQ(test_support::Read_File("read.txt"), "2 ['Al1', 'O1']\n5749\n");
+}
+
+// The set-up's content report of the example counts each atom with its chemical occupation,
+// Occ over m/M, as the exported structures do: with Pb at Occ 0.25 on 4c of P n m a (half
+// occupied) the cell holds 2 Pb, 4 S and 16 O, whatever atom comes first, and ATZ and the
+// density are the mass of that content. The example as given (Occ 0.5, full) is unchanged.
+TEST(Refx_Exports, ContentReportUsesEachAtomsChemicalOccupation) {
+    // The element masses the listing prints, the example's starting cell.
+    const double pb = 207.2, s = 32.06, o = 15.9994, volume = 8.48 * 5.40 * 6.96;
+    struct Case {
+        const char* occupancy;
+        double lead;  // Pb atoms in the cell
+    } cases[] = {{"0.50000", 4.0}, {"0.25000", 2.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.occupancy);
+        test_support::Scratch_Directory dir("refx_exports_content", true);
+        fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pbso4.dat");
+        Write_Control_File([&](std::vector<std::string>& lines) {
+            const auto pb_line = std::find_if(lines.begin(), lines.end(),
+                                              [](const std::string& l) { return l.rfind("Pb     PB ", 0) == 0; });
+            ASSERT_NE(pb_line, lines.end());
+            *pb_line = test_support::Replace_Word(*pb_line, 6, c.occupancy);
+        });
+        ASSERT_EQ(Run_Refx({"pbso4"}), 0) << test_support::Read_File("stdout.txt");
+        const std::vector<std::string> listing = test_support::Read_Lines("pbso4.out");
+        const auto head = std::find(listing.begin(), listing.end(), " => The chemical content of the unit cell is: ");
+        ASSERT_NE(head, listing.end());
+        ASSERT_NE(head + 1, listing.end());
+        std::vector<double> content;
+        std::istringstream in(*(head + 1));
+        for (std::string word; in >> word;)
+            if (word != "+" && (std::isdigit(static_cast<unsigned char>(word[0])) != 0)) content.push_back(std::stod(word));
+        const std::vector<double> expected = {c.lead, 4.0, 4.0, 4.0, 8.0};  // Pb S O1 O2 O3
+        ASSERT_EQ(content.size(), expected.size()) << *(head + 1);
+        for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(content[k], expected[k], 5e-5) << k;
+
+        const double mass = c.lead * pb + 4.0 * s + 16.0 * o;
+        double atz = 0.0, density = 0.0;
+        for (const std::string& line : listing) {
+            EXPECT_EQ(line.find("FIRST GIVEN SITE"), std::string::npos);
+            EXPECT_EQ(line.find("m/M by"), std::string::npos);
+            if (line.rfind(" => The suggested value of ATZ is", 0) == 0) atz = std::stod(line.substr(33));
+            if (line.rfind(" => The density (volumic mass) of the compound is:", 0) == 0)
+                density = std::stod(line.substr(51, 9));
+        }
+        EXPECT_NEAR(atz, mass, 0.01);
+        EXPECT_NEAR(density, mass * 1.66054 / volume, 1.5e-3);
+        // The weight fraction's mass factor in the summary is the same cell mass.
+        const std::string summary = test_support::Read_File("pbso4.sum");
+        const std::size_t at = summary.find("ATZ:");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NEAR(std::stod(summary.substr(at + 4, 16)), mass, 0.01);
+    }
 }

@@ -498,10 +498,10 @@ TEST_F(Structure_Cif, ReadsBackToTheRefinedStructure) {
     }
 }
 
-// The set-up's content report takes the first site as full; the exported occupancies are the
-// atoms' own. The report's numbers are the CIF occupancies over the first site's, in per cent:
-// equal where the first site is full (phase 1), 1/0.9 of them where it is 90 % full (phase 2).
-TEST_F(Structure_Cif, ContentReportIsTheExportedOccupanciesOverTheFirstSite) {
+// The set-up's content report and the exported occupancies are one: the report's numbers are
+// the CIF occupancies in per cent, whether the first site is full (phase 1) or 90 % full
+// (phase 2, where a report normalised to the first site would give 1/0.9 of them).
+TEST_F(Structure_Cif, ContentReportIsTheExportedOccupancies) {
     for (int p = 1; p <= 2; ++p) {
         SCOPED_TRACE(p);
         test_support::Report_File listing(7, "structure_cif_content");
@@ -518,7 +518,7 @@ TEST_F(Structure_Cif, ContentReportIsTheExportedOccupanciesOverTheFirstSite) {
         for (int k = 0; k < Phase[std::size_t(p - 1)].Nat; ++k) {
             const float percent = std::stof(row.substr(std::size_t(23 * k + 5), 8));
             const auto occ = Refinement_Output::Structure_CIF_Occupancy(Process_Job, p, offset + k + 1);
-            EXPECT_NEAR(percent, 100.0f * occ.Value / first, 1e-3f) << k;
+            EXPECT_NEAR(percent, 100.0f * occ.Value, 1e-3f) << k;
         }
     }
 }

@@ -98,8 +98,9 @@ TEST_F(ChemicalContent, ListingAndSummaryFollowTheLayouts) {
     EXPECT_EQ(sum, Expected("content_rock_salt.sum"));
     EXPECT_FLOAT_EQ(Phase[0].ATZ, 4 * 22.98977f + 4 * 35.453f);
 
-    // Eleven atoms: the lists wrap after ten; every occupancy is half the occupation, so the
-    // scale is 1/2; the last atom's element is not in the table; a given ATZ of 3 is kept.
+    // Eleven atoms: the lists wrap after ten; every site of P 1 is half occupied (the last a
+    // quarter), and the content counts each as it is, not normalised to the first; the last
+    // atom's element is not in the table; a given ATZ of 3 is kept.
     SetUp();
     std::vector<Site> sites;
     const char* types[] = {"C", "C", "C", "C", "C", "O", "O", "O", "O", "N", "XX"};
@@ -111,37 +112,45 @@ TEST_F(ChemicalContent, ListingAndSummaryFollowTheLayouts) {
     std::tie(out, sum) = Report(1);
     EXPECT_EQ(out, Expected("content_partial.out"));
     EXPECT_FLOAT_EQ(Phase[0].ATZ, 3.0f);
-    EXPECT_FLOAT_EQ(Phase[0].Site_Occupation_Scale, 0.5f);
-    EXPECT_FLOAT_EQ(Site_Occupation_Numbers[10], 0.5f);
+    EXPECT_FLOAT_EQ(Site_Occupation_Numbers[0], 0.5f);
+    EXPECT_FLOAT_EQ(Site_Occupation_Numbers[10], 0.25f);
 }
 
 // Densities of known structures against Z * (formula mass) / (N_A * V), with IUPAC standard
 // atomic weights, and against the measured densities of the minerals.
 TEST_F(ChemicalContent, DensityOfKnownStructures) {
     constexpr double N_A = 6.02214076e23;
-    const double na = 22.98976928, cl = 35.45, ti = 47.867, o = 15.999, mg = 24.305, fe = 55.845;
+    const double na = 22.98976928, cl = 35.45, ti = 47.867, o = 15.999, mg = 24.305, fe = 55.845, pb = 207.2,
+                 s = 32.06;
     struct Case {
         const char* name;
         const char* group;
         LTMD::Vec3<float> cell;
         std::vector<Site> sites;
         double formula_units, formula_mass, measured;
-        float scale;
-        const char* occupation_line;
+        const char* occupation_line;  // nullptr: none
     } cases[] = {
         {"halite", "F m -3 m", {5.6402f, 5.6402f, 5.6402f},
          {{"Na1", "NA", 0, 0, 0, Rock_Salt_Occupancy}, {"Cl1", "CL", 0.5f, 0.5f, 0.5f, Rock_Salt_Occupancy}},
-         4, na + cl, 2.165, 1.0f, "obtained mutiplying m/M by   1.0000"},
-        // occupancies given as twice m/M: normalised to the first site
+         4, na + cl, 2.165, nullptr},
         {"rutile", "P 42/m n m", {4.5937f, 4.5937f, 2.9587f},
-         {{"Ti1", "TI+4", 0, 0, 0, 0.25f}, {"O1", "O-2", 0.3048f, 0.3048f, 0, 0.5f}}, 2, ti + 2 * o, 4.25, 2.0f,
-         "obtained mutiplying m/M by   2.0000"},
+         {{"Ti1", "TI+4", 0, 0, 0, 0.125f}, {"O1", "O-2", 0.3048f, 0.3048f, 0, 0.25f}}, 2, ti + 2 * o, 4.25, nullptr},
+        // anglesite with Pb half occupied (Occ 0.25 on 4c, m/M = 1/2) and listed first: the
+        // others keep their own occupations, 2 Pb + 4 S + 16 O, and the density is that of
+        // the cell's content, not of a full Pb site.
+        {"anglesite, half Pb", "P n m a", {8.48f, 5.40f, 6.96f},
+         {{"Pb", "PB", 0.19f, 0.25f, 0.165f, 0.25f},
+          {"S", "S", 0.06f, 0.25f, 0.68f, 0.5f},
+          {"O1", "O", 0.91f, 0.25f, 0.59f, 0.5f},
+          {"O2", "O", 0.19f, 0.25f, 0.54f, 0.5f},
+          {"O3", "O", 0.08f, 0.03f, 0.81f, 1.0f}},
+         2, pb + 2 * s + 8 * o, 0.0, "The phase contains sites partially occupied"},
         // a mixed site: Mg and Fe share 4a, their occupancies add up to the full site
         {"magnesiowustite", "F m -3 m", {4.28f, 4.28f, 4.28f},
          {{"Mg1", "MG", 0, 0, 0, 0.5f * Rock_Salt_Occupancy},
           {"Fe1", "FE", 0, 0, 0, 0.5f * Rock_Salt_Occupancy},
           {"O1", "O", 0.5f, 0.5f, 0.5f, Rock_Salt_Occupancy}},
-         4, 0.5 * mg + 0.5 * fe + o, 0.0, 1.0f, "The phase contains sites partially occupied"},
+         4, 0.5 * mg + 0.5 * fe + o, 0.0, "The phase contains sites partially occupied"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -153,8 +162,13 @@ TEST_F(ChemicalContent, DensityOfKnownStructures) {
         if (c.measured > 0) {
             EXPECT_NEAR(density, c.measured, 0.01) << c.name;
         }
-        EXPECT_NE(out.find(c.occupation_line), std::string::npos) << c.name;
-        EXPECT_FLOAT_EQ(Phase[0].Site_Occupation_Scale, c.scale) << c.name;
+        if (c.occupation_line != nullptr) {
+            EXPECT_NE(out.find(c.occupation_line), std::string::npos) << c.name;
+        }
+        for (const char* gone : {"FIRST GIVEN SITE", "m/M by", "first site"})
+            EXPECT_EQ(out.find(gone), std::string::npos) << c.name << ": " << gone;
+        // ATZ is the mass of the cell's content.
+        EXPECT_NEAR(Phase[0].ATZ, c.formula_units * c.formula_mass, 0.02 * c.formula_units) << c.name;
     }
     EXPECT_EQ(Atom[0].Mult, 4.0f);  // the mixed site of the last case
 }
@@ -220,7 +234,7 @@ TEST_F(ChemicalContent, LayerCoordinatesAreFractionsBeforeTheMultiplicities) {
     const auto [out, sum] = Report(1);
     EXPECT_FLOAT_EQ(Atom[0].Param[2], 0.25f);
     EXPECT_EQ(Atom[0].Mult, 2.0f);
-    EXPECT_FLOAT_EQ(Phase[0].Site_Occupation_Scale, 1.0f);
+    EXPECT_FLOAT_EQ(Site_Occupation_Numbers[0], 1.0f);
 
     // A rigid-body phase: the origin of each body (held by the atom numbered 1) is divided,
     // nothing else.
@@ -235,12 +249,12 @@ TEST_F(ChemicalContent, LayerCoordinatesAreFractionsBeforeTheMultiplicities) {
 }
 
 TEST_F(ChemicalContent, EmptyFirstSiteAndPhasesWithoutContent) {
-    // A first site of occupancy 0: no normalisation, finite numbers throughout.
+    // A first site of occupancy 0 is an empty site like any other: it adds nothing, the others
+    // keep their occupations, finite numbers throughout.
     Make_Phase(1, "P 1", {5, 5, 5}, {90, 90, 90}, {{"Fe1", "FE", 0, 0, 0, 0.0f}, {"O1", "O", 0.5f, 0.5f, 0.5f, 1.0f}});
     auto [out, sum] = Report(1);
-    EXPECT_NE(out.find(" => The first site has occupancy 0: the site occupation numbers are not normalised to it"),
-              std::string::npos);
-    EXPECT_FLOAT_EQ(Phase[0].Site_Occupation_Scale, 1.0f);
+    EXPECT_EQ(out.find("first site"), std::string::npos) << out;
+    EXPECT_NE(out.find("   0.0000 FE   +   1.0000 O      "), std::string::npos) << out;
     EXPECT_FLOAT_EQ(Phase[0].ATZ, 15.9994f);
     for (const char* bad : {"Infinity", "NaN", "*"}) EXPECT_EQ(out.find(bad), std::string::npos) << bad << "\n" << out;
     EXPECT_NEAR(Value_After(out, Density_Head), 15.9994 * 1.66058 / 125.0, 1e-3);
@@ -250,7 +264,7 @@ TEST_F(ChemicalContent, EmptyFirstSiteAndPhasesWithoutContent) {
     Make_Phase(1, "P 1", {5, 5, 5}, {90, 90, 90}, {{"Fe1", "FE", 0, 0, 0, 0.0f}, {"Mg1", "MG", 0, 0, 0, 0.0f}});
     float mass = 0, atz = 0;
     Phase_Mass_Factor(Process_Job, 1, mass, atz);
-    EXPECT_FLOAT_EQ(Phase[0].Site_Occupation_Scale, 1.0f);
+    EXPECT_EQ(mass, 0.0f);
     EXPECT_EQ(atz, 0.0f);
 
     // No atoms, or a kind of phase without content (magnetic only, profile matching): nothing.
@@ -280,7 +294,7 @@ TEST_F(ChemicalContent, SecondPhaseUsesItsOwnAtoms) {
     EXPECT_NE(sum.find(" => The density (volumic mass) of phase 2 is: "), std::string::npos);
     EXPECT_EQ(Atom[2].Mult, 4.0f);
     EXPECT_EQ(Atom[0].Mult, 0.0f);
-    EXPECT_NE(out.find("obtained mutiplying m/M by   1.0000"), std::string::npos);
+    EXPECT_EQ(Site_Occupation_Numbers, (std::vector<float>{1.0f, 1.0f}));
 }
 
 }  // namespace

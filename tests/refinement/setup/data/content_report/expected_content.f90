@@ -15,7 +15,6 @@ program expected_content
   v = 5.64 * 5.64 * 5.64
   open(newunit=u, file='content_rock_salt.out', status='replace')
   call head(u)
-  write(u,'(a,f8.4)') '    The given occupation factors have been obtained mutiplying m/M by ', 1.0
   write(u,'(5a,f10.4)') '      -> Atom: ', 'NA+1', ',  Chemical element: ', 'NA', '  Atomic Mass: ', 22.98977
   write(u,'(5a,f10.4)') '      -> Atom: ', 'CL-1', ',  Chemical element: ', 'CL', '  Atomic Mass: ', 35.453
   write(u,'(a,f10.2)') ' => The suggested value of ATZ is', s
@@ -30,18 +29,19 @@ program expected_content
   write(u,'(a,i2,a,f8.3,a)') ' => The density (volumic mass) of phase', 1, ' is: ', s * 1.66058 / v, ' g/cm3'
   close(u)
 
-  ! Eleven atoms in P1 (a, b, c = 10, 11, 12): every occupancy half the occupation, the last
-  ! site half empty and of an element outside the table; ATZ 3.0 given and kept.
+  ! Eleven atoms in P1 (a, b, c = 10, 11, 12): every site half occupied (occupancy 0.5, m/M = 1),
+  ! the last a quarter and of an element outside the table; ATZ 3.0 given and kept. The
+  ! content and the mass are those of the occupancies as given.
   do k = 1, 11
     sep(k) = ' + '
-    n(k) = 1.0
+    n(k) = 0.5
   end do
   sep(11) = '   '
   typ = (/ 'C   ', 'C   ', 'C   ', 'C   ', 'C   ', 'O   ', 'O   ', 'O   ', 'O   ', 'N   ', 'XX  ' /)
   lab = (/ 'C1    ', 'C2    ', 'C3    ', 'C4    ', 'C5    ', 'O1    ', 'O2    ', 'O3    ', 'O4    ', &
            'N1    ', 'Xx1   ' /)
   w = (/ 12.011, 12.011, 12.011, 12.011, 12.011, 15.9994, 15.9994, 15.9994, 15.9994, 14.0067, 0.0 /)
-  n(11) = 0.5
+  n(11) = 0.25
   s = 0.0
   do k = 1, 11
     s = s + w(k) * (1.0 * n(k))
@@ -52,7 +52,7 @@ program expected_content
   do k = 1, 11
     write(u,'(5a,f10.4)') '      -> Atom: ', typ(k), ',  Chemical element: ', typ(k)(1:2), '  Atomic Mass: ', w(k)
   end do
-  write(u,'(a,f14.2,a,f14.2)') ' => The given value of ATZ is', 3.0, ' the program has calculated: ', 0.25 * s
+  write(u,'(a,f14.2,a,f14.2)') ' => The given value of ATZ is', 3.0, ' the program has calculated: ', s
   write(u,'(a)') '    The value of ATZ given in the input RCF file will be used for quantitative analysis'
   write(u,'(a)') ' => The chemical content of the unit cell is: '
   write(u,'(5x,10(f8.4,a,a4,a))') (n(k), ' ', typ(k), sep(k), k = 1, 10)
@@ -109,10 +109,6 @@ contains
   subroutine head(u)
     integer, intent(in) :: u
     write(u,'(a)') ''
-    write(u,'(a)') ' => IT IS ASSUMED THAT THE FIRST GIVEN SITE IS FULLY OCCUPIED '
-    write(u,'(a)') '    OR THE FIRST AND SECOND ATOMS ARE IN THE SAME SITE WITH TOTAL FULL OCCUPATION'
-    write(u,'(a)') '  (If this is not the case, change the order of atoms to obtain correct values' // &
-                   ' for the content of the unit cell)'
   end subroutine head
 
   subroutine chiral_domains(u, with_translation)

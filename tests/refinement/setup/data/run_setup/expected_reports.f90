@@ -250,11 +250,8 @@ contains
     write(o,'(17x,a,6f10.5)') 'Codes: ', c
   end subroutine
 
-  subroutine first_site_lines()
+  subroutine content_head()
     call line('')
-    call line(' => IT IS ASSUMED THAT THE FIRST GIVEN SITE IS FULLY OCCUPIED ')
-    call line('    OR THE FIRST AND SECOND ATOMS ARE IN THE SAME SITE WITH TOTAL FULL OCCUPATION')
-    call line('  (If this is not the case, change the order of atoms to obtain correct values for the content of the unit cell)')
   end subroutine
 
   subroutine atom_mass(typ, element, w)
@@ -887,17 +884,17 @@ contains
     call line('')
     call crystal_atom_heading()
     call crystal_atom('Si', 'SI', [0.125, 0.125, 0.125, 0.5, 1.0], [0.0, 0.0, 0.0, 61.0, 0.0], 0, 0, 0, 8)
-    ! Site 8a: m = 8 of M = 192, occupancy 1 read as a chemical occupation of 24 m/M.
-    call first_site_lines()
-    write(o,'(a,f8.4)') '    The given occupation factors have been obtained mutiplying m/M by ', 24.0
+    ! Site 8a: m = 8 of M = 192, occupancy 1: a chemical occupation of 24, so 192 Si in the
+    ! cell's content, ATZ and density, as the exports read it.
+    call content_head()
     call atom_mass('SI', 'SI', 28.086)
     write(o,'(a,f14.2,a,f14.2)') ' => The given value of ATZ is', 449.38, ' the program has calculated: ', &
-         24.0**2 * 8.0 * 28.086
+         8.0 * 24.0 * 28.086
     call line('    The value of ATZ given in the input RCF file will be used for quantitative analysis')
-    call content_lines([8.0], ['SI  '])
-    call occupation_lines([1.0], ['Si    '])
+    call content_lines([8.0 * 24.0], ['SI  '])
+    call occupation_lines([24.0], ['Si    '])
     write(o,'(a,f8.3,a)') ' => The density (volumic mass) of the compound is: ', &
-         8.0 * 28.086 * 1.66058 / 5.431**3, ' g/cm3'
+         8.0 * 24.0 * 28.086 * 1.66058 / 5.431**3, ' g/cm3'
 
     codes = 0.0
     codes(1) = 71.0
@@ -1039,18 +1036,17 @@ contains
     call crystal_atom_heading()
     call crystal_atom('Ni', 'NI', [0.0, 0.0, 0.0, 0.3, 1.0], [0.0, 0.0, 0.0, 131.0, 0.0], 0, 0, 0, 4)
     call crystal_atom('O', 'O', [0.5, 0.5, 0.5, 0.45, 1.0], [0.0, 0.0, 0.0, 141.0, 0.0], 0, 0, 1, 4)
-    ! Sites 4a and 4b: m = 4 of M = 192, occupancy 1 read as 48 m/M.
-    call first_site_lines()
-    write(o,'(a,f8.4)') '    The given occupation factors have been obtained mutiplying m/M by ', 48.0
+    ! Sites 4a and 4b: m = 4 of M = 192, occupancy 1: a chemical occupation of 48 each.
+    call content_head()
     call atom_mass('NI', 'NI', 58.70)
     call atom_mass('O', 'O', 15.9994)
     write(o,'(a,f14.2,a,f14.2)') ' => The given value of ATZ is', 298.77, ' the program has calculated: ', &
-         48.0**2 * (4.0 * 58.70 + 4.0 * 15.9994)
+         48.0 * (4.0 * 58.70 + 4.0 * 15.9994)
     call line('    The value of ATZ given in the input RCF file will be used for quantitative analysis')
-    call content_lines([4.0, 4.0], ['NI  ', 'O   '])
-    call occupation_lines([1.0, 1.0], ['Ni    ', 'O     '])
+    call content_lines([4.0 * 48.0, 4.0 * 48.0], ['NI  ', 'O   '])
+    call occupation_lines([48.0, 48.0], ['Ni    ', 'O     '])
     write(o,'(a,f8.3,a)') ' => The density (volumic mass) of the compound is: ', &
-         (4.0 * 58.70 + 4.0 * 15.9994) * 1.66058 / 4.177**3, ' g/cm3'
+         48.0 * (4.0 * 58.70 + 4.0 * 15.9994) * 1.66058 / 4.177**3, ' g/cm3'
     ! Codes 171 (the cell) become parameter 3 with the automatic numbering.
     codes = 0.0
     codes(1) = 151.0
@@ -1305,8 +1301,7 @@ contains
     real :: w(3), m(3), s, v, atz
     w = [207.2, 32.06, 15.9994]
     m = [4.0, 4.0, 4.0]
-    call first_site_lines()
-    write(o,'(a,f8.4)') '    The given occupation factors have been obtained mutiplying m/M by ', 1.0
+    call content_head()
     call atom_mass('PB', 'PB', w(1))
     call atom_mass('S', 'S', w(2))
     call atom_mass('O', 'O', w(3))
