@@ -246,6 +246,9 @@ void Read_Atoms(std::span<const std::string> lines, int npos, int nb_lines, bool
         at.ATOM_UEQ[k] = atom.Uequiv;
         at.ATOM_BISO[k] = at.ATOM_UEQ[k] * 8.0f * 3.1415927f * 3.1415927f;
         if (at.ATOM_BISO[k] < 0.0f) at.ATOM_BISO[k] = 1.0f;
+        // The equivalent B the exports write is this file's, never that of an atom of an
+        // earlier structure at the same place in the list.
+        at.ATOM_ADP_EQUIV[k] = at.ATOM_BISO[k];
         if (atom.Thermal_Type == "aniso") at.ATOM_ADP_ANISO[k] = atom.U;
         else at.ATOM_ADP_ANISO[k].fill(0.0f);
         if (echo) {
