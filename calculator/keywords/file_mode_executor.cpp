@@ -62,7 +62,8 @@ void Read_Cif_Step() {
     const std::string name(Trim_Blanks(K.CIF_FILE_NAME));
     if (!Open_Structure_File(CIF_KEYWORD_UNIT, name)) return;
     CHECK_CIF_INPUT_FILE(name);
-    Run_Action(A().READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", name, "?");
+    // The job's content keywords were read before this step: they stand for its structure.
+    Run_Action(A().READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", name, "KEEP_CONTENT");
     Run_Action(A().READ_CIF_INPUT_FILE_TR, "READ_CIF_INPUT_FILE_TR", CIF_KEYWORD_UNIT, name);
     (void)runtime::Close(CIF_KEYWORD_UNIT);
     // The content steps run whether or not the CIF gave a formula: their own messages say what

@@ -70,4 +70,72 @@ TEST_F(SecondStructureSession, CreateInsWritesTheDisplacementsOfTheLastStructure
     }
 }
 
+const char* const Nacl_Cif =
+    "data_nacl\n"
+    "_cell_length_a 5.6402\n_cell_length_b 5.6402\n_cell_length_c 5.6402\n"
+    "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+    "_symmetry_space_group_name_H-M 'F m -3 m'\n"
+    "_chemical_formula_sum 'Na Cl'\n_cell_formula_units_Z 4\n"
+    "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+    "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+    "Na1 Na 0 0 0 0.01\nCl1 Cl 0.5 0.5 0.5 0.01\n";
+
+// A CIF with neither formula nor Z read after one with both: the content, the formula and Z
+// written everywhere are those of its own atoms (site multiplicity x occupancy, counted by hand:
+// O on a general site of P -1 is 2 atoms in the cell, O2 = 2 x O; quartz's Si on 3a and O on 6c
+// are Si3 O6 = 3 x Si O2), never the Na Cl and Z 4 of the file read before.
+TEST_F(SecondStructureSession, ACifWithoutFormulaBringsTheContentOfItsAtoms) {
+    struct Case {
+        const char* name;
+        std::string cif;
+        const char* formula;  // as the screen, WRITE_CHEM and struct.cif give it
+        const char* zerr;
+        const char* sfac;
+        const char* unit;
+        const char* zunit;
+        const char* z;
+    };
+    const std::string no_formula_head =
+        "_cell_angle_alpha 90\n_cell_angle_beta 90\n"
+        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+        "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n";
+    const Case cases[] = {
+        {"oxygen", "data_oxygen\n_cell_length_a 5.0\n_cell_length_b 6.0\n_cell_length_c 7.0\n_cell_angle_gamma 90\n"
+                   "_symmetry_space_group_name_H-M 'P -1'\n" + no_formula_head + "O1 O 0.1 0.2 0.3 0.02\n",
+         "O1", "ZERR     2.00", "SFAC  O", "UNIT     2.0", "ZUNIT  2.0", "2"},
+        {"quartz", "data_quartz\n_cell_length_a 4.9134\n_cell_length_b 4.9134\n_cell_length_c 5.4052\n"
+                   "_cell_angle_gamma 120\n_symmetry_space_group_name_H-M 'P 32 2 1'\n" + no_formula_head +
+                   "Si1 Si 0.4697 0.0 0.66667 0.0066\nO1 O 0.4135 0.2669 0.7858 0.013\n",
+         "Si1 O2", "ZERR     3.00", "SFAC  Si     O", "UNIT     3.0    6.0", "ZUNIT  3.0", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calculator_Test::Write_File("nacl.cif", Nacl_Cif);
+        Calculator_Test::Write_File(std::string(c.name) + ".cif", c.cif);
+        ASSERT_EQ(Run_File("READ_CIF nacl.cif\nREAD_CIF " + std::string(c.name) +
+                           ".cif\nWRITE_CHEM\nCREATE_INS\nCREATE_LMK\nSOLVE\nEND\n"),
+                  0)
+            << screen_;
+        const std::size_t second = screen_.rfind("READ_CIF");
+        ASSERT_NE(second, std::string::npos);
+        const std::string after = screen_.substr(second);
+        EXPECT_EQ(after.find("Na1"), std::string::npos) << after;
+        EXPECT_NE(after.find("Molecular formula:  " + std::string(c.formula)), std::string::npos) << after;
+        EXPECT_EQ(after.find("Molecular weight:     0.00"), std::string::npos) << after;
+        const std::string ins = Calculator_Test::Read_File(std::string(c.name) + "_CIF.INS");
+        for (const char* line : {c.zerr, c.sfac, c.unit}) EXPECT_NE(ins.find(line), std::string::npos) << line << "\n" << ins;
+        const std::string lmk = Calculator_Test::Read_File(std::string(c.name) + "_CIF.LMK");
+        EXPECT_NE(lmk.find(c.zunit), std::string::npos) << lmk;
+        const std::string structure = Calculator_Test::Read_File("struct.cif");
+        EXPECT_EQ(structure.find("Na"), std::string::npos) << structure;
+        bool z_found = false;
+        for (const std::string& line : Calculator_Test::Read_Lines("struct.cif"))
+            if (line.starts_with("_cell_formula_units_Z")) {
+                z_found = true;
+                EXPECT_EQ(line.substr(line.find_last_of(' ') + 1), c.z) << line;
+            }
+        EXPECT_TRUE(z_found) << structure;
+    }
+}
+
 }  // namespace
