@@ -12,6 +12,7 @@
 #include "calculator/geometry/densities.hpp"
 #include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/geometry/species_weight.hpp"
+#include "calculator/shared/anticathode_selection.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_actions.hpp"
 #include "calculator/shared/cell_object.hpp"
@@ -377,6 +378,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     CREATE_CELL_OBJECT();
     K.KEYWORD_CELL = K.KEYWORD_WAVE = K.KEYWORD_ZUNIT = true;
     K.Z_ASSUMED = false;
+    Select_Anticathode_Of_Wavelength();
     if (echo) {
         WRITE_INFO("");
         Info(runtime::Format("(A,6F10.4)", "  . CELL: ", cell.PARAM));

@@ -6,6 +6,7 @@
 
 #include "calculator/reflections/reflection_checks.hpp"
 #include "calculator/reflections/reflection_readers.hpp"
+#include "calculator/shared/anticathode_selection.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -170,6 +171,7 @@ bool READ_INT_DATA() {
     float wavelength = 0.0f;
     if (runtime::Read_List(wave_line, wavelength).ok() && std::isfinite(wavelength) && wavelength > 0.0f) {
         Shared_State().CELL_AND_BEAM_DATA.wavelength = wavelength;
+        Select_Anticathode_Of_Wavelength();
     } else {
         WRITE_INFO("");
         WRITE_INFO("  >> No wavelength on line 3 of the .INT file: the current wavelength is kept.");

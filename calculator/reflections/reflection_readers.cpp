@@ -14,6 +14,7 @@
 #include "calculator/reflections/reflection_summary.hpp"
 #include "calculator/reflections/saint_raw.hpp"
 #include "calculator/reflections/sort_shells.hpp"
+#include "calculator/shared/anticathode_selection.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -290,6 +291,7 @@ bool Read_Cif_Data() {
     if (wavelength > 0.0f) {
         C.wavelength = wavelength;
         F.KEYWORD_WAVE = true;
+        Select_Anticathode_Of_Wavelength();
     }
     bool all_found = false;
     GET_CELL_PARAMETERS_FROM_CIF_FILE(unit, C.PARAM, C.PARAM_ESD, &all_found);

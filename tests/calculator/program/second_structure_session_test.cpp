@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calculator/shared/calculator_state.hpp"
+#include "tests/calculator/program/quartz_ins_fixture.hpp"
 #include "tests/calculator/program/session_test_support.hpp"
 
 namespace {
@@ -34,17 +35,7 @@ const char* const One_Atom_Cif =
     "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
     "C1 C 0.1 0.2 0.3 0.02\n";
 
-// Quartz in P 32 2 1 as SHELXL reads it: U 0.0066 for Si, 0.0130 for O.
-const char* const Quartz_Ins =
-    "TITL q\n"
-    "CELL 0.71073 4.9134 4.9134 5.4052 90 90 120\n"
-    "ZERR 3 0.0003 0.0003 0.0004 0 0 0\n"
-    "LATT -1\n"
-    "SYMM -Y, X-Y, 1/3+Z\nSYMM -X+Y, -X, 2/3+Z\nSYMM Y, X, -Z\nSYMM X-Y, -Y, 2/3-Z\nSYMM -X, -X+Y, 1/3-Z\n"
-    "SFAC SI O\nUNIT 3 6\n"
-    "SI1 1 0.46970 0.00000 0.66667 10.50000 0.00660\n"
-    "O1 2 0.41350 0.26690 0.78580 11.00000 0.01300\n"
-    "HKLF 4\nEND\n";
+using Session_Test::Quartz_Ins;
 
 // The atom lines of a written SHELXL file, by their first word.
 std::vector<std::string> Atom_Lines(const std::string& file, const std::vector<std::string>& labels) {
