@@ -276,7 +276,7 @@ void Content_From_Atom_Sites() {
     K.Z_ASSUMED = false;
     int words = int(symbols.size());
     std::string decoded = formula;
-    if (!DECODE_CHEM_STRING(decoded, words)) return;
+    if (!DECODE_CHEM_STRING(decoded, words, Formula_Reading::Cif_Words)) return;
     Shared_State().CONTENT_DATA.MOLECULE.formula = formula;
     WRITE_INFO("");
     WRITE_INFO("     >> No _chemical_formula_sum in the CIF file: formula " + formula + ", Z = " +
@@ -338,7 +338,7 @@ void Read_Frame_Items(int unit) {
             int words = 0;
             NOMBRE_DE_COLONNES(formula, words);
             Shared_State().CONTENT_DATA.MOLECULE.formula = Cut(formula, Formula_Length);
-            formula_taken = DECODE_CHEM_STRING(formula, words);
+            formula_taken = DECODE_CHEM_STRING(formula, words, Formula_Reading::Cif_Words);
             Z_Without_Formula_Units();
         }
     }

@@ -40,6 +40,8 @@ Keyword_Actions& A() { return Shared_State().ACTIONS; }
 void Content_Sequence() {
     const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     Run_Action(A().ATOMIC_IDENTIFICATION, "ATOMIC_IDENTIFICATION");
+    // A species that names no element gives no weight, density, F000 or mu: none is shown.
+    if (!Shared_State().CONTENT_DATA.types_identified) return;
     if (K.KEYWORD_CELL) Run_Action(A().ATOMIC_DENSITY_CALCULATION, "ATOMIC_DENSITY_CALCULATION");
     if (K.KEYWORD_ZUNIT) Run_Action(A().MOLECULAR_WEIGHT, "MOLECULAR_WEIGHT");
     if (K.KEYWORD_CELL && K.KEYWORD_ZUNIT) Run_Action(A().DENSITY_CALCULATION, "DENSITY_CALCULATION");
