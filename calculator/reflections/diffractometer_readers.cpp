@@ -37,7 +37,7 @@ bool Next_Line(std::string& line, int& line_number) {
     return true;
 }
 
-bool Finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
+bool Finite(float a, float b) { return Usable_Reflection_Values(a, b); }
 
 // Names and opens the copy; the name goes to HKL_FILE_SHELX.
 bool Start_Copy(std::string_view suffix_with_dot, std::string_view suffix_without_dot) {
