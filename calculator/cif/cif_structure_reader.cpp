@@ -334,8 +334,9 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     if (!input_out) return;
 
     // The content and Z of an earlier structure are not this one's: the file's formula and Z,
-    // else its atoms, give them. A keyword file read whole keeps the content it typed.
-    if (Trim_Right(INPUT_STRING) != "KEEP_CONTENT") Forget_Earlier_Content();
+    // else its atoms, give them. A keyword file read whole keeps the content it typed
+    // ("KEEP_CONTENT"), and a cell taken from a CIF ("out") keeps the content as it is.
+    if (Trim_Right(INPUT_STRING) == "?") Forget_Earlier_Content();
 
     // The volume of this cell: one held from an earlier cell is not this structure's.
     VOLUME_CALCULATION("no_out");
