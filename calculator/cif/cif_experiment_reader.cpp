@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <numeric>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "calculator/shared/text_utilities.hpp"
 #include "library/formats/cif_read_support.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator {
@@ -221,6 +224,65 @@ void Z_Without_Formula_Units() {
     }
 }
 
+// A CIF without _chemical_formula_sum: the structure's own content, from its atom list. Per
+// element (in the order of the list) the atoms in the cell, site multiplicity x occupancy summed
+// over its sites; Z is the file's, else the greatest common divisor of the counts when they are
+// whole, else 1; the formula is the counts over Z. A list without an element leaves no content.
+void Content_From_Atom_Sites() {
+    const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
+    std::vector<std::string> symbols;
+    std::vector<double> in_cell;
+    for (int k = 0; k < std::clamp(A.atom_count, 0, Max_Atoms); ++k) {
+        std::string symbol = Element_Of(A.ATOM_TYP[std::size_t(k)]);
+        if (symbol.empty()) symbol = Element_Of(A.ATOM_LABEL[std::size_t(k)]);
+        if (symbol.empty()) continue;
+        if (symbol.size() > 2) symbol.resize(2);
+        for (std::size_t c = 1; c < symbol.size(); ++c)
+            symbol[c] = static_cast<char>(std::tolower(static_cast<unsigned char>(symbol[c])));
+        const double site = std::max(A.ATOM_MULT[std::size_t(k)], 1);
+        const auto at = std::find(symbols.begin(), symbols.end(), symbol);
+        if (at == symbols.end()) {
+            symbols.push_back(symbol);
+            in_cell.push_back(site * A.ATOM_OCC_PERC[std::size_t(k)]);
+        } else {
+            in_cell[std::size_t(at - symbols.begin())] += site * A.ATOM_OCC_PERC[std::size_t(k)];
+        }
+    }
+    if (symbols.empty() || symbols.size() > std::size_t(Max_Formula_Words)) return;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    Cell_And_Beam_Data& C = Shared_State().CELL_AND_BEAM_DATA;
+    double z = K.KEYWORD_ZUNIT && C.Z_unit > 0.0f ? C.Z_unit : 0.0;
+    if (z == 0.0) {
+        long divisor = 0;
+        for (const double n : in_cell) {
+            const long whole = std::lround(n);
+            if (whole < 1 || std::fabs(n - double(whole)) > 0.01) {
+                divisor = 1;
+                break;
+            }
+            divisor = std::gcd(divisor, whole);
+        }
+        z = double(std::max(divisor, 1L));
+    }
+    std::string formula;
+    for (std::size_t s = 0; s < symbols.size(); ++s) {
+        const double per_unit = in_cell[s] / z;
+        char count[32];
+        std::snprintf(count, sizeof count, "%.4g", per_unit);
+        formula += (s == 0 ? "" : " ") + symbols[s] + (std::string(count) == "1" ? std::string() : std::string(count));
+    }
+    C.Z_unit = float(z);
+    K.KEYWORD_ZUNIT = true;
+    K.Z_ASSUMED = false;
+    int words = int(symbols.size());
+    std::string decoded = formula;
+    if (!DECODE_CHEM_STRING(decoded, words, Formula_Reading::Cif_Words)) return;
+    Shared_State().CONTENT_DATA.MOLECULE.formula = formula;
+    WRITE_INFO("");
+    WRITE_INFO("     >> No _chemical_formula_sum in the CIF file: formula " + formula + ", Z = " +
+               runtime::Format("(F0.2)", float(z)) + ", from the atom sites (multiplicities x occupancies)");
+}
+
 void Read_Frame_Items(int unit) {
     Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     Cell_And_Beam_Data& C = Shared_State().CELL_AND_BEAM_DATA;
@@ -268,6 +330,7 @@ void Read_Frame_Items(int unit) {
     }
 
     // 8: chemical formula, and the units of it in the cell when the file gives no Z
+    bool formula_taken = false;
     if (Item item = Look_Up(unit, "_chemical_formula_sum"); item.found) {
         // Without the quotes that delimit it, apostrophes or (as CIF allows too) double quotes.
         std::string formula(Trim_Blanks(REMOVE_CAR(REMOVE_CAR(item.value, "'"), "\"")));
@@ -275,10 +338,16 @@ void Read_Frame_Items(int unit) {
             int words = 0;
             NOMBRE_DE_COLONNES(formula, words);
             Shared_State().CONTENT_DATA.MOLECULE.formula = Cut(formula, Formula_Length);
-            DECODE_CHEM_STRING(formula, words);
+            formula_taken = DECODE_CHEM_STRING(formula, words, Formula_Reading::Cif_Words);
             Z_Without_Formula_Units();
         }
     }
+    // Without a formula of its own the structure's content comes from its atoms, unless the
+    // content was typed for it (CHEM, CONT or SFAC of a keyword file read whole). An archive
+    // merges what its files say: there an unknown formula stays unknown.
+    if (!formula_taken && !K.KEYWORD_CHEM && !K.KEYWORD_CONT && !K.KEYWORD_SFAC &&
+        !Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE)
+        Content_From_Atom_Sites();
 
     // 9 to 17: formula weight, cell-measurement wavelength, the cell as text
     Text_If_Unset(unit, "_chemical_formula_weight", P.chemical_formula_weight);

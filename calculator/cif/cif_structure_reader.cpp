@@ -263,6 +263,17 @@ void Read_Atoms(std::span<const std::string> lines, int last, const std::string&
     A.atom_count = n_atoms;
 }
 
+void Forget_Earlier_Content() {
+    Content_Data& content = Shared_State().CONTENT_DATA;
+    content.nb_types = 0;
+    content.MOLECULE = Molecule_Features{};
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    K.KEYWORD_CHEM = K.KEYWORD_CONT = K.KEYWORD_SFAC = false;
+    K.KEYWORD_ZUNIT = K.Z_ASSUMED = false;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 1.0f;
+    Shared_State().CIF_PARAMETER.cell_formula_units_Z = Cif_Parameter{}.cell_formula_units_Z;
+}
+
 }  // namespace
 
 void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRING) {
@@ -328,6 +339,11 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     K.CELL_ESD_KNOWN = std::any_of(cell_std.begin(), cell_std.end(), [](float s) { return s > 0.0f; });
     CREATE_CELL_OBJECT();
     if (!input_out) return;
+
+    // The content and Z of an earlier structure are not this one's: the file's formula and Z,
+    // else its atoms, give them. A keyword file read whole keeps the content it typed
+    // ("KEEP_CONTENT"), and a cell taken from a CIF ("out") keeps the content as it is.
+    if (Trim_Right(INPUT_STRING) == "?") Forget_Earlier_Content();
 
     // The volume of this cell: one held from an earlier cell is not this structure's.
     VOLUME_CALCULATION("no_out");

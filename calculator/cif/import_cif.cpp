@@ -423,7 +423,7 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(int unit) {
                 if (formula.empty() || formula.front() == '?') break;
                 int words = 0;
                 NOMBRE_DE_COLONNES(formula, words);
-                DECODE_CHEM_STRING(formula, words);
+                DECODE_CHEM_STRING(formula, words, Formula_Reading::Cif_Words);
                 ATOMIC_IDENTIFICATION();
                 MOLECULAR_WEIGHT();
                 const int n = std::clamp(Shared_State().CONTENT_DATA.nb_types, 0, Max_Atoms);

@@ -78,6 +78,7 @@ void ATOMIC_IDENTIFICATION() {
     Fill_Atomic_Labels_And_Features();
     Content_Data& content = Shared_State().CONTENT_DATA;
     const int n = content.nb_types;
+    content.types_identified = true;
     for (int i = 0; i < n; ++i) {
         std::string& type = content.TYPE[std::size_t(i)];
         const std::string_view left = Trim_Left(type);
@@ -97,6 +98,7 @@ void ATOMIC_IDENTIFICATION() {
             // The weight, density and mu that follow lack this species: in a job that is a
             // calculation that could not be made, not a result.
             NOTE_REFUSED_CALCULATION();
+            content.types_identified = false;
             return;
         }
         if (i < Element_Count) content.NUM_ATOM[std::size_t(i)] = row;

@@ -41,6 +41,8 @@ Keyword_Actions& A() { return Shared_State().ACTIONS; }
 void Content_Sequence() {
     const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     Run_Action(A().ATOMIC_IDENTIFICATION, "ATOMIC_IDENTIFICATION");
+    // A species that names no element gives no weight, density, F000 or mu: none is shown.
+    if (!Shared_State().CONTENT_DATA.types_identified) return;
     if (K.KEYWORD_CELL) Run_Action(A().ATOMIC_DENSITY_CALCULATION, "ATOMIC_DENSITY_CALCULATION");
     if (K.KEYWORD_ZUNIT) Run_Action(A().MOLECULAR_WEIGHT, "MOLECULAR_WEIGHT");
     if (K.KEYWORD_CELL && K.KEYWORD_ZUNIT) Run_Action(A().DENSITY_CALCULATION, "DENSITY_CALCULATION");
@@ -63,7 +65,8 @@ void Read_Cif_Step() {
     const std::string name(Trim_Blanks(K.CIF_FILE_NAME));
     if (!Open_Structure_File(CIF_KEYWORD_UNIT, name)) return;
     CHECK_CIF_INPUT_FILE(name);
-    Run_Action(A().READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", name, "?");
+    // The job's content keywords were read before this step: they stand for its structure.
+    Run_Action(A().READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", name, "KEEP_CONTENT");
     Run_Action(A().READ_CIF_INPUT_FILE_TR, "READ_CIF_INPUT_FILE_TR", CIF_KEYWORD_UNIT, name);
     (void)runtime::Close(CIF_KEYWORD_UNIT);
     // The content steps run whether or not the CIF gave a formula: their own messages say what

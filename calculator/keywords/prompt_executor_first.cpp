@@ -235,6 +235,8 @@ void Content() {
     K().Z_CHANGED_AFTER_CONTENT = false;
     if (!(K().KEYWORD_SFAC || K().KEYWORD_CONT || K().KEYWORD_CHEM)) return;
     Run_Action(Shared_State().ACTIONS.ATOMIC_IDENTIFICATION, "ATOMIC_IDENTIFICATION");
+    // A species that names no element gives no weight, density, F000 or mu: none is shown.
+    if (!Shared_State().CONTENT_DATA.types_identified) return;
     // A formula given before any Z counts one formula unit per cell: say so, since the
     // densities, the weight per cell and the absorption below depend on it.
     if (K().KEYWORD_CHEM && K().Z_ASSUMED && K().KEYWORD_CELL)

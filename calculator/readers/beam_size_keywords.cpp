@@ -8,6 +8,7 @@
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
+#include "calculator/shared/anticathode_selection.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -103,11 +104,14 @@ void LMK_BEAM(std::string_view) {
         ERROR_MESSAGE("BEAM");
         return;
     }
+    const float wavelength_before = cell.wavelength;
     if (INPUT_ARG.starts_with("X")) {
         F.X_rays = true;
         F.neutrons = F.electrons = false;
         cell.BEAM_TYPE = "x-rays";
         GET_X_RADIATION(INPUT_ARG);
+        // Back to X-rays without an anode named: the wavelength in force gives the line.
+        if (!F.ANTICATHODE_SELECTED) Select_Anticathode_Of_Wavelength();
         F.KEYWORD_WAVE = true;
     } else if (INPUT_ARG.starts_with("NEUT") || INPUT_ARG.starts_with("ELEC")) {
         const bool neutrons = INPUT_ARG.starts_with("NEUT");
@@ -123,6 +127,8 @@ void LMK_BEAM(std::string_view) {
     }
     F.KEYWORD_BEAM = true;
     WRITE_INFO("    . beam_type: " + std::string(LTMD_Text_Utilities::Trim_Blanks(cell.BEAM_TYPE)));
+    // A wavelength given with the beam is applied as WAVE applies it.
+    if (cell.wavelength != wavelength_before) Angles_Of_Named_Reflection_File();
 }
 
 void LMK_SIZE(std::string_view) {
@@ -164,6 +170,8 @@ void INCIDENT_BEAM() {
     F.X_rays = true;
     F.neutrons = false;
     for (X_Target& target : Shared_State().X_TARGET) target.selected = false;
+    // No line of this wavelength: no anticathode of an earlier one stays selected.
+    F.ANTICATHODE_SELECTED = false;
     for (X_Target& target : Shared_State().X_TARGET) {
         if (!(std::fabs(cell.wavelength - target.wave[0]) < Shared_State().SETTINGS_DATA.LOCK_wave_value)) continue;
         target.selected = true;

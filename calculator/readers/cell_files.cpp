@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calculator/readers/reader_lines.hpp"
+#include "calculator/shared/anticathode_selection.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -58,6 +59,7 @@ void Read_Wavelength(std::string_view values) {
     if (!runtime::Read_List(values, wavelength).ok()) return;
     Shared_State().CELL_AND_BEAM_DATA.wavelength = wavelength;
     Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
+    Select_Anticathode_Of_Wavelength();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "calculator/readers/chemical_formula.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,32 @@ std::vector<std::string> Formula_Words(std::string_view text) {
     return words;
 }
 
+// The species of one word of a formula, each a symbol and its count. By case, every symbol is
+// a capital and the lower-case letters after it; false when a letter starts no symbol or the
+// word holds another character. A CIF word whose letters are all of one case is one species.
+bool Symbols_Of_Word(const std::string& word, Formula_Reading reading, std::vector<std::string>& parts) {
+    parts.clear();
+    bool lower = false, upper = false;
+    for (const char c : word) {
+        lower = lower || std::islower(static_cast<unsigned char>(c));
+        upper = upper || std::isupper(static_cast<unsigned char>(c));
+    }
+    if (reading == Formula_Reading::Cif_Words && !(lower && upper)) {
+        parts.push_back(word);
+        return true;
+    }
+    std::size_t i = 0;
+    while (i < word.size()) {
+        if (!std::isupper(static_cast<unsigned char>(word[i]))) return false;
+        std::size_t j = i + 1;
+        while (j < word.size() && std::islower(static_cast<unsigned char>(word[j]))) ++j;
+        while (j < word.size() && Is_Numeric(word[j])) ++j;
+        parts.push_back(word.substr(i, j - i));
+        i = j;
+    }
+    return !parts.empty();
+}
+
 }  // namespace
 
 void INSERT_BLANK(std::string& ARG_LINE, int& count) {
@@ -86,42 +113,67 @@ void INSERT_BLANK(std::string& ARG_LINE, int& count) {
     count = N_BLANK + 1;
 }
 
-bool DECODE_CHEM_STRING(std::string& formula, int& count) {
+bool DECODE_CHEM_STRING(std::string& formula, int& count, Formula_Reading reading) {
     if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "DECODE_CHEM_STRING");
     if (count == 1) INSERT_BLANK(formula, count);
     const std::vector<std::string> words = Formula_Words(formula);
-    if (words.size() > static_cast<std::size_t>(Max_Formula_Words)) {
-        WRITE_INFO("   ... WRONG CHEMICAL FORMULA: more than 20 species ...");
-        WRITE_INFO("");
-        return false;
-    }
     // Every word is checked before the species list changes, so that a wrong formula leaves the
     // list, its count and the content as they were.
     std::vector<std::string> symbols;
     std::vector<float> counts;
+    bool split = false;
     for (const std::string& word : words) {
         if (Is_Numeric(word.front())) {
             Wrong_Formula();
             return false;
         }
-        std::size_t j = 1;
-        while (j < word.size() && !Is_Numeric(word[j])) ++j;
-        float per_unit = 1.0f;
-        if (j < word.size() && !Read_Real_Field(std::string_view(word).substr(j), per_unit)) {
-            Wrong_Formula();
-            return false;
-        }
-        // A count is a number of atoms: a negative one would give a negative weight, density,
-        // F000 and absorption.
-        if (per_unit < 0.0f) {
+        std::vector<std::string> parts;
+        if (!Symbols_Of_Word(word, reading, parts)) {
             WRITE_INFO("");
-            WRITE_INFO("  ! The count of " + word.substr(0, j) + " in the formula is negative: " + word +
+            WRITE_INFO("  ! Element symbols are read by their case (C6H5NO2, Na Cl, No2 for nobelium): " + word +
                        " is not taken !");
             Wrong_Formula();
             return false;
         }
-        symbols.push_back(word.substr(0, std::min(j, Symbol_Length)));
-        counts.push_back(per_unit);
+        split = split || parts.size() > 1;
+        for (const std::string& part : parts) {
+            std::size_t j = 1;
+            while (j < part.size() && !Is_Numeric(part[j])) ++j;
+            float per_unit = 1.0f;
+            if (j < part.size() && !Read_Real_Field(std::string_view(part).substr(j), per_unit)) {
+                Wrong_Formula();
+                return false;
+            }
+            // A count is a number of atoms: a negative one would give a negative weight, density,
+            // F000 and absorption.
+            if (per_unit < 0.0f) {
+                WRITE_INFO("");
+                WRITE_INFO("  ! The count of " + part.substr(0, j) + " in the formula is negative: " + word +
+                           " is not taken !");
+                Wrong_Formula();
+                return false;
+            }
+            const std::string symbol = part.substr(0, std::min(j, Symbol_Length));
+            const auto same = std::find(symbols.begin(), symbols.end(), symbol);
+            if (same != symbols.end() && reading == Formula_Reading::By_Case) {
+                counts[std::size_t(same - symbols.begin())] += per_unit;
+                continue;
+            }
+            symbols.push_back(symbol);
+            counts.push_back(per_unit);
+        }
+    }
+    if (symbols.size() > static_cast<std::size_t>(Max_Formula_Words)) {
+        WRITE_INFO("   ... WRONG CHEMICAL FORMULA: more than 20 species ...");
+        WRITE_INFO("");
+        return false;
+    }
+    if (split) {
+        std::string read;
+        for (std::size_t i = 0; i < symbols.size(); ++i)
+            read += " " + symbols[i] + runtime::Format("(F0.2)", counts[i]);
+        WRITE_INFO("");
+        WRITE_INFO("  > Formula read by the case of its symbols:" + read);
     }
 
     Shared_State().CONTENT_DATA.nb_types = static_cast<int>(symbols.size());

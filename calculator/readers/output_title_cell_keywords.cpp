@@ -11,6 +11,7 @@
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/readers/cell_from_file.hpp"
+#include "calculator/shared/anticathode_selection.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -170,6 +171,7 @@ void LMK_CELL(std::string_view) {
         WRITE_INFO(runtime::Format("(a,F10.5)", "  > WAVELENGTH (A):", cell.wavelength));
         if (F.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("WAVE");
         F.KEYWORD_WAVE = true;
+        Select_Anticathode_Of_Wavelength();
         for (std::size_t i = 0; i < 6; ++i) cell.PARAM[i] = K.VAR[i + 1];
     } else {
         for (std::size_t i = 0; i < 6; ++i) {

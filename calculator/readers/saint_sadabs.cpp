@@ -12,6 +12,7 @@
 #include "calculator/geometry/crystal_size.hpp"
 #include "calculator/geometry/d_spacings.hpp"
 #include "calculator/readers/reader_lines.hpp"
+#include "calculator/shared/anticathode_selection.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -191,6 +192,7 @@ bool P4P_Record(const std::string& line, std::array<bool, 3>& ub_rows, bool& fac
         if (runtime::Read_List(values, runtime::Fixed(anode, 16), wavelength).ok()) {
             cell.wavelength = wavelength;
             Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
+            Select_Anticathode_Of_Wavelength();
         }
     } else if (name == "ORT1" || name == "ORT2" || name == "ORT3") {
         const std::size_t row = std::size_t(name[3] - '1');

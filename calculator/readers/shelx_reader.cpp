@@ -13,6 +13,7 @@
 #include "calculator/geometry/densities.hpp"
 #include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/geometry/species_weight.hpp"
+#include "calculator/shared/anticathode_selection.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_actions.hpp"
 #include "calculator/shared/cell_object.hpp"
@@ -248,6 +249,9 @@ void Read_Atoms(std::span<const std::string> lines, int npos, int nb_lines, bool
         at.ATOM_UEQ[k] = atom.Uequiv;
         at.ATOM_BISO[k] = at.ATOM_UEQ[k] * 8.0f * 3.1415927f * 3.1415927f;
         if (at.ATOM_BISO[k] < 0.0f) at.ATOM_BISO[k] = 1.0f;
+        // The equivalent B the exports write is this file's, never that of an atom of an
+        // earlier structure at the same place in the list.
+        at.ATOM_ADP_EQUIV[k] = at.ATOM_BISO[k];
         if (atom.Thermal_Type == "aniso") at.ATOM_ADP_ANISO[k] = atom.U;
         else at.ATOM_ADP_ANISO[k].fill(0.0f);
         if (echo) {
@@ -387,6 +391,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     CREATE_CELL_OBJECT();
     K.KEYWORD_CELL = K.KEYWORD_WAVE = K.KEYWORD_ZUNIT = true;
     K.Z_ASSUMED = false;
+    Select_Anticathode_Of_Wavelength();
     if (echo) {
         WRITE_INFO("");
         Info(runtime::Format("(A,6F10.4)", "  . CELL: ", cell.PARAM));

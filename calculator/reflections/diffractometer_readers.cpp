@@ -6,6 +6,7 @@
 
 #include "calculator/reflections/reflection_checks.hpp"
 #include "calculator/reflections/reflection_readers.hpp"
+#include "calculator/shared/anticathode_selection.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -36,7 +37,7 @@ bool Next_Line(std::string& line, int& line_number) {
     return true;
 }
 
-bool Finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
+bool Finite(float a, float b) { return Usable_Reflection_Values(a, b); }
 
 // Names and opens the copy; the name goes to HKL_FILE_SHELX.
 bool Start_Copy(std::string_view suffix_with_dot, std::string_view suffix_without_dot) {
@@ -170,6 +171,7 @@ bool READ_INT_DATA() {
     float wavelength = 0.0f;
     if (runtime::Read_List(wave_line, wavelength).ok() && std::isfinite(wavelength) && wavelength > 0.0f) {
         Shared_State().CELL_AND_BEAM_DATA.wavelength = wavelength;
+        Select_Anticathode_Of_Wavelength();
     } else {
         WRITE_INFO("");
         WRITE_INFO("  >> No wavelength on line 3 of the .INT file: the current wavelength is kept.");

@@ -160,6 +160,11 @@ void CALCUL_Q(float h, float k, float l, const std::array<float, 6>& cell, float
     Q = Q_Of(h, k, l, Reciprocal_Terms_Of(cell));
 }
 
+bool Usable_Reflection_Value(float value) {
+    static const float largest = std::sqrt(std::numeric_limits<float>::max());
+    return std::isfinite(value) && std::fabs(value) <= largest;
+}
+
 void CHECK_F2(float& F2, float& sig_F2) {
     if (F2 < 0.0001f) F2 = 0.0001f;
     if (sig_F2 < 0.00001f) sig_F2 = std::sqrt(std::fabs(F2));

@@ -11,6 +11,13 @@ namespace Calculator {
 void CHECK_HKL(int h, int k, int l, float& F2, float& sig_F2, int code, const std::array<float, 6>& cos);
 // The same for a satellite reflection of index m (position h + m * QVEC for the derived values).
 void CHECK_HKLM(int h, int k, int l, int m, float& F2, float& sig_F2, int code, const std::array<float, 6>& cos);
+// An intensity or sigma a reflection file may bring: finite, and with a square within single
+// precision (at most 1.8e19 in magnitude), since the statistics, merges and R values sum squares
+// of them; one value beyond it would also make the copies divide every other value to nothing.
+bool Usable_Reflection_Value(float value);
+inline bool Usable_Reflection_Values(float F2, float sig) {
+    return Usable_Reflection_Value(F2) && Usable_Reflection_Value(sig);
+}
 // NEG: F2 raised to 0.0001 at least, a sigma below 0.00001 replaced by sqrt(|F2|).
 void CHECK_F2(float& F2, float& sig_F2);
 // Stops the program, with the capacity message, when the count passes the capacity.

@@ -14,6 +14,7 @@
 #include "calculator/reflections/reflection_summary.hpp"
 #include "calculator/reflections/saint_raw.hpp"
 #include "calculator/reflections/sort_shells.hpp"
+#include "calculator/shared/anticathode_selection.hpp"
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -85,7 +86,7 @@ int Read_Free_Record(int& line_number, std::string& line, std::string& values, s
         }
         if (count == 0 && n == 5 && runtime::Read_List_Value(tokens[0], h) && runtime::Read_List_Value(tokens[1], k) &&
             runtime::Read_List_Value(tokens[2], l) && runtime::Read_List_Value(tokens[3], F2) &&
-            runtime::Read_List_Value(tokens[4], sig) && std::isfinite(F2) && std::isfinite(sig))
+            runtime::Read_List_Value(tokens[4], sig) && Usable_Reflection_Values(F2, sig))
             return 0;
         for (int i = 0; i < n; ++i) {
             values.append(tokens[std::size_t(i)]);
@@ -98,7 +99,7 @@ int Read_Free_Record(int& line_number, std::string& line, std::string& values, s
         }
     }
     if (!runtime::Read_List(values, h, k, l, F2, sig).ok()) return 1;
-    if (!std::isfinite(F2) || !std::isfinite(sig)) return 1;
+    if (!Usable_Reflection_Values(F2, sig)) return 1;
     return 0;
 }
 
@@ -141,7 +142,7 @@ bool Read_Cif_Row(std::string_view line, int& h, int& k, int& l, float& F2, floa
              runtime::Read_List_Value(w[4], sig) && (w.size == 5 || runtime::Read_List_Value(w[5], code));
     }
     if (!ok && w.size != 6) ok = runtime::Read(line, "(i4,2i5,2F9.2,I5)", h, k, l, F2, sig, code).ok();
-    return ok && std::isfinite(F2) && std::isfinite(sig);
+    return ok && Usable_Reflection_Values(F2, sig);
 }
 
 // The six direction cosines of the line after a CIF reflection row: six words, or else the
@@ -248,7 +249,7 @@ bool Read_Shelx_Data() {
                 Framed_Message("  >> The read format " + format + " cannot be used: no reflection read.");
                 return false;
             }
-            bool finite = std::isfinite(F2_) && std::isfinite(SIG_F2_);
+            bool finite = Usable_Reflection_Values(F2_, SIG_F2_);
             for (float c : cos) finite = finite && std::isfinite(c);
             if (!r.ok() || !finite) {
                 cos = {};
@@ -291,6 +292,7 @@ bool Read_Cif_Data() {
     if (wavelength > 0.0f) {
         C.wavelength = wavelength;
         F.KEYWORD_WAVE = true;
+        Select_Anticathode_Of_Wavelength();
     }
     bool all_found = false;
     std::array<float, 6> cell = C.PARAM, cell_esd = C.PARAM_ESD;

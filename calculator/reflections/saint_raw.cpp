@@ -86,6 +86,8 @@ void Read_Raw_Records(int unit, Store store) {
         }
         if (Shared_State().HKL_ARRAYS.hkl_count >= capacity) {
             WRITE_INFO_FRAMED("  >> Too many reflections: only the first " + std::to_string(capacity) + " are kept.");
+            // Reflections lost end a job or a conversion with status 1, as the .hkl route does.
+            COUNT_FAILED_INPUT_FILE();
             break;
         }
         store(r);
@@ -120,7 +122,7 @@ bool Decode_Raw_Line(std::string_view line, Raw_Record& record) {
     if (padded.size() < 80) padded.resize(80, ' ');
     Raw_Record r;
     if (!runtime::Read(padded.substr(0, 12), "(3I4)", r.h, r.k, r.l).ok()) return false;
-    if (!Two_Numbers(std::string_view(padded).substr(12), r.F2, r.sig)) return false;
+    if (!Two_Numbers(std::string_view(padded).substr(12), r.F2, r.sig) || !Usable_Reflection_Values(r.F2, r.sig)) return false;
     if (!runtime::Read(padded.substr(28, 52), "(I4,6F8.5)", r.code, r.cos[0], r.cos[1], r.cos[2], r.cos[3], r.cos[4],
                        r.cos[5])
              .ok())

@@ -102,6 +102,7 @@ struct Content_Data {
     std::array<std::string, Max_Atoms> TYPE{};        // 6 characters
     std::array<float, Max_Atoms> NUMBER{};
     std::array<int, Element_Count> NUM_ATOM{};        // index 0 = element 1
+    bool types_identified = true;                     // every TYPE names an element
     Molecule_Features MOLECULE;
 };
 

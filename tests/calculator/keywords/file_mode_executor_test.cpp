@@ -297,7 +297,7 @@ TEST_F(FileModeExecutor, StructureFilesOfTheReadingKeywords) {
     K.KEYWORD_SYMM = true;
     (void)Run();
     const Calls expected = {"READ_INS_INPUT_FILE(Struct.INS,ALL)", "READ_INS_SHELX_LINES", "DECODE_SYM_OP",
-                            "READ_CIF_INPUT_FILE(My.Data.cif,?)", "READ_CIF_INPUT_FILE_TR(55,My.Data.cif,open)",
+                            "READ_CIF_INPUT_FILE(My.Data.cif,KEEP_CONTENT)", "READ_CIF_INPUT_FILE_TR(55,My.Data.cif,open)",
                             "ATOMIC_IDENTIFICATION", "GET_CONTENT", "MOLECULAR_WEIGHT", "DENSITY_CALCULATION",
                             "DECODE_SYM_OP", "DECODE_SYM_OP"};
     EXPECT_EQ(g_calls, expected);

@@ -111,4 +111,32 @@ TEST_F(SaintJobs, RawConversionWritesTheShelxCopy) {
     EXPECT_FALSE(fs::exists("import.cif"));
 }
 
+// A .RAW file of 7 reflections with room for 5, as the conversion and as the P4P job's
+// reflections: both end with status 1 (the .hkl route stops with status 1 too).
+TEST_F(SaintJobs, ReflectionsLostAtTheCapacityEndWithStatusOne) {
+    Calculator_Test::Write_File("vernadin.ini", "[ARRAYS DIMENSIONS]\nhkl_reflections = 5\n");
+    std::string raw;
+    for (int h = 1; h <= 7; ++h) raw += Saint_Line(h, 0, 0, "100.00", "2.00") + "\n";
+    Calculator_Test::Write_File("sample.raw", raw);
+    Calculator_Test::Write_File("sample_0M.P4P",
+                                "FILEID SAINT  V8.34A  sample :  test\n"
+                                "CELL      7.1234    9.2345   10.3456   90.000  101.234   90.000   667.89\n"
+                                "CELLSD    0.0012    0.0015    0.0018    0.000    0.012    0.000     0.21\n"
+                                "SOURCE  MO      0.71073   0.70930   0.71359   0.00000   50.00   30.00\n"
+                                "BRAVAIS Monoclinic   P\n");
+    std::string hkl;
+    for (int h = 1; h <= 7; ++h) hkl += Saint_Line(h, 0, 0, "100.00", "2.00").substr(0, 28) + "\n";
+    Calculator_Test::Write_File("many.hkl", hkl + "   0   0   0    0.00    0.00\n");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+    } runs[] = {{"conversion", {"sample.raw"}}, {"P4P job", {"sample_0M.P4P", "RAW=sample.raw"}}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        EXPECT_EQ(Run(run.args), 1) << screen_;
+        EXPECT_TRUE(Screen_Has("Too many reflections: only the first 5 are kept.")) << screen_;
+    }
+    EXPECT_EQ(Run_File("CELL 5 6 7 90 90 90\nFILE many.hkl\nEND\n"), 1) << screen_;
+}
+
 }  // namespace

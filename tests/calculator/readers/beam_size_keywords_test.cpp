@@ -101,13 +101,14 @@ TEST_F(BeamSize, TheLockIsStrictAndTakesTheFirstLineInTableOrder) {
     EXPECT_EQ(Selected(), "Ag");
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.X_rays);
     EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.neutrons);
-    // Out of reach of every line: nothing selected, the flag stays as it was.
+    // Out of reach of every line: nothing selected, and the silver line selected before is no
+    // longer said to be (the absorption would use it for this wavelength).
     Shared_State().SETTINGS_DATA.LOCK_wave_value = 0.02f;
     Shared_State().CELL_AND_BEAM_DATA.wavelength = 3.0f;
     Calculator::INCIDENT_BEAM();
     EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 3.0f);
     EXPECT_EQ(Selected(), "");
-    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED);
 }
 
 TEST_F(BeamSize, RefusedWavelengthsChangeNothing) {

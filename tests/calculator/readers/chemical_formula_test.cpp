@@ -46,9 +46,13 @@ TEST_F(ChemicalFormula, FormulasGiveSpeciesAndCountsPerFormulaUnit) {
         {"C6 H12 O", {{"C", 6}, {"H", 12}, {"O", 1}}},
         {"Fe2O3", {{"Fe", 2}, {"O", 3}}},
         {"Fe0.5Ni0.5", {{"Fe", 0.5f}, {"Ni", 0.5f}}},
-        {"NaCl", {{"NaCl", 1}}},
-        {"CH4", {{"CH", 4}}},
-        {"c6h12o", {{"c", 6}, {"h", 12}, {"o", 1}}},
+        // Symbols by their case: a capital starts each one, a symbol given twice counts once.
+        {"NaCl", {{"Na", 1}, {"Cl", 1}}},
+        {"CH4", {{"C", 1}, {"H", 4}}},
+        {"C6H5NO2", {{"C", 6}, {"H", 5}, {"N", 1}, {"O", 2}}},
+        {"No2", {{"No", 2}}},
+        {"CH3COOH", {{"C", 2}, {"H", 4}, {"O", 2}}},
+        {"H2O C6", {{"H", 2}, {"O", 1}, {"C", 6}}},
         {"C6,H12,O", {{"C", 6}, {"H", 12}, {"O", 1}}},
         {"Abcdefgh2", {{"Abcdef", 2}}},  // a symbol keeps 6 characters
     };
@@ -102,11 +106,13 @@ TEST_F(ChemicalFormula, WrongFormulasChangeNothing) {
     const std::vector<Case> cases = {
         {"6C", 2},           // one word that begins with a digit: the split and the decoding say so
         {"C6 12", 1},        // a second word that begins with a digit
-        {"H2O C6", 1},       // a count that is no number
+        {"C6 H1.2.3", 1},    // a count that is no number
         {"C1 -H2", 1},       // "-" is numeric: a word cannot begin with it
         {"C-2H4", 1},        // a negative count: no weight, density, F000 or mu below zero
         {"C6 H-12 O", 1},
         {"C1 H1 N1 O1 S1 P1 F1 B1 K1 V1 I1 U1 W1 Y1 Ca1 Mg1 Na1 Li1 Be1 Al1 Si1", 1},  // 21 words
+        {"c6h12o", 1},       // no capital starts a symbol: its case cannot tell the elements
+        {"Na cl", 1},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -46,3 +46,7 @@ print("reflections", len(rows))
 print("absent_in_P_1_21/c_1", absent.count(True))
 for ratio in (0.05, 0.5, 3.0):
     print("F2_above_%g_sigma" % ratio, sum(1 for f2, sig in rows if f2 > ratio * sig))
+# The reflections of Bragg angle 5 to 10 degrees (bounds included) at 0.71073 A, from cctbx's d.
+import math
+print("theta_5_10_at_0.71073", sum(1 for (h, k, l) in full.indices()
+                                   if 5.0 <= math.degrees(math.asin(0.71073 / (2.0 * symmetry.unit_cell().d((h, k, l))))) <= 10.0))
