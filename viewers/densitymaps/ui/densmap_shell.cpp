@@ -281,6 +281,7 @@ void Reset_Program_State() {
     settings.Densmap_Settings.path_separator = '/';
 #endif
     data.input_error = data.input_modified = data.input_cancelled = false;
+    settings.Synthesis_Description.reset();
     settings.Densmap_Settings.settings_modified = false;
     settings.Densmap_Settings.synthesis_done = false;
     Drawing_Part().atom_list_built = false;
@@ -375,6 +376,20 @@ void Restore_Main_Menu_States() {
     for (int i = 0; i < 5; ++i) Set_Main_Menu_Enabled(C::Saved_Menu_Items[i], Settings_Part().Densmap_Settings.saved_menu_states[i] != 0);
 }
 
+void Start_On_File(const std::string& name) {
+    // Read as File > Open reads it, so that the synthesis description shown (and saved) is
+    // the file's; an .inp then gives its map through the synthesis program.
+    Open_Named_Input_File(name);
+    const auto& data = Settings_Part().Fourier_Input_Data;
+    if (!data.input_error && data.input_kind == Input_Fourier) {
+        Load_Synthesis_Result(false);
+        if (!data.input_error && Settings_Part().Densmap_Settings.synthesis_done) Graphics_Window();
+    } else if (Map_Loaded_Without_Error()) {
+        Graphics_Window();
+    }
+    After_Graphics();
+}
+
 int Densmap_Main(int argc, char** argv, Densmap_State& state) {
     const Densmap_State_Scope installed(state);
     Settings_State& settings = state.Settings;
@@ -393,10 +408,7 @@ int Densmap_Main(int argc, char** argv, Densmap_State& state) {
     Gui::Show_Root_Window();
     if (kit_argc > 1 && argv[1] != nullptr) settings.Fourier_Input_Data.code_name = argv[1];
     if (!settings.Fourier_Input_Data.code_name.empty()) {
-        Resolve_Input_File();
-        if (!settings.Fourier_Input_Data.input_error) Load_Synthesis_Result(false);
-        if (!settings.Fourier_Input_Data.input_error) Graphics_Window();
-        After_Graphics();
+        Start_On_File(settings.Fourier_Input_Data.code_name);
     } else {
         Last_Directory("read");
         Draw_Start_Picture();
