@@ -75,6 +75,9 @@ std::string File_Extension(const std::string& name);
 void Print_View();
 void Export_View_Metafile();
 void Export_View_PostScript();
+// The current view drawn on a PostScript page in that file (the export and the print); a failure
+// is said in an error box.
+void Write_View_PostScript(const std::string& path);
 void Export_View_Ascii();
 
 // The export's file: the chosen name with the extension in place of what followed its last

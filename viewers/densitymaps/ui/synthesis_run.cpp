@@ -396,8 +396,16 @@ void View_Synthesis_Output() {
 }
 
 void Print_Text_File() {
-    // The kit has no printer driver: said so rather than pretending to print.
-    LTMD_Messages::Show_Info_Box("Printing is not available in this build");
+    // The kit prints no text file itself: the chosen file goes to the system's print spooler,
+    // started by argument vector (a name like an option is passed as a file).
+    const std::string chosen = Gui::Open_File_Dialog("Print Fourier Files", "Fourier files|*.inp;*.out;*.fout|");
+    if (LTMD_Text_Utilities::Trim_Blanks(chosen).empty()) return;
+    const Gui::Launch_Result printed = Gui::Launch_And_Wait({"lpr", runtime::File_Argument(chosen)});
+    if (!printed.message.empty())
+        LTMD_Messages::Show_Error_Box(printed.message);
+    else if (printed.exit_code != 0)
+        LTMD_Messages::Show_Error_Box("The file " + chosen + " could not be printed (lpr ended with status " +
+                                      std::to_string(printed.exit_code) + ")");
 }
 
 }  // namespace Densmap
