@@ -377,15 +377,20 @@ void Restore_Main_Menu_States() {
 }
 
 void Start_On_File(const std::string& name) {
-    // Read as File > Open reads it, so that the synthesis description shown (and saved) is
-    // the file's; an .inp then gives its map through the synthesis program.
-    Open_Named_Input_File(name);
-    const auto& data = Settings_Part().Fourier_Input_Data;
+    auto& data = Settings_Part().Fourier_Input_Data;
+    data.code_name = name;
+    Resolve_Input_File();
     if (!data.input_error && data.input_kind == Input_Fourier) {
-        Load_Synthesis_Result(false);
+        // A synthesis description is read as File > Open reads it, so that the description
+        // shown (and saved) is the file's; it then gives its map through the synthesis program.
+        // (Resolving made the file's folder current: the bare name is read there.)
+        Open_Named_Input_File(std::string(data.input_file));
+        if (!data.input_error) Load_Synthesis_Result(false);
         if (!data.input_error && Settings_Part().Densmap_Settings.synthesis_done) Graphics_Window();
-    } else if (Map_Loaded_Without_Error()) {
-        Graphics_Window();
+    } else {
+        // A map is read and shown at once.
+        if (!data.input_error) Load_Synthesis_Result(false);
+        if (!data.input_error) Graphics_Window();
     }
     After_Graphics();
 }
@@ -408,7 +413,7 @@ int Densmap_Main(int argc, char** argv, Densmap_State& state) {
     Gui::Show_Root_Window();
     if (kit_argc > 1 && argv[1] != nullptr) settings.Fourier_Input_Data.code_name = argv[1];
     if (!settings.Fourier_Input_Data.code_name.empty()) {
-        Start_On_File(settings.Fourier_Input_Data.code_name);
+        Start_On_File(std::string(settings.Fourier_Input_Data.code_name));
     } else {
         Last_Directory("read");
         Draw_Start_Picture();
