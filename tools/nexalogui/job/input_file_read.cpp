@@ -130,10 +130,12 @@ void Apply_Input_Line(std::string_view raw, Nexalo_Input_Type& input, Input_Line
             angles = 0.0f;
         }
         input.dmax_text = Field_Text(Shown_Or_As_Written(runtime::Format("(2F6.3)", distances, angles), line, 5), Long_Text_Length);
+        input.dmax_absent_from_file = false;
     } else if (keyword == "TOL ") {
         float tolerance = 0.0f;
         if (!Read_Numbers(Columns(upper, 4, Upper_Copy_Length), tolerance)) tolerance = 20.0f;
         input.tolerance_text = Field_Text(Shown_Or_As_Written(runtime::Format("(F8.3)", tolerance), line, 4), Long_Text_Length);
+        input.tolerance_absent_from_file = false;
     } else if (keyword == "DIST") {
         input.distances_flag = 1;
     } else if (keyword == "REST") {
@@ -163,6 +165,11 @@ Load_Result Load_Input_File(Nexalo_Input_Type& input) {
     // choice of the job shown before is not the file's (New keeps it, a file read does not).
     input.map_kind = Map_None;
     input.map_output = Output_No_Ascii;
+    // The same for the distance limits and the tolerance: the file's own, else the defaults.
+    input.dmax_text = std::string(Default_Dmax_Text);
+    input.tolerance_text = std::string(Default_Tolerance_Text);
+    input.dmax_absent_from_file = true;
+    input.tolerance_absent_from_file = true;
     const std::string file = std::string(Trim_Right(input.code)) + ".lmk";
     SF::Read_Crystal_Structure_File(file, Job_Part().Structure_Cell, Job_Part().Structure_Group, Job_Part().Structure_Atoms, "LMK", std::nullopt,
                                     nullptr, &input.file_lines);

@@ -90,9 +90,13 @@ std::vector<std::string> Input_File_Lines(const Nexalo_Input_Type& input) {
     For_Counted(input.bond_valence_parameter_lines, input.number_of_bond_valence_parameters,
                 [&](const std::string& parameters) { lines.push_back(Joined("BVPARM ", parameters)); });
     if (kind == Map_None) {
-        // The two texts go out whole, with the blanks of their 130-character fields.
-        lines.push_back("DMAX " + Fixed_Length(input.dmax_text, Long_Text_Length));
-        lines.push_back("TOL  " + Fixed_Length(input.tolerance_text, Long_Text_Length));
+        // The two texts go out whole, with the blanks of their 130-character fields. A job read
+        // from a file without the line gets none unless its text was changed from the default,
+        // so that a job that names neither (a calculator job) gets no keyword it does not know.
+        if (!input.dmax_absent_from_file || Trim_Right(Trim_Left(input.dmax_text)) != Trim_Left(Default_Dmax_Text))
+            lines.push_back("DMAX " + Fixed_Length(input.dmax_text, Long_Text_Length));
+        if (!input.tolerance_absent_from_file || Trim_Right(Trim_Left(input.tolerance_text)) != Trim_Left(Default_Tolerance_Text))
+            lines.push_back("TOL  " + Fixed_Length(input.tolerance_text, Long_Text_Length));
     }
     For_Counted(input.viewer_command_lines, input.number_of_viewer_commands,
                 [&](const std::string& command) { lines.push_back(Joined("SCN_CMD ", command)); });
@@ -198,10 +202,24 @@ std::vector<std::string> Lines_Keeping_Others(const Nexalo_Input_Type& input, co
         lines.insert(lines.end(), end, old_lines.end());
         return lines;
     }
-    std::vector<std::string> lines(old_lines.begin(), first_owned);
-    lines.insert(lines.end(), form_lines.begin(), form_lines.end());
+    std::vector<std::string> kept;
     for (auto it = first_owned; it != old_lines.end(); ++it)
-        if (!travelling[std::size_t(it - old_lines.begin())] && Kept_Beside_The_Form(*it, input)) lines.push_back(*it);
+        if (!travelling[std::size_t(it - old_lines.begin())] && Kept_Beside_The_Form(*it, input)) kept.push_back(*it);
+    // A switch the file already gives in another spelling ("DIST Si1 O1" stays) is not given a
+    // second time in the form's ("DISTANCE"), which the file's other program does not read.
+    const auto kept_keyword = [&](std::string_view keyword) {
+        return std::any_of(kept.begin(), kept.end(), [&](const std::string& line) {
+            return Is_Form_Line(line) && Input_Keyword(line) == keyword;
+        });
+    };
+    std::vector<std::string> lines(old_lines.begin(), first_owned);
+    for (const std::string& line : form_lines) {
+        const std::string keyword = Input_Keyword(line);
+        const bool switch_line = Trim_Right(line) == "DISTANCE" || Trim_Right(line) == "RESTRAINTS" || Trim_Right(line) == "SOFTBVS";
+        if (switch_line && kept_keyword(keyword)) continue;
+        lines.push_back(line);
+    }
+    lines.insert(lines.end(), kept.begin(), kept.end());
     return lines;
 }
 

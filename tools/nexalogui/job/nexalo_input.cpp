@@ -29,6 +29,8 @@ void Reset_Input(Nexalo_Input_Type& input) {
     input.map_parameters.clear();
     input.dmax_text = std::string(Default_Dmax_Text);
     input.tolerance_text = std::string(Default_Tolerance_Text);
+    input.dmax_absent_from_file = false;
+    input.tolerance_absent_from_file = false;
     input.file_lines = LTMD_Structure_Files::File_Lines_List{};
 }
 

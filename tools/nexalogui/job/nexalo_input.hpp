@@ -48,6 +48,10 @@ struct Nexalo_Input_Type {
     std::string cell;               // six cell parameters as typed, uncertainties optional
     std::string dmax_text;          // maximum distances for distances and for angles, as typed
     std::string tolerance_text;     // tolerance in percent, as typed
+    // Set when the input file read held no DMAX (no TOL) line: the job then gets none when it is
+    // saved unless its text was changed from the default (a calculator job knows neither).
+    bool dmax_absent_from_file = false;
+    bool tolerance_absent_from_file = false;
     int distances_flag = 0;
     int restraints_flag = 0;
     int soft_flag = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -128,15 +129,18 @@ void Reset_For_Reading(Fourier_Input_Data_Type& d) {
     d.angle_distance_max = 0.0f;
 }
 
-// A line of the file, cut to its record length, left-adjusted and lower-cased.
-std::string Prepared_Line(std::string_view raw) {
+// A line of the file, cut to its record length, left-adjusted, its tabs made blanks.
+std::string Line_As_Written(std::string_view raw) {
     std::string_view line = raw.substr(0, std::min(raw.size(), Record_Length));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::string out(line);
     for (char& c : out)
         if (c == '\t') c = ' ';
-    return Lower(Trim_Left(out));
+    return std::string(Trim_Left(out));
 }
+
+// That line lower-cased: the form in which keywords and numbers are read.
+std::string Prepared_Line(std::string_view raw) { return Lower(Line_As_Written(raw)); }
 
 enum class Step { Go_On, Stop, Failed };
 
@@ -149,8 +153,10 @@ bool Read_Matrix_Row(int unit) {
 
 // ATOM label x y z [occupancy]: staged while the atom list has room. The label is the word's
 // first four characters, and those must not read as a number.
-Step Apply_Atom(std::string_view rest, std::vector<Site_Atom_Type>& staged) {
-    const std::string_view label = Next_Word(rest).substr(0, 4);
+Step Apply_Atom(std::string_view rest, std::string_view written, std::vector<Site_Atom_Type>& staged) {
+    // The label as the file writes it (Pb, O1), the numbers from the lower-cased line.
+    const std::string_view label = Next_Word(written).substr(0, 4);
+    Next_Word(rest);
     float ignored = 0.0f;
     if (label.empty() || Read_Number(label, ignored)) return Step::Failed;
     const Numbers n = Read_Numbers(rest);
@@ -253,17 +259,20 @@ Step Apply_List(std::string_view rest, Fourier_Input_Data_Type& d) {
     return Step::Go_On;
 }
 
-Step Apply_Line(const std::string& line, int unit, std::vector<Site_Atom_Type>& staged) {
+Step Apply_Line(const std::string& line, const std::string& written, int unit, std::vector<Site_Atom_Type>& staged) {
     Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     std::string_view rest = line;
+    // The same words as the file writes them, for the texts that keep their case.
+    std::string_view written_rest = written;
+    Next_Word(written_rest);
     const std::string keyword = Key4(Next_Word(rest));
     if (keyword == "end ") return Step::Stop;
     if (keyword == "titl") {
-        const std::string_view text = Trim_Right(rest);
-        d.title = text.empty() ? std::string(Default_Fourier_Title) : std::string(text.substr(0, 80));
-        // no trailing blank, tab or carriage return: a title that the cut to 80 left ending in
-        // a carriage return would be written back as a line ending in one, read as the line's end
-        d.title = std::string(Trim_Right_White_Space(d.title));
+        // The title whole and in its case, as far as the line is read, up to a carriage return
+        // inside the line (written back, it would end the line there); no trailing blank or tab.
+        std::string_view text = written_rest.substr(0, std::min(written_rest.find('\r'), written_rest.size()));
+        text = Trim_Right_White_Space(text);
+        d.title = text.empty() ? std::string(Default_Fourier_Title) : std::string(text);
     } else if (keyword == "cell") {
         const Numbers n = Read_Numbers(rest);
         if (n.count == 6) {
@@ -278,7 +287,7 @@ Step Apply_Line(const std::string& line, int unit, std::vector<Site_Atom_Type>& 
     } else if (keyword == "spgr") {
         d.space_group_symbol = Upper(Trim_Right(Trim_Right(rest).substr(0, 12)));
     } else if (keyword == "atom") {
-        return Apply_Atom(rest, staged);
+        return Apply_Atom(rest, written_rest, staged);
     } else if (keyword == "four") {
         Apply_Synthesis_Kind(rest, d);
     } else if (keyword == "tran") {
@@ -316,6 +325,17 @@ std::string Number(double value, int width, int decimals) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, " %*.*f", width, decimals, value);
     return buffer;
+}
+
+// A value read from a file, with at least the decimals given and as many more (up to 7) as
+// it needs to read back as the same single-precision value: a coordinate of 0.18788 keeps
+// its fifth decimal.
+std::string Value_Number(float value, int width, int decimals) {
+    for (int more = decimals; more < 7; ++more) {
+        const std::string text = Number(value, width + more - decimals, more);
+        if (std::strtof(text.c_str(), nullptr) == value) return text;
+    }
+    return Number(value, width + 7 - decimals, 7);
 }
 
 std::string Integer(long long value, int width) {
@@ -373,12 +393,12 @@ std::vector<std::string> Fourier_Input_Lines(const Fourier_Input_Data_Type& d) {
     std::vector<std::string> lines;
     const auto blank = [&] { lines.emplace_back(" "); };
     lines.emplace_back(" !---- Title ----!");
-    lines.push_back(" Title  " + Padded(d.title, 80));
+    lines.push_back(" Title  " + Padded(d.title, std::max<std::size_t>(d.title.size(), 80)));
     blank();
     lines.emplace_back(" !---- Cell Parameters ----!");
     std::string cell = " Cell";
-    for (int i = 0; i < 3; ++i) cell += Number(d.cell.Lengths[static_cast<std::size_t>(i)], 8, 4);
-    for (int i = 0; i < 3; ++i) cell += Number(d.cell.Angles[static_cast<std::size_t>(i)], 8, 2);
+    for (int i = 0; i < 3; ++i) cell += Value_Number(d.cell.Lengths[static_cast<std::size_t>(i)], 8, 4);
+    for (int i = 0; i < 3; ++i) cell += Value_Number(d.cell.Angles[static_cast<std::size_t>(i)], 8, 2);
     lines.push_back(cell);
     blank();
     lines.emplace_back(" !---- Space Group ----!");
@@ -396,8 +416,8 @@ std::vector<std::string> Fourier_Input_Lines(const Fourier_Input_Data_Type& d) {
             std::string label(Trim_Left(a.Label));
             label = label.substr(0, std::min(label.find(' '), label.size()));
             std::string line = " Atom  " + Padded(label, 4);
-            for (int k = 0; k < 3; ++k) line += Number(a.X[static_cast<std::size_t>(k)], 8, 4);
-            if (a.Occ > 0.0f) line += Number(a.Occ, 8, 3);
+            for (int k = 0; k < 3; ++k) line += Value_Number(a.X[static_cast<std::size_t>(k)], 8, 4);
+            if (a.Occ > 0.0f) line += Value_Number(a.Occ, 8, 3);
             lines.push_back(line);
         }
         blank();
@@ -421,8 +441,9 @@ std::vector<std::string> Fourier_Input_Lines(const Fourier_Input_Data_Type& d) {
     blank();
     if (d.list_mode >= 1 && d.list_mode <= 3) {
         lines.emplace_back(" !---- Additional List ----!");
-        const std::string dist = " List dist" + Number(d.distance_min, 7, 3) + Number(d.distance_max, 7, 3) +
-                                 Number(d.angle_distance_max, 7, 3);
+        // The angle distance only when it is not the one a line without it means (dmax).
+        std::string dist = " List dist" + Value_Number(d.distance_min, 7, 3) + Value_Number(d.distance_max, 7, 3);
+        if (d.angle_distance_max != d.distance_max) dist += Value_Number(d.angle_distance_max, 7, 3);
         if (d.list_mode != 2) lines.emplace_back(" List atom");
         if (d.list_mode != 1) lines.push_back(dist);
         blank();
@@ -460,9 +481,10 @@ void Read_Fourier_Input(int unit) {
             d.input_error = true;
             break;
         }
-        const std::string line = Prepared_Line(raw);
+        const std::string written = Line_As_Written(raw);
+        const std::string line = Lower(written);
         if (line.empty() || line.front() == '!') continue;
-        const Step step = Apply_Line(line, unit, staged);
+        const Step step = Apply_Line(line, written, unit, staged);
         if (step == Step::Stop) break;
         if (step == Step::Failed) {
             d.input_error = true;
@@ -500,9 +522,18 @@ void Write_Fourier_Input() {
         const std::string fou = Gui::Open_File_Dialog("Load Reflections File", "Fourier Reflections File|*.fou|", "");
         if (!fou.empty()) d.reflections_file = Has_Dot(fou) ? fou : fou + ".fou";
     }
-    if (!Write_Fourier_Input_File(path, d)) {
+    // Not edited since the synthesis: the description it was made from, not the map's header.
+    std::optional<Fourier_Input_Data_Type>& described = Settings_Part().Synthesis_Description;
+    if (described && !d.input_modified) {
+        described->input_file = d.input_file;
+        if (described->reflections_file.empty()) described->reflections_file = d.reflections_file;
+    }
+    if (!Write_Fourier_Input_File(path, described && !d.input_modified ? *described : d)) {
         LTMD_Messages::Show_Error_Box("Cannot open the input file");
         d.input_error = true;
+    } else if (d.input_modified) {
+        // The edited record is what the file now holds.
+        described.reset();
     }
 }
 

@@ -53,6 +53,12 @@ void Run_Mapsynth();
 void Load_Synthesis_Result(bool just_run);
 // Asks for a file, classifies it by extension, opens and reads it.
 void Open_Input_File();
+// What Open does once a file is chosen: the file read by its extension (an .inp into the
+// synthesis description, a map into the viewer); also the file named on the command line.
+void Open_Named_Input_File(const std::string& chosen);
+// The start on the file named on the command line: read as Open reads it, then its map shown
+// (an .inp's after the synthesis).
+void Start_On_File(const std::string& name);
 // Shows the synthesis listing in the output-viewer child window.
 void View_Synthesis_Output();
 // Asks for a text file and prints it.
@@ -69,6 +75,9 @@ std::string File_Extension(const std::string& name);
 void Print_View();
 void Export_View_Metafile();
 void Export_View_PostScript();
+// The current view drawn on a PostScript page in that file (the export and the print); a failure
+// is said in an error box.
+void Write_View_PostScript(const std::string& path);
 void Export_View_Ascii();
 
 // The export's file: the chosen name with the extension in place of what followed its last

@@ -281,6 +281,7 @@ void Reset_Program_State() {
     settings.Densmap_Settings.path_separator = '/';
 #endif
     data.input_error = data.input_modified = data.input_cancelled = false;
+    settings.Synthesis_Description.reset();
     settings.Densmap_Settings.settings_modified = false;
     settings.Densmap_Settings.synthesis_done = false;
     Drawing_Part().atom_list_built = false;
@@ -375,6 +376,25 @@ void Restore_Main_Menu_States() {
     for (int i = 0; i < 5; ++i) Set_Main_Menu_Enabled(C::Saved_Menu_Items[i], Settings_Part().Densmap_Settings.saved_menu_states[i] != 0);
 }
 
+void Start_On_File(const std::string& name) {
+    auto& data = Settings_Part().Fourier_Input_Data;
+    data.code_name = name;
+    Resolve_Input_File();
+    if (!data.input_error && data.input_kind == Input_Fourier) {
+        // A synthesis description is read as File > Open reads it, so that the description
+        // shown (and saved) is the file's; it then gives its map through the synthesis program.
+        // (Resolving made the file's folder current: the bare name is read there.)
+        Open_Named_Input_File(std::string(data.input_file));
+        if (!data.input_error) Load_Synthesis_Result(false);
+        if (!data.input_error && Settings_Part().Densmap_Settings.synthesis_done) Graphics_Window();
+    } else {
+        // A map is read and shown at once.
+        if (!data.input_error) Load_Synthesis_Result(false);
+        if (!data.input_error) Graphics_Window();
+    }
+    After_Graphics();
+}
+
 int Densmap_Main(int argc, char** argv, Densmap_State& state) {
     const Densmap_State_Scope installed(state);
     Settings_State& settings = state.Settings;
@@ -393,10 +413,7 @@ int Densmap_Main(int argc, char** argv, Densmap_State& state) {
     Gui::Show_Root_Window();
     if (kit_argc > 1 && argv[1] != nullptr) settings.Fourier_Input_Data.code_name = argv[1];
     if (!settings.Fourier_Input_Data.code_name.empty()) {
-        Resolve_Input_File();
-        if (!settings.Fourier_Input_Data.input_error) Load_Synthesis_Result(false);
-        if (!settings.Fourier_Input_Data.input_error) Graphics_Window();
-        After_Graphics();
+        Start_On_File(std::string(settings.Fourier_Input_Data.code_name));
     } else {
         Last_Directory("read");
         Draw_Start_Picture();

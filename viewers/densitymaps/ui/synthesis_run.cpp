@@ -219,11 +219,16 @@ void Run_Mapsynth() {
 void Load_Synthesis_Result(bool just_run) {
     auto& data = Settings_Part().Fourier_Input_Data;
     Earlier_Map_Keeper earlier;
+    std::optional<Fourier_Input_Data_Type> description;
     switch (data.input_kind) {
     case Input_Fourier:
         if (!just_run) Run_Mapsynth();
         if (data.input_error || !Settings_Part().Densmap_Settings.synthesis_done) return;
         data.bin_file = Derived_File_Name(data.input_file, "bin");
+        // The description the map is made from, as the program holds it (the one read, or a
+        // map's header edited and saved before), before the header replaces it.
+        description = Settings_Part().Synthesis_Description && !data.input_modified ? *Settings_Part().Synthesis_Description : data;
+        description->bin_file = data.bin_file;
         break;
     case Input_Binary_Map: break;
     case Input_Ascii_Map: data.bin_file = Derived_File_Name(data.ascii_map_file, "bin"); break;
@@ -243,6 +248,7 @@ void Load_Synthesis_Result(bool just_run) {
     Set_Main_Menu_Enabled(C::Fourier_Program, kind != Input_Fourier && Exists(data.input_file));
     for (int number : {C::Plot, C::Calculations_Popup, C::Edit_Popup, C::Save, C::Print_File})
         Set_Main_Menu_Enabled(number, true);
+    Settings_Part().Synthesis_Description = std::move(description);
     earlier.Keep();
 }
 
@@ -260,7 +266,12 @@ void Open_Input_File() {
         Draw_Start_Picture();
         return;
     }
+    Open_Named_Input_File(chosen);
+}
 
+void Open_Named_Input_File(const std::string& chosen) {
+    auto& data = Settings_Part().Fourier_Input_Data;
+    const char separator = Settings_Part().Densmap_Settings.path_separator;
     Earlier_Map_Keeper earlier;
     Reset_Program_State();
     Reset_Map_View();
@@ -270,6 +281,9 @@ void Open_Input_File() {
     if (last != std::string::npos) {
         data.working_directory = last == 0 ? std::string(1, separator) : data.code_name.substr(0, last);
         data.code_name = data.code_name.substr(last + 1);
+    } else {
+        // A bare name (the command line's) is a file of the current folder.
+        data.working_directory.clear();
     }
     if (data.code_name.find('.') == std::string::npos) {
         data.input_file = data.code_name + ".inp";
@@ -382,8 +396,16 @@ void View_Synthesis_Output() {
 }
 
 void Print_Text_File() {
-    // The kit has no printer driver: said so rather than pretending to print.
-    LTMD_Messages::Show_Info_Box("Printing is not available in this build");
+    // The kit prints no text file itself: the chosen file goes to the system's print spooler,
+    // started by argument vector (a name like an option is passed as a file).
+    const std::string chosen = Gui::Open_File_Dialog("Print Fourier Files", "Fourier files|*.inp;*.out;*.fout|");
+    if (LTMD_Text_Utilities::Trim_Blanks(chosen).empty()) return;
+    const Gui::Launch_Result printed = Gui::Launch_And_Wait({"lpr", runtime::File_Argument(chosen)});
+    if (!printed.message.empty())
+        LTMD_Messages::Show_Error_Box(printed.message);
+    else if (printed.exit_code != 0)
+        LTMD_Messages::Show_Error_Box("The file " + chosen + " could not be printed (lpr ended with status " +
+                                      std::to_string(printed.exit_code) + ")");
 }
 
 }  // namespace Densmap

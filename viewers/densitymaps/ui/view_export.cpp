@@ -1,6 +1,6 @@
-// Printing and exporting the current view: PostScript through the graphics layer, the current
-// layer as text; the kit has no printer and no Windows-metafile writer, so those two commands
-// say that they are not available.
+// Printing and exporting the current view: PostScript through the graphics layer (the print
+// goes to a PostScript file the user chooses), the current layer as text; the kit has no
+// Windows-metafile writer, so that command says it is not available.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -70,7 +70,13 @@ Graphics::Image Hardcopy_Image(const Graphics::Image& view, int background_colou
     return copy;
 }
 
-void Print_View() { LTMD_Messages::Show_Info_Box("Printing is not available in this build"); }
+// Printing on this system writes the view to the PostScript print file the user chooses, as the
+// plotter and the editor print: the same page as the PostScript export.
+void Print_View() {
+    const std::string chosen = Gui::Save_File_Dialog("Print the actual view", "PostScript File|*.ps|", Proposed_Name("ps"), "ps");
+    if (chosen.empty()) return;
+    Write_View_PostScript(Export_File_Name(chosen, "ps"));
+}
 
 void Export_View_Metafile() {
     LTMD_Messages::Show_Info_Box(Graphics::Driver_Not_Available("Windows metafile (WMF)") +
@@ -80,6 +86,10 @@ void Export_View_Metafile() {
 void Export_View_PostScript() {
     const std::string path = Choose_Export_File("ps");
     if (path.empty()) return;
+    Write_View_PostScript(path);
+}
+
+void Write_View_PostScript(const std::string& path) {
     Draw_Current_View();
     const Graphics::Image view = Hardcopy_Image(Settings_Part().Map_View_State.window_bitmap, Settings_Part().Map_View_State.background_colour);
     if (view.width <= 0 || view.height <= 0) {

@@ -128,16 +128,14 @@ Graphics::Image Shown_Picture() {
     return Gui::Render_Graphics_Window(0);
 }
 
-// Exports the view to the PostScript file the user names: the 2D plot drawn again on the page as
-// vectors, the 3D view as the picture shown.
-void Export_Plot(bool postscript) {
+// Writes the view to the PostScript file the user names in a dialog of that title: the 2D plot
+// drawn again on the page as vectors, the 3D view as the picture shown. The export, and the
+// print: printing on this system writes the PostScript print file the user chooses, as the
+// plotter and the editor print.
+void Write_Plot_PostScript(const char* title) {
     Halbus_State& state = Shared_State();
-    if (!postscript) {
-        LTMD_Messages::Show_Error_Box(Graphics::Driver_Not_Available("EMF"));
-        return;
-    }
     const std::string start = state.FILE_CODE.empty() ? std::string() : state.FILE_CODE + ".ps";
-    const std::string path = Gui::Save_File_Dialog("Export Plot", "PostScript File|*.ps|", start, "ps");
+    const std::string path = Gui::Save_File_Dialog(title, "PostScript File|*.ps|", start, "ps");
     if (path.empty()) return;
     Graphics::Output_Result result;
     if (state.MODE_3D) {
@@ -161,6 +159,14 @@ void Export_Plot(bool postscript) {
                                            [](Graphics::Canvas& canvas) { DRAW_ON_CANVAS(canvas, DRAW_PLOT); });
     }
     if (!result.ok) LTMD_Messages::Show_Error_Box(result.message);
+}
+
+void Export_Plot(bool postscript) {
+    if (!postscript) {
+        LTMD_Messages::Show_Error_Box(Graphics::Driver_Not_Available("EMF"));
+        return;
+    }
+    Write_Plot_PostScript("Export Plot");
 }
 
 // Whether the chosen input file holds nothing but blanks (it exists: its reading says
@@ -525,7 +531,7 @@ void EVENTO_MENU() {
         case Open: Command_Open(); break;
         case Export_PostScript: Export_Plot(true); break;
         case Export_Emf: Export_Plot(false); break;
-        case Print: LTMD_Messages::Show_Error_Box(Graphics::Driver_Not_Available("printer")); break;
+        case Print: Write_Plot_PostScript("Print to PostScript file"); break;
         case Close: Command_Close(); break;
         case Exit: state.EXIT_REQUESTED = 1; break;
         case Edit_Input:

@@ -23,6 +23,10 @@ struct Io_State {
     // replaces the scene.
     std::vector<std::string> Scene_Read_Messages;
 
+    // The comment lines ("!" or "#") and TITLE lines of the file last read, in their order: the
+    // writer puts them at the head of the scene it writes, so that a saved scene keeps them.
+    std::vector<std::string> Scene_Kept_Lines;
+
     // Set when the writer gives up (cleared at the start of every call), with its message.
     bool Scene_Write_Failed = false;
     std::string Scene_Write_Message;  // 80 characters

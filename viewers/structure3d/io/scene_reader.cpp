@@ -658,7 +658,22 @@ void Clear_Scene() {
     Delete_All_Magnetic_Atoms();
     Clear_Polyhedra_Definitions();
     Free_Magnetic_Description();
+    Io_Part().Scene_Kept_Lines.clear();
 }
+
+namespace {
+
+// A comment line or a TITLE line: nothing of the scene, kept whole for the writer.
+bool Is_Kept_Line(std::string_view line) {
+    if (!line.empty() && (line[0] == '!' || line[0] == '#')) return true;
+    constexpr std::string_view Title = "TITLE";
+    if (line.size() < Title.size()) return false;
+    for (std::size_t i = 0; i < Title.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(line[i])) != Title[i]) return false;
+    return line.size() == Title.size() || line[Title.size()] == ' ' || line[Title.size()] == '\t';
+}
+
+}  // namespace
 
 void Read_Scene_File(std::string_view file_name, Quaternion* view) {
     Scene_State& scene = Scene_Part();
@@ -675,6 +690,10 @@ void Read_Scene_File(std::string_view file_name, Quaternion* view) {
     scene.Largest_Symbol_Bond_Distance = 1.9f;
     Clear_Scene();
     if (view) *view = No_Rotation;
+
+    Io_Part().Scene_Kept_Lines.clear();
+    for (const std::string& raw : *lines)
+        if (Is_Kept_Line(raw)) Io_Part().Scene_Kept_Lines.emplace_back(LTMD_Text_Utilities::Trim_Right_Blanks_And_Tabs(raw));
 
     Read_State s;
     s.lines = std::move(*lines);

@@ -190,6 +190,8 @@ void Write_Scene_File(std::string_view file_name, const Quaternion& view) {
     }
 
     std::ostringstream text;
+    // The comments and titles of the file read come first, as they were.
+    for (const std::string& kept : io.Scene_Kept_Lines) text << kept << '\n';
     Write_Head_Lines(text, view);
     Write_Atom_Lines(text);
     Write_Bond_Lines(text);

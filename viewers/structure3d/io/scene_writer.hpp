@@ -16,7 +16,8 @@
 
 namespace Scenexa {
 
-// Writes the whole scene to the file, the view as a ROTAX line; the file is written through a
+// Writes the whole scene to the file, the view as a ROTAX line, after the comment and TITLE
+// lines of the file read (Scene_Kept_Lines); the file is written through a
 // temporary file and a rename so that a failure never leaves half a file.
 void Write_Scene_File(std::string_view file_name, const Quaternion& view);
 // The ATOM lines (nothing for no atoms).

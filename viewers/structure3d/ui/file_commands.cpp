@@ -65,6 +65,9 @@ std::string Lower_Extension(const std::string& file_name) {
     return extension;
 }
 
+// A keyword file (.lmk): a job of the calculator, never replaced by a scene.
+bool Is_Keyword_File(const std::string& file_name) { return Lower_Extension(file_name) == ".lmk"; }
+
 bool Same_File(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty()) return false;
     std::error_code error;
@@ -138,32 +141,48 @@ void Reload_Scene() {
     Show_Read_Messages();
 }
 
-void Save_Scene() {
-    if (Viewer_Part().Scene_File_Name.empty()) {
-        Save_Scene_As();
-        return;
-    }
-    Write_Scene(Viewer_Part().Scene_File_Name);
+namespace {
+
+bool Save_Scene_As_Named();
+
+// A scene read from a keyword file (a calculator job) is saved as a scene file of its own: Save
+// asks for the .scn, and no scene is written over a .lmk.
+bool Save_Scene_Named() {
+    const std::string& name = Viewer_Part().Scene_File_Name;
+    if (name.empty() || Is_Keyword_File(name)) return Save_Scene_As_Named();
+    return Write_Scene(name);
 }
 
-void Save_Scene_As() {
-    const std::string chosen =
-        Gui::Save_File_Dialog("Save Scenexa files", "Scenexa Input File|*.scn;*.lmk|", Viewer_Part().Scene_File_Name, "scn");
-    if (chosen.empty()) return;
-    // The name changes only once the scene stands in the new file.
-    if (Write_Scene(chosen)) {
-        Viewer_Part().Scene_File_Name = chosen;
-        Show_File_Field();
+bool Save_Scene_As_Named() {
+    std::string proposed = Viewer_Part().Scene_File_Name;
+    if (Is_Keyword_File(proposed)) proposed = fs::path(proposed).replace_extension(".scn").string();
+    const std::string chosen = Gui::Save_File_Dialog("Save Scenexa files", "Scenexa Scene File|*.scn|", proposed, "scn");
+    if (chosen.empty()) return false;
+    if (Is_Keyword_File(chosen)) {
+        Show_Error(" A scene is saved as a .scn file, never over the keyword file " + fs::path(chosen).filename().string());
+        return false;
     }
+    // The name changes only once the scene stands in the new file.
+    if (!Write_Scene(chosen)) return false;
+    Viewer_Part().Scene_File_Name = chosen;
+    Show_File_Field();
+    return true;
 }
+
+}  // namespace
+
+void Save_Scene() { Save_Scene_Named(); }
+
+void Save_Scene_As() { Save_Scene_As_Named(); }
 
 void Close_Scene() {
     Viewer_State& viewer = Viewer_Part();
     if (viewer.Scene_File_Name.empty()) return;
     const int answer = Gui::Message_Box("Save", "Do you want to save the changes ?", Gui::Box_Buttons::Yes_No,
                                         Gui::Box_Icon::Question, 1);
-    // A scene that could not be saved is kept, so that nothing is lost.
-    if (answer == 1 && !Write_Scene(viewer.Scene_File_Name)) return;
+    // A scene that could not be saved (or whose .scn was not chosen) is kept, so that nothing is lost.
+    if (answer == 1 && !Save_Scene_Named()) return;
+    Io_Part().Scene_Kept_Lines.clear();
     Set_Default_Box();
     Set_Default_Group();
     Delete_All_Atoms();

@@ -212,6 +212,7 @@ TEST_F(NexaloInputRead, AFileAsWrittenComesBackAsTheJob) {
     // Without a map the Dmax and tolerance texts come back in the reader's number format.
     in.map_kind = Map_None;
     in.dmax_text = "2.9 3.4";
+    in.tolerance_text = "30";
     ASSERT_EQ(Write_Text_File("lfp.lmk", Input_File_Lines(in)), "");
     ASSERT_EQ(Load_Input_File(in), Load_Result::Read);
     EXPECT_EQ(in.dmax_text, " 2.900 3.400");

@@ -166,6 +166,10 @@ TEST_F(NexaloInputWrite, TheLinesTheFormDoesNotHoldAreKept) {
         before.insert(before.end(), after.begin(), after.end());
         return before;
     };
+    const auto without = [](std::vector<std::string> lines, const std::string& line) {
+        lines.erase(std::remove(lines.begin(), lines.end(), line), lines.end());
+        return lines;
+    };
     struct Case {
         const char* name;
         const Nexalo_Input_Type& in;
@@ -175,8 +179,10 @@ TEST_F(NexaloInputWrite, TheLinesTheFormDoesNotHoldAreKept) {
         {"a calculator job", on,
          {"! a comment first", "TITL old", "CELL 4 4 4 90 90 90", "WAVE 1.5406", "ATOM Fe1 Fe 0 0 0", "ZUNIT 4",
           "DIST Fe1 O1", "! a comment later", "", "GEN_HKL 2THETA_MIN=20", "END"},
-         with(on, {"! a comment first"},
-              {"WAVE 1.5406", "ZUNIT 4", "DIST Fe1 O1", "! a comment later", "", "GEN_HKL 2THETA_MIN=20", "END"})},
+         // its DIST line gives the distance switch: no second one of the form's
+         without(with(on, {"! a comment first"},
+                      {"WAVE 1.5406", "ZUNIT 4", "DIST Fe1 O1", "! a comment later", "", "GEN_HKL 2THETA_MIN=20", "END"}),
+                 "DISTANCE ")},
         {"the calculator's switch line with the switch off", off, {"TITL old", "DIST Fe1 O1", "MU"}, with(off, {}, {"MU"})},
         {"a file the form wrote", on, Input_File_Lines(on), Input_File_Lines(on)},
         {"no line of the form's", on, {"! only", "WAVE 1.5406", " end", "after"}, with(on, {"! only", "WAVE 1.5406"}, {" end", "after"})},

@@ -6,6 +6,7 @@
 
 #include "nexalogui_test_folder.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/program_run.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
 namespace {
@@ -224,3 +225,41 @@ TEST_F(NexaloFiles, AFileReadTakesItsOwnMapChoiceNotTheJobBefore) {
 }
 
 }  // namespace
+
+// The calculator's quartz job opened from the command line and saved without an edit: the job
+// still runs in the calculator (no DMAX or TOL without values, no second distance switch beside
+// its DIST line), and a second save leaves the file byte for byte.
+TEST_F(NexaloFiles, SaveWithoutAnEditKeepsACalculatorJobRunningAndASecondSaveChangesNothing) {
+    fs::copy_file(fs::path(REFINORA_EXAMPLES_FOLDER) / "vernadin" / "quartz.lmk", root_ / "quartz.lmk");
+    fs::current_path(root_);
+    Script();
+    std::string program = "nexalogui", argument = "quartz.lmk";
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    Take_Command_Line_File(2, argv);
+    Read_Input_File();
+    ASSERT_EQ(Job_Part().Nexalo_Input.number_of_atoms, 2);
+    ASSERT_TRUE(Save_Command());
+    const std::string first = test_support::Read_File(root_ / "quartz.lmk");
+    const std::vector<std::string> lines = test_support::Read_Lines(root_ / "quartz.lmk");
+    for (const std::string& line : lines) {
+        const std::string key = line.substr(0, std::min<std::size_t>(line.size(), 4));
+        EXPECT_FALSE(key == "DMAX" || key == "TOL " || key == "TOL") << line;
+        EXPECT_NE(line.rfind("DISTANCE", 0), 0u) << line;
+    }
+    for (const char* kept : {"WAVE 1.5406", "ZUNIT 3", "CHEM Si O2", "DIST Si1 O1", "MU", "GEN_HKL 2THETA_MIN=20 2THETA_MAX=60 OUT"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), kept), lines.end()) << kept;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "END");
+    // The calculator runs the saved job to its end.
+    EXPECT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {"quartz.lmk"}, "", (root_ / "vernadin.out").string()), 0)
+        << test_support::Read_File(root_ / "vernadin.out");
+
+    // Read again and saved again: nothing changes.
+    Reset_Input();
+    Script();
+    Take_Command_Line_File(2, argv);
+    Read_Input_File();
+    ASSERT_TRUE(Save_Command());
+    EXPECT_EQ(test_support::Read_File(root_ / "quartz.lmk"), first);
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+}

@@ -220,8 +220,8 @@ TEST_F(DensmapFourierInput, GrammarCases) {
          }},
         {"label whose first four characters are a number", "atom 1e10x 0.1 0.2 0.3\n", true,
          [](const auto& d) { EXPECT_EQ(d.atoms.N_Atoms, 0); }},
-        {"long label cut to four, lower case", "ATOM Oxygen1 0.1 0.2 0.3 ! comment\n", false,
-         [](const auto& d) { ASSERT_EQ(d.atoms.N_Atoms, 1); EXPECT_EQ(d.atoms.Atom[0].Label, "oxyg"); }},
+        {"long label cut to four, in its case", "ATOM Oxygen1 0.1 0.2 0.3 ! comment\n", false,
+         [](const auto& d) { ASSERT_EQ(d.atoms.N_Atoms, 1); EXPECT_EQ(d.atoms.Atom[0].Label, "Oxyg"); }},
         {"numeric label refused, earlier atoms kept", "atom c1 0 0 0\natom 123 0.1 0.2 0.3\natom c2 0 0 0\n", true,
          [](const auto& d) { ASSERT_EQ(d.atoms.N_Atoms, 1); EXPECT_EQ(d.atoms.Atom[0].Label, "c1"); }},
         {"atoms beyond 800 dropped", many_atoms, false, [](const auto& d) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -41,6 +42,41 @@ std::string Read_All(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The keyword lines of a synthesis description in sorted order, comments and blank lines left
+// out: each its keyword (four letters, capitals) and its other words, numbers as their values;
+// what a reader takes from the file, whatever the layout. Keywords and symbols are read without
+// their case; the title and the atoms' labels keep theirs. The default F000 line ("F000 0 1")
+// says what a file without one says, and is left out too.
+std::vector<std::string> Values_Of_Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string word, joined, keyword;
+        for (int position = 0; words >> word; ++position) {
+            if (joined.empty() && word[0] == '!') break;
+            if (position == 0) {
+                word = word.substr(0, 4);
+                for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                keyword = word;
+            } else if (keyword != "TITL" && !(keyword == "ATOM" && position == 1)) {
+                for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            char* end = nullptr;
+            const double value = std::strtod(word.c_str(), &end);
+            if (end != word.c_str() && *end == '\0') {
+                std::ostringstream number;
+                number << value;
+                word = number.str();
+            }
+            joined += (joined.empty() ? "" : " ") + word;
+        }
+        if (!joined.empty() && joined != "F000 0 1") lines.push_back(joined);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }
 
 void Write_All(const fs::path& path, const std::string& text) {
@@ -535,6 +571,46 @@ TEST_F(DensmapShell, HelpOpensThePageBelowTheProgramFolderElseTheRenderedOne) {
     Run_Main_Window_Loop();
     ASSERT_EQ(Gui::Recorded().help_opened.size(), 1u);
     EXPECT_EQ(Gui::Recorded().help_opened[0], (folder_ / "install" / "Html" / "mapsynth.html").string());
+}
+
+// The refinement's own synthesis description (tests/.../data/pbso4.inp, written by refx on the
+// pbso4 example run with Fou 3) named on the command line, the synthesis shown, Leave graphics,
+// Save onto it: every value of the file is what was read (title, cell, group, atoms, reflection
+// columns, list and scan lines), not the defaults of an empty description or the map's header
+// (10 10 10, no group, an atom file, the columns h k l fo fc ...).
+TEST_F(DensmapShell, TheCommandLinesInputIsReadAsOpenReadsIt) {
+    fs::copy_file(fs::path(REFINORA_TEST_DATA) / "pbso4.inp", folder_ / "pbso4.inp");
+    const std::vector<std::string> original = Values_Of_Lines(Read_All(folder_ / "pbso4.inp"));
+    Gui::Scripted_Answer save;
+    save.file = (folder_ / "pbso4.inp").string();
+    Script({Command(C::Leave_Graphics), Command(C::Save), Command(C::Exit)}, {save});
+    Start_On_File("pbso4.inp");
+    EXPECT_TRUE(Settings_Part().Densmap_Settings.synthesis_done);
+    Run_Main_Window_Loop();
+    EXPECT_TRUE(Error_Texts().empty());
+    EXPECT_EQ(Gui::Recorded().launches.size(), 1u);
+    const std::vector<std::string> saved = Values_Of_Lines(Read_All(folder_ / "pbso4.inp"));
+    EXPECT_EQ(saved, original);
+}
+
+// Open then Save of that file, unchanged: every value comes back (the title whole and in its
+// case, the labels Pb and O1, coordinates to their fifth decimal, List dist with its two values).
+TEST_F(DensmapShell, AnUnchangedInputSavesUnchangedInEveryValue) {
+    fs::create_directories(folder_ / "job");
+    fs::copy_file(fs::path(REFINORA_TEST_DATA) / "pbso4.inp", folder_ / "job" / "pbso4.inp");
+    const std::string original = Read_All(folder_ / "job" / "pbso4.inp");
+    Gui::Scripted_Answer open, save;
+    open.file = save.file = (folder_ / "job" / "pbso4.inp").string();
+    Script({Command(C::Open), Command(C::Save), Command(C::Exit)}, {open, save});
+    Run_Main_Window_Loop();
+    EXPECT_TRUE(Error_Texts().empty());
+    const std::string saved = Read_All(folder_ / "job" / "pbso4.inp");
+    EXPECT_EQ(Values_Of_Lines(saved), Values_Of_Lines(original));
+    EXPECT_NE(saved.find("Rietveld refinement of the simulated pattern"), std::string::npos) << saved;
+    // Saved again: the same file.
+    Script({Command(C::Open), Command(C::Save), Command(C::Exit)}, {open, save});
+    Run_Main_Window_Loop();
+    EXPECT_EQ(Read_All(folder_ / "job" / "pbso4.inp"), saved);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "library/messages/messages.hpp"
+#include "platform/gui/kit_launch.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/support/files.hpp"
 
@@ -177,13 +178,64 @@ TEST_F(DensmapExport, BlackLinesOnALightBackgroundStayBlack) {
 }
 
 TEST_F(DensmapExport, FormatsTheKitCannotWriteSaySo) {
-    for (auto command : {&Print_View, &Export_View_Metafile, &Print_Text_File}) {
-        Answer((folder_ / "x.wmf").string());
-        command();
-        ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
-        EXPECT_NE(Gui::Recorded().boxes[0].text.find("not available"), std::string::npos);
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
-    }
+    Answer((folder_ / "x.wmf").string());
+    Export_View_Metafile();
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_NE(Gui::Recorded().boxes[0].text.find("not available"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+// Print the actual view writes the view to the PostScript print file chosen in its dialog, the
+// same page as the export; cancelled, nothing.
+TEST_F(DensmapExport, PrintingTheViewWritesThePostScriptFileChosen) {
+    Answer((folder_ / "printed").string());
+    Print_View();
+    ASSERT_TRUE(fs::exists(folder_ / "printed.ps"));
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    ASSERT_EQ(Gui::Recorded().file_dialogs.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().file_dialogs[0].first, "Print the actual view");
+    Answer((folder_ / "exported.ps").string());
+    Export_View_PostScript();
+    const std::string printed = test_support::Read_File(folder_ / "printed.ps");
+    EXPECT_EQ(printed.rfind("%!PS", 0), 0u);
+    EXPECT_EQ(printed, test_support::Read_File(folder_ / "exported.ps"));
+    EXPECT_EQ(Black_Pixels_In_PostScript(folder_ / "printed.ps"), 0);  // the black screen printed white
+    Answer("");
+    Print_View();
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 3);
+}
+
+// Print File hands the chosen file to the system's print spooler by argument vector: the
+// stand-in spooler keeps what it was given to print; a spooler that fails is said.
+TEST_F(DensmapExport, PrintFileHandsTheChosenFileToTheSpooler) {
+    const fs::path spooler = folder_ / "lpr";
+    test_support::Write_File(spooler, "#!/bin/sh\n[ \"$1\" = fail.out ] && exit 3\ncat \"$1\" > \"$(dirname \"$0\")/spooled.txt\"\n");
+    fs::permissions(spooler, fs::perms::owner_all);
+    Gui::Map_Program_Name("lpr", spooler.string());
+    Gui::Set_Run_Launches_While_Scripted(true);
+    test_support::Write_File(folder_ / "run.1" / "job.fout", " Fourier listing\n peak 1  0.25 0.25 0.5\n");
+    Answer((folder_ / "run.1" / "job.fout").string());
+    Print_Text_File();
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+    // The spooler's name is mapped to the stand-in; the file goes as one argument.
+    EXPECT_EQ(Gui::Recorded().launches[0], (std::vector<std::string>{spooler.string(), (folder_ / "run.1" / "job.fout").string()}));
+    EXPECT_EQ(test_support::Read_File(folder_ / "spooled.txt"), test_support::Read_File(folder_ / "run.1" / "job.fout"));
+    // Refused by the spooler: said, with its status.
+    const fs::path kept = fs::current_path();
+    fs::current_path(folder_);
+    test_support::Write_File(folder_ / "fail.out", "x\n");
+    Answer("fail.out");
+    Print_Text_File();
+    fs::current_path(kept);
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_NE(Gui::Recorded().boxes[0].text.find("status 3"), std::string::npos);
+    // Cancelled: nothing is started.
+    Answer("");
+    Print_Text_File();
+    EXPECT_TRUE(Gui::Recorded().launches.empty());
+    Gui::Set_Run_Launches_While_Scripted(false);
+    Gui::Map_Program_Name("lpr", "");
 }
 
 TEST_F(DensmapExport, AsciiExportKeepsTheInputMapName) {

@@ -130,11 +130,8 @@ TEST_F(HalbusCommands, IntensityKindsAndToggles) {
     }
 }
 
-TEST_F(HalbusCommands, PostScriptExportGoesToTheChosenName) {
-    const fs::path folder = fs::temp_directory_path() / ("halbus_export_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const fs::path chosen = folder / "my plot.ps";
-    // The plot of the window: a red square on black.
+// The plot of the window: a red square on black.
+void Show_Red_Square() {
     Gui::Set_Root_Graphics([](Gui::Image& target) {
         Graphics::Draw_On_Image(target, [](Graphics::Canvas& canvas) {
             canvas.Set_Colour({0, 0, 0, 255});
@@ -143,6 +140,13 @@ TEST_F(HalbusCommands, PostScriptExportGoesToTheChosenName) {
             canvas.Rectangle(10, 10, 40, 40, true);
         });
     });
+}
+
+TEST_F(HalbusCommands, PostScriptExportGoesToTheChosenName) {
+    const fs::path folder = fs::temp_directory_path() / ("halbus_export_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path chosen = folder / "my plot.ps";
+    Show_Red_Square();
     Shared_State().FILE_CODE = "si";
     Gui::Scripted_Answer save;
     save.file = chosen.string();
@@ -161,12 +165,55 @@ TEST_F(HalbusCommands, PostScriptExportGoesToTheChosenName) {
     Command(Export_PostScript);
     EXPECT_FALSE(fs::exists(chosen));
 
-    // The metafile and the printer belong to another system: said so, nothing written.
+    // The metafile belongs to another system: said so, nothing written.
     Command(Export_Emf);
-    Command(Print);
-    ASSERT_EQ(Error_Boxes().size(), 2u);
+    ASSERT_EQ(Error_Boxes().size(), 1u);
     EXPECT_NE(Error_Boxes()[0].find("not available"), std::string::npos);
-    EXPECT_NE(Error_Boxes()[1].find("not available"), std::string::npos);
+    Gui::Set_Root_Graphics({});
+    fs::remove_all(folder);
+}
+
+// Print writes the plot to the PostScript file chosen in its print dialog, the same page the
+// export writes; cancelled, nothing is printed.
+TEST_F(HalbusCommands, PrintWritesThePlotToTheChosenPostScriptFile) {
+    const fs::path folder = fs::temp_directory_path() / ("halbus_print_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    Show_Red_Square();
+    Shared_State().FILE_CODE = "si";
+    Gui::Scripted_Answer printed, exported;
+    printed.file = (folder / "printed.ps").string();
+    exported.file = (folder / "exported.ps").string();
+    Script({printed, exported, Gui::Scripted_Answer{}});
+    Command(Print);
+    Command(Export_PostScript);
+    EXPECT_TRUE(Error_Boxes().empty());
+    ASSERT_TRUE(fs::exists(folder / "printed.ps"));
+    std::ifstream in(folder / "printed.ps");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().rfind("%!PS", 0), 0u);
+    EXPECT_NE(text.str().find("showpage"), std::string::npos);
+    std::ifstream other(folder / "exported.ps");
+    std::stringstream export_text;
+    export_text << other.rdbuf();
+    // The same page and the same figures as the export (the drawing colour the plot starts
+    // with may differ between its first and second drawing).
+    const auto head = [](const std::string& t) { return t.substr(0, t.find("%%Creator")); };
+    const auto count = [](const std::string& t, const std::string& word) {
+        std::size_t n = 0;
+        for (std::size_t at = t.find(word); at != std::string::npos; at = t.find(word, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(head(text.str()), head(export_text.str()));
+    for (const char* word : {"moveto", "lineto", "fill", "stroke"})
+        EXPECT_EQ(count(text.str(), word), count(export_text.str(), word)) << word;
+    const auto& dialogs = Gui::Recorded().file_dialogs;
+    ASSERT_GE(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].first, "Print to PostScript file");
+    // Cancelled: nothing written.
+    fs::remove(folder / "printed.ps");
+    Command(Print);
+    EXPECT_FALSE(fs::exists(folder / "printed.ps"));
     Gui::Set_Root_Graphics({});
     fs::remove_all(folder);
 }

@@ -7,6 +7,7 @@
 #include "platform/gui/kit_timers.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "tests/viewers/structure3d/ui/viewer_test_support.hpp"
+#include "viewers/structure3d/ui/viewer_main.hpp"
 #include "viewers/structure3d/io/scene_writer.hpp"
 #include "viewers/structure3d/io/io_state.hpp"
 #include "viewers/structure3d/objects/objects_state.hpp"
@@ -30,6 +31,11 @@ protected:
         Gui::Scripted_Answer answer;
         answer.exit_button = button;
         return answer;
+    }
+    // The file read as the command line's file is read: its name kept, its view taken.
+    static void Start_On(const fs::path& file) {
+        Viewer_Part().Scene_File_Name = file.string();
+        Read_Scene(file.string(), &Scene_Part().View_Orientation);
     }
     void Add_Two_Atoms() {
         Set_Scene_Cell({5.64f, 5.64f, 5.64f}, {90.0f, 90.0f, 90.0f});
@@ -358,6 +364,54 @@ TEST_F(ViewerFileCommands, ContinuousReadingKeepsTheBoxOfTheBoxDialogAndShowsIts
     EXPECT_EQ(Gui::Get_Text(Main_Dialog, Main_File_Field).value, file.string());
     Gui::Unload_Dialog(103);
     Gui::Unload_Dialog(Main_Dialog);
+}
+
+// A calculator job opened in the viewer and saved: the scene goes to a .scn of its own, asked
+// for with the job's name, and the job stays byte for byte; a scene saved over its own .scn keeps
+// the file's comments and TITLE line; a .lmk is refused as a target of Save as.
+TEST_F(ViewerFileCommands, SavingASceneReadFromAJobNeverReplacesTheJob) {
+    unsetenv("REFINORA");
+    const fs::path job = folder / "quartz.lmk";
+    fs::copy_file(fs::path(REFINORA_EXAMPLES_FOLDER) / "vernadin" / "quartz.lmk", job);
+    const std::string job_text = Read_File(job);
+    const fs::path scene = folder / "quartz.scn";
+    Gui::Scripted_Answer chosen;
+    chosen.file = scene.string();
+    // The job as the command line reads it, then Hide Cell and Save File (answered with the .scn).
+    Start_On(job);
+    Gui::Install_Script({}, {chosen});
+    Dispatch_Viewer_Message(Command(40103));
+    Dispatch_Viewer_Message(Command(40119));
+    EXPECT_EQ(Read_File(job), job_text);
+    ASSERT_EQ(Gui::Recorded().file_dialogs.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().file_dialogs[0].second.find("lmk"), std::string::npos);
+    ASSERT_TRUE(fs::exists(scene));
+    const std::string written = Read_File(scene);
+    EXPECT_NE(written.find("ATOM"), std::string::npos);
+    EXPECT_NE(written.find("! alpha-quartz (SiO2)"), std::string::npos);
+    EXPECT_EQ(Viewer_Part().Scene_File_Name, scene.string());
+
+    // The .scn, with comments and a title of its own, saved over itself and read again.
+    Write_File(scene, "! my quartz\nTITLE Quartz at room temperature\n# second comment\n" + written);
+    Start_On(scene);
+    Gui::Install_Script({});
+    Dispatch_Viewer_Message(Command(40119));
+    Dispatch_Viewer_Message(Command(40119));
+    EXPECT_TRUE(Gui::Recorded().file_dialogs.empty());
+    const std::string saved = Read_File(scene);
+    EXPECT_EQ(saved.rfind("! my quartz\nTITLE Quartz at room temperature\n# second comment\n", 0), 0u) << saved;
+    EXPECT_EQ(saved.find("! my quartz", 1), std::string::npos) << "kept once";
+    EXPECT_FALSE(Objects_Part().Atom_List.empty());
+
+    // Save as onto a job: refused with a box, the job untouched, the name kept.
+    Gui::Scripted_Answer onto_job;
+    onto_job.file = job.string();
+    Gui::Install_Script({}, {onto_job});
+    Dispatch_Viewer_Message(Command(40120));
+    EXPECT_EQ(Read_File(job), job_text);
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_NE(Gui::Recorded().boxes[0].text.find("quartz.lmk"), std::string::npos);
+    EXPECT_EQ(Viewer_Part().Scene_File_Name, scene.string());
 }
 
 }  // namespace
