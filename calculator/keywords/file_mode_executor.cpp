@@ -23,6 +23,7 @@
 #include "calculator/shell/external_applications.hpp"
 #include "calculator/shell/settings_report.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/symmetry/space_group_written_symbol.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator {
@@ -79,16 +80,31 @@ void Read_Cif_Step() {
     if (K.KEYWORD_SYMM) Run_Action(A().DECODE_SYM_OP, "DECODE_SYM_OP");
 }
 
-// The matrix step: the current matrix applied to what is known. A new instruction file is
-// written for a SHELX input when the matrix keeps the volume (|det| = 1 within 0.001).
+// True when the matrix step installed a group of the new axes that no table holds: its symbol
+// cannot build it again, so the space-group step would replace it by nothing and leave the
+// later steps without operators. The group stays as the matrix step listed it.
+bool Group_Of_New_Axes_Outside_The_Tables() {
+    const Symmetry_Data& sym = Shared_State().SYMMETRY_DATA;
+    if (!Shared_State().KEYWORD_FLAGS.KEYWORD_MATR || sym.SPG.Multiplicity <= 0) return false;
+    LTMD_Space_Group_Operations::Symmetry_Group_Type probe;
+    LTMD_Space_Group_Operations::Set_SpaceGroup_As_Written(Trim_Blanks(sym.SPG_symbol), probe);
+    return probe.IT_Number == 0;
+}
+
+// The matrix step: the current matrix applied to what is known. When the matrix keeps the
+// volume (|det| = 1 within 0.001) the group of the new axes replaces the old one, as at the
+// prompt, so that the later steps (distances, connectivity) use operators written in the new
+// axes; then a new instruction file is written for a SHELX input.
 void Matrix_Step() {
     const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     Run_Action(A().WRITE_MATRICE, "WRITE_MATRICE");
     if (K.KEYWORD_CELL) Run_Action(A().TRANSF_CELL_PARAMETERS, "TRANSF_CELL_PARAMETERS");
     if (K.NB_HKL != 0) Run_Action(A().TRANSF_HKL, "TRANSF_HKL");
     Run_Action(A().TRANSF_COORD, "TRANSF_COORD");
-    const float det = K.MATRIX_DETERMINANT;
-    if (K.INPUT_FILE_INS && std::abs(std::abs(det) - 1.0f) < 0.001f) Run_Action(A().CREATE_NEW_INS, "CREATE_NEW_INS");
+    if (std::abs(std::abs(K.MATRIX_DETERMINANT) - 1.0f) < 0.001f) {
+        if (K.KEYWORD_SG) Run_Action(A().FIND_NEW_GROUP, "FIND_NEW_GROUP");
+        if (K.INPUT_FILE_INS) Run_Action(A().CREATE_NEW_INS, "CREATE_NEW_INS");
+    }
     WARN_GROUP_KEPT_FOR_NEW_CELL();
     Write_New_Axes_To_Cif_Output();
 }
@@ -234,7 +250,7 @@ void RUN_KEYWORDS() {
     if (K.KEYWORD_INSIDE && atoms) Run_Action(A().INSIDE_UNIT_CELL, "INSIDE_UNIT_CELL");
     if (K.KEYWORD_ATOM_LIST && atoms) WRITE_ATOM_LIST();
     if (K.KEYWORD_WRITE_ADP && atoms) WRITE_ATOM_LIST();
-    if (K.KEYWORD_SG) Run_Action(A().SPACE_GROUP_INFO, "SPACE_GROUP_INFO");
+    if (K.KEYWORD_SG && !Group_Of_New_Axes_Outside_The_Tables()) Run_Action(A().SPACE_GROUP_INFO, "SPACE_GROUP_INFO");
     if (K.KEYWORD_SYMM) Run_Action(A().DECODE_SYM_OP, "DECODE_SYM_OP");
     if (K.KEYWORD_THERM) {
         if (K.THERM_ANISO)

@@ -189,6 +189,18 @@ TEST_F(SessionStateCif, TheGroupOfNewAxesOutsideTheTablesActsOnTheNewCoordinates
     }
 }
 
+// The same change of axes in a keyword file read whole (menu choice 2): the fixed order runs CONN
+// after MATR, and the group of the new axes acts on the new coordinates there too.
+TEST_F(SessionStateCif, AFileReadWholeInstallsTheGroupOfNewAxesOutsideTheTables) {
+    ASSERT_EQ(Run_Menu_File("CELL 6 6 8 90 90 120\nSPGR R 3\nATOM O1 O 0.1 0.2 0.3\nATOM N1 N 0.3 0.1 0.05\n"
+                            "MATR R_OBV R_REV\nCONN O1 3.0\nEND\n"),
+              0);
+    EXPECT_TRUE(Screen_Has("  > New Space group: R 3 (-a,-b,c) (a setting outside the tables)")) << screen_;
+    for (const std::string other : {"O1", "N1"})
+        Expect_Same_Distances(Listed_Distances(other), Oracle("new_axes_cctbx.txt", "R3_reverse", "distances O1-" + other),
+                              "screen O1-" + other);
+}
+
 // CREATE_INS after axes that make a new lattice (quartz, a a+2b c, determinant 2): the hexagonal
 // group does not fit the orthohexagonal cell, so no file is written and the job ends with status
 // 1, naming SPGR; once the group of the new cell is given (C 2 2 21) the file is written.

@@ -286,9 +286,9 @@ TEST_F(SymmetrySession, MatrixTransformsCellIndicesAndCoordinatesInBothModes) {
         EXPECT_TRUE(Screen_Has(new_cell)) << new_cell;
         EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.PARAM[0], a_new, 1e-4);
         EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_COORD[0][2], 0.2f, 1e-6);
-        // The group of the new axes is looked for line by line only.
-        EXPECT_EQ(Screen_Has("  > New Space group: P 1 21/c 1\n"), !whole);
-        EXPECT_EQ(Screen_Has("  > New symmetry operators list:\n"), !whole);
+        // The group of the new axes is looked for in both modes.
+        EXPECT_TRUE(Screen_Has("  > New Space group: P 1 21/c 1\n")) << screen_;
+        EXPECT_TRUE(Screen_Has("  > New symmetry operators list:\n")) << screen_;
     }
 }
 
