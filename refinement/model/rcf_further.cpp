@@ -79,7 +79,7 @@ bool Read_Special_Reflections(Refinement_Job& job, int n, int k) {
         // Nsp_Ref was given on the phase's own lines, read before the profile block.
         Set_RCF_Error(RCF_Reader_Error,
                       {" Special reflections of phase " + std::to_string(n) + " in pattern " + std::to_string(k) +
-                           " need profile slots up to " + std::to_string(s0 + 5 * count) + " (at most " +
+                           " need profile slots up to " + std::to_string(s0 + 5LL * count) + " (at most " +
                            std::to_string(Profile_Slots) + ")",
                        " => Please check Nsp_Ref on the control line of phase " + std::to_string(n) + " for pattern " +
                            std::to_string(k)});

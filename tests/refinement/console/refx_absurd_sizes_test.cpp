@@ -105,7 +105,12 @@ TEST(Refx_Absurd_Sizes, AreRefusedInTimeWithTheLimitAndTheSize) {
         const test_support::Bounded_Run run =
             test_support::Run_Bounded(REFX_PROGRAM, c.args, "answer.txt", test_support::Runaway_Limit);
         EXPECT_EQ(run.status, 1);
+        // AddressSanitizer's shadow memory alone takes a few hundred megabytes of any run.
+#if defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(run.peak_megabytes, c.megabytes + 400.0);
+#else
         EXPECT_LT(run.peak_megabytes, c.megabytes);
+#endif
         EXPECT_LT(test_support::Largest_File(dir.path(), {"answer.txt", "stdout.txt"}), 1'000'000u);
         const std::string screen = test_support::Read_File("stdout.txt");
         EXPECT_LT(screen.size(), 100'000u);
