@@ -19,6 +19,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/molecular_reports.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/space_group_tests.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "calculator/symmetry/shelx_cards.hpp"
 #include "calculator/symmetry/transf_indices.hpp"
@@ -164,40 +165,11 @@ std::string Latt_Line() {
     return runtime::Format("(A,I6)", "LATT ", Shared_State().SHELX_MODULE.SHELX_LATT);
 }
 
-// True when every rotation of the current group keeps the cell's metric (R^T G R = G, to 1 % of
-// the lengths): after a change of axes that makes a new lattice (determinant 2, say) the group
-// of the old cell is still held, and its operators are no symmetry of the new cell.
-bool Group_Fits_Cell() {
-    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
-    const auto& p = Shared_State().CELL_AND_BEAM_DATA.PARAM;
-    constexpr double degree = 3.14159265358979323846 / 180.0;
-    const std::array<double, 3> length = {p[0], p[1], p[2]};
-    const std::array<double, 3> cosine = {std::cos(p[3] * degree), std::cos(p[4] * degree), std::cos(p[5] * degree)};
-    std::array<std::array<double, 3>, 3> g{};
-    for (std::size_t i = 0; i < 3; ++i) g[i][i] = length[i] * length[i];
-    g[1][2] = g[2][1] = length[1] * length[2] * cosine[0];
-    g[0][2] = g[2][0] = length[0] * length[2] * cosine[1];
-    g[0][1] = g[1][0] = length[0] * length[1] * cosine[2];
-    const int count = std::clamp(group.Multiplicity, 0, static_cast<int>(group.SYMOP.size()));
-    for (int n = 0; n < count; ++n) {
-        const auto& r = group.SYMOP[static_cast<std::size_t>(n)].Rotation;
-        for (std::size_t i = 0; i < 3; ++i)
-            for (std::size_t j = 0; j < 3; ++j) {
-                double rgr = 0.0;
-                for (std::size_t k = 0; k < 3; ++k)
-                    for (std::size_t l = 0; l < 3; ++l) rgr += r[k][i] * g[k][l] * r[l][j];
-                if (std::fabs(rgr - g[i][j]) > 0.01 * std::sqrt(g[i][i] * g[j][j])) return false;
-            }
-    }
-    return true;
-}
-
 // The group of another cell is refused by name, so that the user gives the new cell's own: after
 // a change of axes to a new lattice (a matrix whose determinant is not +1 or -1) the old group
 // stays in force until SPGR or SYMM gives another.
 bool Refuse_Group_Of_Another_Cell(std::string_view program) {
-    const float det = Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT;
-    if (det == 0.0f || std::fabs(std::fabs(det) - 1.0f) < 0.001f || Group_Fits_Cell()) return false;
+    if (!GROUP_OF_ANOTHER_CELL()) return false;
     WRITE_INFO("");
     WRITE_INFO("  >>> The space group " + std::string(Trim_Blanks(Shared_State().SYMMETRY_DATA.SPG.HM_Symbol)) +
                " does not fit the current cell (changed by MATR): give the group of this cell with SPGR");

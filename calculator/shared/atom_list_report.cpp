@@ -11,6 +11,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/space_group_tests.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_orbits.hpp"
 #include "platform/runtime/format.hpp"
@@ -19,6 +20,7 @@ namespace Calculator {
 
 namespace {
 
+using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 using runtime::Fixed;
 
@@ -55,14 +57,21 @@ void WRITE_ATOM_LIST() {
     const Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
     const auto& group = Shared_State().SYMMETRY_DATA.SPG;
     const bool anisotropic = flags.KEYWORD_WRITE_ADP;
-    // A space group flagged but never built has no operators to count sites with.
-    const bool group_known = flags.KEYWORD_SG && group.Multiplicity > 0;
+    // A space group flagged but never built has no operators to count sites with, and the group
+    // of the cell before a change of axes to a new lattice counts the sites of another cell.
+    const bool other_cell = flags.KEYWORD_SG && group.Multiplicity > 0 && !anisotropic && GROUP_OF_ANOTHER_CELL();
+    const bool group_known = flags.KEYWORD_SG && group.Multiplicity > 0 && !other_cell;
     const bool in_angstrom = flags.ATOM_LIST_IN_A && flags.KEYWORD_CELL;
     const bool control_file = flags.KEYWORD_READ_RCF || flags.INPUT_FILE_RCF;
 
     WRITE_INFO("");
     WRITE_INFO("  > ATOMS LIST:");
     WRITE_INFO("");
+    if (other_cell) {
+        WRITE_INFO("  >>> Multiplicities unknown: the space group " + std::string(Trim_Blanks(group.HM_Symbol)) +
+                   " does not fit the current cell (changed by MATR): give its group with SPGR <<<");
+        WRITE_INFO("");
+    }
     if (anisotropic)
         WRITE_INFO(Header_Anisotropic);
     else if (!group_known)

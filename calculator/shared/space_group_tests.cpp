@@ -1,10 +1,13 @@
 #include "calculator/shared/space_group_tests.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 #include <utility>
 
 #include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "library/maths/text_trim.hpp"
 
@@ -52,6 +55,34 @@ constexpr std::array<std::array<std::string_view, 2>, 14> Laue_Texts = {{{"-1", 
                                                                          {"m-3", ""},
                                                                          {"m-3m", ""}}};
 
+// True when every rotation of the current group keeps the cell's metric (R^T G R = G, to 1 % of
+// the lengths): after a change of axes that makes a new lattice (determinant 2, say) the group
+// of the old cell is still held, and its operators are no symmetry of the new cell.
+bool Group_Fits_Cell() {
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
+    const auto& p = Shared_State().CELL_AND_BEAM_DATA.PARAM;
+    constexpr double degree = 3.14159265358979323846 / 180.0;
+    const std::array<double, 3> length = {p[0], p[1], p[2]};
+    const std::array<double, 3> cosine = {std::cos(p[3] * degree), std::cos(p[4] * degree), std::cos(p[5] * degree)};
+    std::array<std::array<double, 3>, 3> g{};
+    for (std::size_t i = 0; i < 3; ++i) g[i][i] = length[i] * length[i];
+    g[1][2] = g[2][1] = length[1] * length[2] * cosine[0];
+    g[0][2] = g[2][0] = length[0] * length[2] * cosine[1];
+    g[0][1] = g[1][0] = length[0] * length[1] * cosine[2];
+    const int count = std::clamp(group.Multiplicity, 0, static_cast<int>(group.SYMOP.size()));
+    for (int n = 0; n < count; ++n) {
+        const auto& r = group.SYMOP[static_cast<std::size_t>(n)].Rotation;
+        for (std::size_t i = 0; i < 3; ++i)
+            for (std::size_t j = 0; j < 3; ++j) {
+                double rgr = 0.0;
+                for (std::size_t k = 0; k < 3; ++k)
+                    for (std::size_t l = 0; l < 3; ++l) rgr += r[k][i] * g[k][l] * r[l][j];
+                if (std::fabs(rgr - g[i][j]) > 0.01 * std::sqrt(g[i][i] * g[j][j])) return false;
+            }
+    }
+    return true;
+}
+
 }  // namespace
 
 void TEST_BRAVAIS(std::string_view SPACE_GROUP, bool& OK) {
@@ -83,6 +114,11 @@ std::string Origin_Choice_Text(const LTMD_Space_Group_Operations::Symmetry_Group
     const std::string symbol(LTMD_Text_Utilities::Trim_Right(hm.substr(0, hm.find(':'))));
     const char other = choice == "1" ? '2' : '1';
     return "origin choice " + std::string(choice) + " (SPGR " + symbol + ":" + other + " for origin choice " + other + ")";
+}
+
+bool GROUP_OF_ANOTHER_CELL() {
+    const float det = Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT;
+    return det != 0.0f && std::fabs(std::fabs(det) - 1.0f) >= 0.001f && !Group_Fits_Cell();
 }
 
 }  // namespace Calculator

@@ -27,4 +27,10 @@ void TEST_CHIRAL(int number, bool& OK);
 // The 68 polar groups, those of the point groups 1, 2, m, mm2, 4, 4mm, 3, 3m, 6 and 6mm.
 void TEST_POLAR(int number, bool& OK);
 
+// True when the group in force belongs to another cell: after a change of axes to a new lattice
+// (a matrix whose determinant is not +1 or -1) the old group stays until SPGR or SYMM gives
+// another, and some of its rotations do not keep the new cell's metric, so its operators are no
+// symmetry of this cell (nothing may be written or counted with them).
+bool GROUP_OF_ANOTHER_CELL();
+
 }  // namespace Calculator

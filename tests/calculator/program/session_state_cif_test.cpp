@@ -213,6 +213,42 @@ TEST_F(SessionStateCif, CreateInsRefusesTheGroupOfTheOldCellAfterANewLattice) {
     EXPECT_TRUE(fs::exists("quartz_CIF.INS"));
 }
 
+// The atom list after the same change of axes counts no sites with the old group: its
+// multiplicities (6 and 6 for the hexagonal operators on the new coordinates) are no site's,
+// and the list says why and names SPGR. With the group of the new cell given by SPGR, the sites
+// are counted in it: in C 2 2 21, Si1 (x,0,0) lies on the two-fold axis along a (Wyckoff 4a)
+// and O1 in the general position (8c), by hand from the group's positions.
+TEST_F(SessionStateCif, ListAtomsCountsNoSitesWithTheGroupOfTheOldCell) {
+    fs::copy_file(Cif_Data / "gemmi_quartz_unknowns.cif", "quartz.cif");
+    ASSERT_EQ(Run_File("READ_CIF quartz.cif\nMATR a a+2b c\nLIST_ATOMS\nEND\n"), 0);
+    const std::string list = screen_.substr(screen_.find("> ATOMS LIST:"));
+    EXPECT_NE(list.find("Multiplicities unknown: the space group P 32 2 1 does not fit the current cell (changed by "
+                        "MATR): give its group with SPGR"),
+              std::string::npos)
+        << list;
+    EXPECT_EQ(list.find("Mult\n"), std::string::npos) << list;
+    EXPECT_EQ(list.find("1.00000      6"), std::string::npos) << list;
+
+    ASSERT_EQ(Run_File("READ_CIF quartz.cif\nMATR a a+2b c\nSPGR C 2 2 21\nLIST_ATOMS\nEND\n"), 0);
+    const std::string counted = screen_.substr(screen_.find("> ATOMS LIST:"));
+    EXPECT_EQ(counted.find("Multiplicities unknown"), std::string::npos) << counted;
+    const struct {
+        const char* label;
+        int multiplicity;
+    } sites[] = {{"Si1", 4}, {"O1", 8}};
+    for (const auto& site : sites) {
+        std::istringstream rows(counted);
+        int found = -1;
+        for (std::string row; std::getline(rows, row);) {
+            std::istringstream fields(row);
+            std::vector<std::string> f;
+            for (std::string w; fields >> w;) f.push_back(w);
+            if (f.size() == 10 && f[1] == site.label) found = std::stoi(f[9]);
+        }
+        EXPECT_EQ(found, site.multiplicity) << site.label << "\n" << counted;
+    }
+}
+
 // struct.cif writes what the job holds: the cell typed with its esds and the wavelength of WAVE;
 // after READ_CIF of an import.cif, its wavelength, reflections used and theta range.
 TEST_F(SessionStateCif, StructCifWritesTheCellAndWavelengthTheJobHolds) {
