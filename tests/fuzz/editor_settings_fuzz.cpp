@@ -30,11 +30,12 @@ void Enter_Own_Folder() {
 
 void Check_Sizes(const Editor::Editor_Settings& s) {
     FUZZ_CHECK(s.Tool_Count >= 0 && s.Tool_Count <= Editor::Max_User_Tools, "tool count outside its table");
+    // Values are kept whole; a line longer than 4096 characters is not taken.
     for (const std::string* text : {&s.Editor, &s.Refinora, &s.Browser, &s.LastDirectory})
-        FUZZ_CHECK(text->size() <= 80, "a setting longer than its field");
+        FUZZ_CHECK(text->size() <= 4096, "a setting longer than the longest line taken");
     for (int k = 0; k < s.Tool_Count; ++k) {
-        FUZZ_CHECK(s.Tools[std::size_t(k)].Command_Line.size() <= 80, "a tool's command longer than its field");
-        FUZZ_CHECK(s.Tools[std::size_t(k)].Menu_Text.size() <= 20, "a tool's menu text longer than its field");
+        FUZZ_CHECK(s.Tools[std::size_t(k)].Command_Line.size() <= 4096, "a tool's command longer than its line");
+        FUZZ_CHECK(s.Tools[std::size_t(k)].Menu_Text.size() <= 4096, "a tool's menu text longer than its line");
     }
 }
 
