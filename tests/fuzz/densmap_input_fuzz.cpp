@@ -64,9 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (first.grid[0] >= 1 && first.grid[1] >= 1 && first.grid[2] >= 1)
         FUZZ_CHECK(d.grid == first.grid, "the grid does not read back");
     // The default title is the program's own text, with its leading blank and capitals.
-    // A title past 112 characters does not fit the 120-character record after the writer's
-    // " Title  " and is cut when read back (a known gap of the writer).
-    if (!first.title.empty() && first.title != Densmap::Default_Fourier_Title && first.title.size() <= 112)
+    if (!first.title.empty() && first.title != Densmap::Default_Fourier_Title)
         FUZZ_CHECK(d.title == first.title, "the title does not read back: [" + first.title + "] [" + d.title + "]");
     FUZZ_CHECK(d.atoms.N_Atoms == first.atoms.N_Atoms, "the atoms do not read back");
     for (std::size_t i = 0; i < first.atoms.Atom.size(); ++i)

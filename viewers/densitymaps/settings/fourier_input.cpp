@@ -129,9 +129,10 @@ void Reset_For_Reading(Fourier_Input_Data_Type& d) {
     d.angle_distance_max = 0.0f;
 }
 
-// A line of the file, cut to its record length, left-adjusted, its tabs made blanks.
-std::string Line_As_Written(std::string_view raw) {
-    std::string_view line = raw.substr(0, std::min(raw.size(), Record_Length));
+// A line of the file, cut to limit (its record length unless told otherwise), left-adjusted,
+// its tabs made blanks.
+std::string Line_As_Written(std::string_view raw, std::size_t limit = Record_Length) {
+    std::string_view line = raw.substr(0, std::min(raw.size(), limit));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::string out(line);
     for (char& c : out)
@@ -481,8 +482,10 @@ void Read_Fourier_Input(int unit) {
             d.input_error = true;
             break;
         }
-        const std::string written = Line_As_Written(raw);
-        const std::string line = Lower(written);
+        // Keywords and numbers are read within the record; the texts that keep their case (the
+        // title) are read from the whole line, since the writer puts a long title whole on it.
+        const std::string written = Line_As_Written(raw, raw.size());
+        const std::string line = Lower(Line_As_Written(raw));
         if (line.empty() || line.front() == '!') continue;
         const Step step = Apply_Line(line, written, unit, staged);
         if (step == Step::Stop) break;

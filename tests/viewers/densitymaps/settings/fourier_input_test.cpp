@@ -167,6 +167,25 @@ TEST_F(DensmapFourierInput, TitleCutBeforeACarriageReturnReadsBack) {
     }
 }
 
+// A title longer than the record after the writer's " Title  " (113 characters and up) is
+// written whole and comes back whole, in its case: the title line is read to its end.
+TEST_F(DensmapFourierInput, LongTitleSavesAndReadsBackWhole) {
+    for (const std::size_t length : {112u, 113u, 150u, 1000u}) {
+        SCOPED_TRACE(length);
+        std::string title;
+        for (std::size_t i = 0; i < length; ++i) title += "PbSO4 map "[i % 10];
+        while (title.back() == ' ') title.back() = 'x';
+        Settings_Part().Fourier_Input_Data = Fourier_Input_Data_Type{};
+        Read_Text("title " + title + "\ncell 8.482 5.398 6.959 90 90 90\nend\n");
+        EXPECT_EQ(Settings_Part().Fourier_Input_Data.title, title);
+        ASSERT_TRUE(Densmap::Write_Fourier_Input_File("long_title.inp", Settings_Part().Fourier_Input_Data));
+        Settings_Part().Fourier_Input_Data = Fourier_Input_Data_Type{};
+        Read("long_title.inp");
+        EXPECT_EQ(Settings_Part().Fourier_Input_Data.title, title);
+        EXPECT_FLOAT_EQ(Settings_Part().Fourier_Input_Data.cell.Lengths[0], 8.482f);
+    }
+}
+
 TEST_F(DensmapFourierInput, WriterKeepsNumbersApartAndNamesTheFileAtoms) {
     Fourier_Input_Data_Type d = Rich_Record(1);
     d.cell.Lengths = {-10.5f, -20.25f, -30.125f};
