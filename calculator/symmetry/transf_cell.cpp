@@ -11,6 +11,7 @@
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/metric_utilities.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -73,6 +74,25 @@ std::array<float, 3> New_Angle_Esds(const Mat3<float>& M, const std::array<float
         }
     }
     return {float(std::sqrt(variance[0])), float(std::sqrt(variance[1])), float(std::sqrt(variance[2]))};
+}
+
+// A new cell |det| times the volume of the old one holds |det| times its atoms: Z and the cell
+// content follow (a C-centred cell of quartz, MATR a a+2b c, holds 6 SiO2, not 3), so that the
+// densities, F000 and mu taken from them stay those of the crystal. The user is told.
+void Scale_Content_To_New_Cell() {
+    const float ratio = std::abs(Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT);
+    if (!(ratio > 0.0f) || std::abs(ratio - 1.0f) < 0.001f) return;
+    Content_Data& content = Shared_State().CONTENT_DATA;
+    const bool z_known = Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT;
+    if (!z_known && content.nb_types <= 0) return;
+    if (z_known) Shared_State().CELL_AND_BEAM_DATA.Z_unit *= ratio;
+    for (int i = 0; i < content.nb_types; ++i) content.NUMBER[std::size_t(i)] *= ratio;
+    if (content.nb_types > 0) Run_Action(Shared_State().ACTIONS.GET_CONTENT, "GET_CONTENT");
+    std::string told = runtime::Format("(A,F0.3,A)", "  > The new cell holds ", ratio, " times the old one:");
+    if (z_known) told += runtime::Format("(A,F0.1)", " Z = ", Shared_State().CELL_AND_BEAM_DATA.Z_unit);
+    if (content.nb_types > 0) told += std::string(z_known ? "," : "") + " content" + content.MOLECULE.content;
+    Write_Line(told);
+    WRITE_INFO("");
 }
 
 }  // namespace
@@ -178,6 +198,7 @@ void TRANSF_CELL_PARAMETERS() {
     if (Shared_State().SETTINGS_DATA.Update_parameters && !Transformation_Listing_Active()) {
         cell.PARAM = new_param;
         Refresh_Cell_Volume();
+        Scale_Content_To_New_Cell();
     }
 }
 

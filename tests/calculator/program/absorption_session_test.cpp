@@ -113,4 +113,26 @@ TEST_F(AbsorptionSession, RepeatedReportsKeepOneDataBlockWithEachItemOnce) {
     EXPECT_EQ(read_back.status, 0) << read_back.output;
 }
 
+// A change of axes to a cell of twice the volume (quartz, MATR a a+2b c) keeps the crystal: Z and
+// the content double, so mu stays that of quartz (xraylib 94.86 cm-1 at Cu K-alpha, 2.649
+// g/cm3), and the instruction file of the new cell counts 6 SiO2.
+TEST_F(AbsorptionSession, AChangeOfAxesToALargerCellKeepsTheAbsorption) {
+    ASSERT_EQ(Run_File("CELL 4.9134 4.9134 5.4052 90 90 120\nSPGR P 32 2 1\nWAVE 1.5406\n"
+                       "ATOM Si1 Si 0.4697 0.0000 0.66667 0.45\nATOM O1 O 0.4135 0.2669 0.78577 0.80\n"
+                       "ZUNIT 3\nCHEM Si O2\nMATR a a+2b c\nWRITE_CHEM\nMU\nSPGR C 2 2 21\nCREATE_INS\nEND\n"),
+              0)
+        << screen_;
+    std::vector<float> mu;
+    for (std::size_t at = screen_.find("> mu:"); at != std::string::npos; at = screen_.find("> mu:", at + 1))
+        mu.push_back(std::stof(screen_.substr(at + 5, 14)));
+    ASSERT_EQ(mu.size(), 2u) << screen_;
+    EXPECT_NEAR(mu[1], mu[0], 0.01f);
+    EXPECT_NEAR(mu[1], 94.86f, 0.003f * 94.86f);
+    Expect_Line("    . number of formula units                     :   6");
+    Expect_Line("    . density                                     :     2.649");
+    const std::string ins = Calculator_Test::Read_File("vernadin.ins");
+    EXPECT_NE(ins.find("UNIT     6.0   12.0"), std::string::npos) << ins;
+    EXPECT_NE(ins.find("ZERR     6.00"), std::string::npos) << ins;
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/metric_utilities.hpp"
@@ -131,6 +133,61 @@ TEST_F(Transf_Cell, UpdateReplacesCellAndVolumeUnlessAListingRuns) {
         const float old_volume = 5.1f * 6.2f * 7.3f * std::sin(101.5f * 3.1415927f / 180.0f);
         EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME, c.replaced ? 8 * old_volume : old_volume, 0.05f);
         EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM[4], 101.5f, 1e-3f);
+    }
+}
+
+// A new cell of |det| times the volume holds |det| times the atoms: Z and the content follow the
+// cell it replaces, and the screen says so; a matrix of determinant +1 or -1, or a cell kept by
+// a listing, leaves them. Quartz, Z 3 (Si 3 O 6): the C-centred cell a, a+2b, c holds 6 SiO2;
+// the cell a/2+b/2, b, c (determinant 1/2) 1.5.
+TEST_F(Transf_Cell, ANewLatticeHoldsItsShareOfTheContent) {
+    struct Case {
+        const char* name;
+        Mat3<float> matrix;
+        bool listing;
+        float z;
+    };
+    const Case cases[] = {
+        {"C-centred", {{{1, 0, 0}, {1, 2, 0}, {0, 0, 1}}}, false, 6.0f},
+        {"half", {{{0.5f, 0.5f, 0}, {0, 1, 0}, {0, 0, 1}}}, false, 1.5f},
+        {"permutation", {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}}, false, 3.0f},
+        {"inversion", {{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}}, false, 3.0f},
+        {"kept by a listing", {{{1, 0, 0}, {1, 2, 0}, {0, 0, 1}}}, true, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cell_And_Beam_Data& cell = Shared_State().CELL_AND_BEAM_DATA;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+        cell.PARAM = {4.9134f, 4.9134f, 5.4052f, 90.0f, 90.0f, 120.0f};
+        cell.PARAM_ESD = {};
+        cell.Z_unit = 3.0f;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
+        Content_Data& content = Shared_State().CONTENT_DATA;
+        content.nb_types = 2;
+        content.TYPE[0] = "Si";
+        content.TYPE[1] = "O";
+        content.NUMBER[0] = 3.0f;
+        content.NUMBER[1] = 6.0f;
+        content.MOLECULE.content = "";
+        // The content text is rebuilt by the reader group's routine, stood in for here.
+        Shared_State().ACTIONS.GET_CONTENT = [] { Shared_State().CONTENT_DATA.MOLECULE.content = " rebuilt"; };
+        Shared_State().KEYWORD_FLAGS.KEYWORD_PERMUT = c.listing;
+        Shared_State().SETTINGS_DATA.Update_parameters = true;
+        Shared_State().KEYWORD_FLAGS.MAT = c.matrix;
+        const std::vector<std::string> lines = Logged([] {
+            WRITE_MATRICE();
+            TRANSF_CELL_PARAMETERS();
+        });
+        EXPECT_FLOAT_EQ(cell.Z_unit, c.z);
+        EXPECT_FLOAT_EQ(content.NUMBER[0], c.z);
+        EXPECT_FLOAT_EQ(content.NUMBER[1], 2.0f * c.z);
+        const bool scaled = c.z != 3.0f;
+        EXPECT_EQ(content.MOLECULE.content, scaled ? " rebuilt" : "");
+        bool told = false;
+        for (const std::string& l : lines) told = told || l.find("The new cell holds") != std::string::npos;
+        EXPECT_EQ(told, scaled);
+        Shared_State().ACTIONS.GET_CONTENT = nullptr;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_PERMUT = false;
     }
 }
 
