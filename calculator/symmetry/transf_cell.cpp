@@ -33,9 +33,9 @@ void Refresh_Cell_Volume() {
     Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL.Volume;
 }
 
-// The angles (degrees) of the cell whose axes are the rows of M, for the old cell p (lengths,
-// angles in degrees), from the new metric M G Mt.
-std::array<double, 3> New_Angles(const Mat3<float>& M, const std::array<double, 6>& p) {
+// The cell (lengths, angles in degrees) whose axes are the rows of M, for the old cell p
+// (lengths, angles in degrees), from the new metric M G Mt.
+std::array<double, 6> New_Cell(const Mat3<float>& M, const std::array<double, 6>& p) {
     constexpr double Deg = 3.14159265358979323846 / 180.0;
     const double ca = std::cos(p[3] * Deg), cb = std::cos(p[4] * Deg), cg = std::cos(p[5] * Deg);
     const double G[3][3] = {{p[0] * p[0], p[0] * p[1] * cg, p[0] * p[2] * cb},
@@ -51,28 +51,32 @@ std::array<double, 3> New_Angles(const Mat3<float>& M, const std::array<double, 
         const double c = dot(r, q) / std::sqrt(dot(r, r) * dot(q, q));
         return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) / Deg;
     };
-    return {angle(1, 2), angle(0, 2), angle(0, 1)};
+    return {std::sqrt(dot(0, 0)), std::sqrt(dot(1, 1)), std::sqrt(dot(2, 2)), angle(1, 2), angle(0, 2), angle(0, 1)};
 }
 
-// The esds of the new angles by first-order propagation of the six esds of the old cell, taken
-// as independent; the derivatives by central differences.
-std::array<float, 3> New_Angle_Esds(const Mat3<float>& M, const std::array<float, 6>& P, const std::array<float, 6>& S) {
+// The esds of the six new parameters by first-order propagation of the six esds of the old
+// cell, taken as independent; the derivatives by central differences. A length that is a sum of
+// old axes takes the esds of the lengths and of the angle between them (|a + c| from sa, sc and
+// s(beta)); a permutation carries each esd with its axis.
+std::array<float, 6> New_Cell_Esds(const Mat3<float>& M, const std::array<float, 6>& P, const std::array<float, 6>& S) {
     std::array<double, 6> p{};
     for (std::size_t i = 0; i < 6; ++i) p[i] = P[i];
-    std::array<double, 3> variance{};
+    std::array<double, 6> variance{};
     for (std::size_t j = 0; j < 6; ++j) {
         if (S[j] == 0.0f) continue;
         const double h = j < 3 ? 1.0e-6 * std::max(p[j], 1.0) : 1.0e-5;
         std::array<double, 6> up = p, down = p;
         up[j] += h;
         down[j] -= h;
-        const std::array<double, 3> a = New_Angles(M, up), b = New_Angles(M, down);
-        for (std::size_t k = 0; k < 3; ++k) {
+        const std::array<double, 6> a = New_Cell(M, up), b = New_Cell(M, down);
+        for (std::size_t k = 0; k < 6; ++k) {
             const double derivative = (a[k] - b[k]) / (2.0 * h);
             variance[k] += derivative * derivative * double(S[j]) * double(S[j]);
         }
     }
-    return {float(std::sqrt(variance[0])), float(std::sqrt(variance[1])), float(std::sqrt(variance[2]))};
+    std::array<float, 6> esd{};
+    for (std::size_t k = 0; k < 6; ++k) esd[k] = float(std::sqrt(variance[k]));
+    return esd;
 }
 
 }  // namespace
@@ -145,10 +149,7 @@ void TRANSF_CELL_PARAMETERS() {
     };
 
     std::array<float, 6> new_param{};
-    for (std::size_t i = 0; i < 3; ++i) {
-        new_param[i] = std::sqrt(std::abs(product(i, i, P[0], P[1], P[2])));
-        cell.NEW_PARAM_ESD[i] = std::sqrt(std::abs(product(i, i, S[0], S[1], S[2])));
-    }
+    for (std::size_t i = 0; i < 3; ++i) new_param[i] = std::sqrt(std::abs(product(i, i, P[0], P[1], P[2])));
     // A zero new length (a singular matrix) has no angles: the cell is left as it was.
     if (new_param[0] <= 0.0f || new_param[1] <= 0.0f || new_param[2] <= 0.0f) {
         WRITE_INFO("");
@@ -162,8 +163,7 @@ void TRANSF_CELL_PARAMETERS() {
     new_param[4] = angle(product(0, 2, P[0], P[1], P[2]) / (new_param[0] * new_param[2]));
     new_param[3] = angle(product(1, 2, P[0], P[1], P[2]) / (new_param[1] * new_param[2]));
     cell.NEW_PARAM = new_param;
-    const std::array<float, 3> angle_esds = New_Angle_Esds(M, P, S);
-    for (std::size_t i = 0; i < 3; ++i) cell.NEW_PARAM_ESD[3 + i] = angle_esds[i];
+    cell.NEW_PARAM_ESD = New_Cell_Esds(M, P, S);
 
     WRITE_INFO("");
     WRITE_INFO("  New cell parameters:");
@@ -177,6 +177,10 @@ void TRANSF_CELL_PARAMETERS() {
     WRITE_INFO("");
     if (Shared_State().SETTINGS_DATA.Update_parameters && !Transformation_Listing_Active()) {
         cell.PARAM = new_param;
+        // The uncertainties go with the axes they belong to (MATR c a b gives a' the esd of c),
+        // and the volume's scales with it.
+        cell.PARAM_ESD = cell.NEW_PARAM_ESD;
+        cell.CELL_VOLUME_ESD *= std::abs(Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT);
         Refresh_Cell_Volume();
     }
 }
