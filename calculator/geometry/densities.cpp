@@ -12,6 +12,7 @@
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/molecular_reports.hpp"
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_trim.hpp"
@@ -25,7 +26,6 @@ using LTMD_Text_Utilities::Trim_Right;
 
 constexpr float Angstrom3_Per_Cm3 = 1.0E24f;
 constexpr float Print_Unit = 1.0E22f;
-constexpr float Avogadro_E24 = 0.6022f;       // g/cm3 per atomic mass unit per cubic angstrom
 constexpr float Z_Estimate_Factor = 0.90345f;  // close to 1.5 x 0.6022: Z giving about 1.5 g/cm3
 
 }  // namespace
@@ -75,7 +75,7 @@ void DENSITY_CALCULATION() {
         WRITE_INFO_FRAMED("  ! Cell volume not known: no density !");
         return;
     }
-    molecule.density = Shared_State().CELL_AND_BEAM_DATA.Z_unit * molecule.weight / (Avogadro_E24 * volume);
+    molecule.density = Calculated_Density(Shared_State().CELL_AND_BEAM_DATA.Z_unit, molecule.weight, volume);
     if (Shared_State().KEYWORD_FLAGS.ON_SCREEN) {
         WRITE_INFO("");
         WRITE_INFO(runtime::Format("(1X,A,F9.3)", "   >> Density (g/cm3)    = ", molecule.density));

@@ -108,10 +108,19 @@ std::string Cell_Content_Text() {
     return pairs;
 }
 
+float Calculated_Density(float z, float weight, float volume) {
+    constexpr float Avogadro_E24 = 0.6022f;  // g/cm3 per atomic mass unit per cubic angstrom
+    return volume > 0.0f ? z * weight / (Avogadro_E24 * volume) : 0.0f;
+}
+
 void WRITE_MOLECULAR_FEATURES() {
     if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_molecular_features");
-    const Molecule_Features& molecule = Shared_State().CONTENT_DATA.MOLECULE;
+    Molecule_Features& molecule = Shared_State().CONTENT_DATA.MOLECULE;
     const float Z_unit = Shared_State().CELL_AND_BEAM_DATA.Z_unit;
+    // The density was computed for the cell of its time; the cell may have changed since without
+    // a new content (CELL, MATR, a file's cell), so it is taken again from the cell now.
+    const float volume = Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME;
+    if (molecule.density > 0.0f && volume > 0.0f) molecule.density = Calculated_Density(Z_unit, molecule.weight, volume);
     const int Z = std::isfinite(Z_unit) ? int(std::lround(Z_unit)) : 0;
     WRITE_INFO("");
     WRITE_INFO("  >> Molecular features:");

@@ -17,7 +17,12 @@ void WRITE_ATOM_LIST_CART();
 // last word are no species and count, and are left out (" C 8 O 4"). A text built from the
 // species list (SFAC, CHEM, a SHELX file) comes as it stands.
 std::string Cell_Content_Text();
-// Formula, formula units, content, weight, density and electron count of the molecule.
+// The calculated crystal density (g/cm3) of Z formula units of the weight in the cell volume
+// (A3): Z x M / (0.6022 x V); 0 without a volume.
+float Calculated_Density(float z, float weight, float volume);
+// Formula, formula units, content, weight, density and electron count of the molecule. A density
+// computed before is that of the cell in force now: a cell given since (CELL, a change of axes,
+// a file) gives its own.
 void WRITE_MOLECULAR_FEATURES();
 // The library's report of the current cell: metric tensors, orthogonalisation and
 // Busing-Levy matrices, each line after one blank.

@@ -11,6 +11,7 @@
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/metric_utilities.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -33,9 +34,9 @@ void Refresh_Cell_Volume() {
     Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL.Volume;
 }
 
-// The angles (degrees) of the cell whose axes are the rows of M, for the old cell p (lengths,
-// angles in degrees), from the new metric M G Mt.
-std::array<double, 3> New_Angles(const Mat3<float>& M, const std::array<double, 6>& p) {
+// The cell (lengths, angles in degrees) whose axes are the rows of M, for the old cell p
+// (lengths, angles in degrees), from the new metric M G Mt.
+std::array<double, 6> New_Cell(const Mat3<float>& M, const std::array<double, 6>& p) {
     constexpr double Deg = 3.14159265358979323846 / 180.0;
     const double ca = std::cos(p[3] * Deg), cb = std::cos(p[4] * Deg), cg = std::cos(p[5] * Deg);
     const double G[3][3] = {{p[0] * p[0], p[0] * p[1] * cg, p[0] * p[2] * cb},
@@ -51,28 +52,51 @@ std::array<double, 3> New_Angles(const Mat3<float>& M, const std::array<double, 
         const double c = dot(r, q) / std::sqrt(dot(r, r) * dot(q, q));
         return std::acos(std::fmax(-1.0, std::fmin(1.0, c))) / Deg;
     };
-    return {angle(1, 2), angle(0, 2), angle(0, 1)};
+    return {std::sqrt(dot(0, 0)), std::sqrt(dot(1, 1)), std::sqrt(dot(2, 2)), angle(1, 2), angle(0, 2), angle(0, 1)};
 }
 
-// The esds of the new angles by first-order propagation of the six esds of the old cell, taken
-// as independent; the derivatives by central differences.
-std::array<float, 3> New_Angle_Esds(const Mat3<float>& M, const std::array<float, 6>& P, const std::array<float, 6>& S) {
+// The esds of the six new parameters by first-order propagation of the six esds of the old
+// cell, taken as independent; the derivatives by central differences. A length that is a sum of
+// old axes takes the esds of the lengths and of the angle between them (|a + c| from sa, sc and
+// s(beta)); a permutation carries each esd with its axis.
+std::array<float, 6> New_Cell_Esds(const Mat3<float>& M, const std::array<float, 6>& P, const std::array<float, 6>& S) {
     std::array<double, 6> p{};
     for (std::size_t i = 0; i < 6; ++i) p[i] = P[i];
-    std::array<double, 3> variance{};
+    std::array<double, 6> variance{};
     for (std::size_t j = 0; j < 6; ++j) {
         if (S[j] == 0.0f) continue;
         const double h = j < 3 ? 1.0e-6 * std::max(p[j], 1.0) : 1.0e-5;
         std::array<double, 6> up = p, down = p;
         up[j] += h;
         down[j] -= h;
-        const std::array<double, 3> a = New_Angles(M, up), b = New_Angles(M, down);
-        for (std::size_t k = 0; k < 3; ++k) {
+        const std::array<double, 6> a = New_Cell(M, up), b = New_Cell(M, down);
+        for (std::size_t k = 0; k < 6; ++k) {
             const double derivative = (a[k] - b[k]) / (2.0 * h);
             variance[k] += derivative * derivative * double(S[j]) * double(S[j]);
         }
     }
-    return {float(std::sqrt(variance[0])), float(std::sqrt(variance[1])), float(std::sqrt(variance[2]))};
+    std::array<float, 6> esd{};
+    for (std::size_t k = 0; k < 6; ++k) esd[k] = float(std::sqrt(variance[k]));
+    return esd;
+}
+
+// A new cell |det| times the volume of the old one holds |det| times its atoms: Z and the cell
+// content follow (a C-centred cell of quartz, MATR a a+2b c, holds 6 SiO2, not 3), so that the
+// densities, F000 and mu taken from them stay those of the crystal. The user is told.
+void Scale_Content_To_New_Cell() {
+    const float ratio = std::abs(Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT);
+    if (!(ratio > 0.0f) || std::abs(ratio - 1.0f) < 0.001f) return;
+    Content_Data& content = Shared_State().CONTENT_DATA;
+    const bool z_known = Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT;
+    if (!z_known && content.nb_types <= 0) return;
+    if (z_known) Shared_State().CELL_AND_BEAM_DATA.Z_unit *= ratio;
+    for (int i = 0; i < content.nb_types; ++i) content.NUMBER[std::size_t(i)] *= ratio;
+    if (content.nb_types > 0) Run_Action(Shared_State().ACTIONS.GET_CONTENT, "GET_CONTENT");
+    std::string told = runtime::Format("(A,F0.3,A)", "  > The new cell holds ", ratio, " times the old one:");
+    if (z_known) told += runtime::Format("(A,F0.1)", " Z = ", Shared_State().CELL_AND_BEAM_DATA.Z_unit);
+    if (content.nb_types > 0) told += std::string(z_known ? "," : "") + " content" + content.MOLECULE.content;
+    Write_Line(told);
+    WRITE_INFO("");
 }
 
 }  // namespace
@@ -145,10 +169,7 @@ void TRANSF_CELL_PARAMETERS() {
     };
 
     std::array<float, 6> new_param{};
-    for (std::size_t i = 0; i < 3; ++i) {
-        new_param[i] = std::sqrt(std::abs(product(i, i, P[0], P[1], P[2])));
-        cell.NEW_PARAM_ESD[i] = std::sqrt(std::abs(product(i, i, S[0], S[1], S[2])));
-    }
+    for (std::size_t i = 0; i < 3; ++i) new_param[i] = std::sqrt(std::abs(product(i, i, P[0], P[1], P[2])));
     // A zero new length (a singular matrix) has no angles: the cell is left as it was.
     if (new_param[0] <= 0.0f || new_param[1] <= 0.0f || new_param[2] <= 0.0f) {
         WRITE_INFO("");
@@ -162,8 +183,7 @@ void TRANSF_CELL_PARAMETERS() {
     new_param[4] = angle(product(0, 2, P[0], P[1], P[2]) / (new_param[0] * new_param[2]));
     new_param[3] = angle(product(1, 2, P[0], P[1], P[2]) / (new_param[1] * new_param[2]));
     cell.NEW_PARAM = new_param;
-    const std::array<float, 3> angle_esds = New_Angle_Esds(M, P, S);
-    for (std::size_t i = 0; i < 3; ++i) cell.NEW_PARAM_ESD[3 + i] = angle_esds[i];
+    cell.NEW_PARAM_ESD = New_Cell_Esds(M, P, S);
 
     WRITE_INFO("");
     WRITE_INFO("  New cell parameters:");
@@ -177,7 +197,12 @@ void TRANSF_CELL_PARAMETERS() {
     WRITE_INFO("");
     if (Shared_State().SETTINGS_DATA.Update_parameters && !Transformation_Listing_Active()) {
         cell.PARAM = new_param;
+        // The uncertainties go with the axes they belong to (MATR c a b gives a' the esd of c),
+        // and the volume's scales with it.
+        cell.PARAM_ESD = cell.NEW_PARAM_ESD;
+        cell.CELL_VOLUME_ESD *= std::abs(Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT);
         Refresh_Cell_Volume();
+        Scale_Content_To_New_Cell();
     }
 }
 

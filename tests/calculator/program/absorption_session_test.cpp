@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/calculator/program/quartz_ins_fixture.hpp"
 #include "tests/calculator/program/session_test_support.hpp"
 #include "tests/support/cif_read_back.hpp"
 
@@ -55,6 +56,37 @@ TEST_F(AbsorptionSession, CifOutputHoldsTheAbsorptionItemsOnce) {
     EXPECT_EQ(f000, 1);
     Session_Test::Expect_Each_Item_Once_Per_Block(cif);
     EXPECT_TRUE(Screen_Has("    . Min of transmission (for x =   0.3000 mm) = "));
+}
+
+// The density of WRITE_CHEM is that of the cell in force, as the absorption beside it: a cell
+// given after the content (a CELL line, at the prompt or in a file, after a SHELX file too)
+// replaces the volume in both. By hand: 4 C6H12O (100.16) in 1728 A3 give 0.385 g/cm3 (0.665 in
+// the first 1000 A3); 3 SiO2 (60.084) in the cube of 125 A3 give 2.3946 (2.649 in quartz's cell).
+TEST_F(AbsorptionSession, TheDensityFollowsACellGivenAfterTheContent) {
+    const std::string content = "CELL 10 10 10 90 90 90\nWAVE 1.5406\nZUNIT 4\nCHEM C6 H12 O\nWRITE_CHEM\n"
+                                "CELL 12 12 12 90 90 90\nWRITE_CHEM\nMU\n";
+    struct Case {
+        const char* name;
+        bool prompt;
+        std::string lines;
+        const char* before;
+        const char* after;
+        bool mu;
+    };
+    const Case cases[] = {
+        {"file", false, content + "END\n", "0.665", "0.385", true},
+        {"prompt", true, content, "0.665", "0.385", true},
+        {"shelx file", false, "READ_INS q.ins\nWRITE_CHEM\nCELL 5 5 5 90 90 90\nWRITE_CHEM\nEND\n", "2.649", "2.395", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calculator_Test::Write_File("q.ins", Session_Test::Quartz_Ins);
+        ASSERT_EQ(c.prompt ? Run_Prompt(c.lines) : Run_File(c.lines), 0) << screen_;
+        const std::string line = "    . density                                     : ";
+        Expect_In_Order({line + "    " + c.before, line + "    " + c.after});
+        // The absorption of the same session takes the same 1728 A3: 4.40 E22 atoms/cm3.
+        if (c.mu) EXPECT_TRUE(Screen_Has("=> Atomic density =      4.40 E22 atoms/cm3"));
+    }
 }
 
 const std::filesystem::path Cif_Fixtures =
@@ -111,6 +143,28 @@ TEST_F(AbsorptionSession, RepeatedReportsKeepOneDataBlockWithEachItemOnce) {
     const auto read_back = test_support::Check_Cif_Read_Back(
         std::filesystem::absolute("vernadin.cif"), test_support::Fixture_Read_Back(Cif_Fixtures / "gemmi_equiv_pos.expected"));
     EXPECT_EQ(read_back.status, 0) << read_back.output;
+}
+
+// A change of axes to a cell of twice the volume (quartz, MATR a a+2b c) keeps the crystal: Z and
+// the content double, so mu stays that of quartz (xraylib 94.86 cm-1 at Cu K-alpha, 2.649
+// g/cm3), and the instruction file of the new cell counts 6 SiO2.
+TEST_F(AbsorptionSession, AChangeOfAxesToALargerCellKeepsTheAbsorption) {
+    ASSERT_EQ(Run_File("CELL 4.9134 4.9134 5.4052 90 90 120\nSPGR P 32 2 1\nWAVE 1.5406\n"
+                       "ATOM Si1 Si 0.4697 0.0000 0.66667 0.45\nATOM O1 O 0.4135 0.2669 0.78577 0.80\n"
+                       "ZUNIT 3\nCHEM Si O2\nMATR a a+2b c\nWRITE_CHEM\nMU\nSPGR C 2 2 21\nCREATE_INS\nEND\n"),
+              0)
+        << screen_;
+    std::vector<float> mu;
+    for (std::size_t at = screen_.find("> mu:"); at != std::string::npos; at = screen_.find("> mu:", at + 1))
+        mu.push_back(std::stof(screen_.substr(at + 5, 14)));
+    ASSERT_EQ(mu.size(), 2u) << screen_;
+    EXPECT_NEAR(mu[1], mu[0], 0.01f);
+    EXPECT_NEAR(mu[1], 94.86f, 0.003f * 94.86f);
+    Expect_Line("    . number of formula units                     :   6");
+    Expect_Line("    . density                                     :     2.649");
+    const std::string ins = Calculator_Test::Read_File("vernadin.ins");
+    EXPECT_NE(ins.find("UNIT     6.0   12.0"), std::string::npos) << ins;
+    EXPECT_NE(ins.find("ZERR     6.00"), std::string::npos) << ins;
 }
 
 }  // namespace

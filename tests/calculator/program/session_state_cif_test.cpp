@@ -272,4 +272,26 @@ TEST_F(SessionStateCif, StructCifWritesTheCellAndWavelengthTheJobHolds) {
     EXPECT_EQ(read["vernadin _cell_measurement_theta_max"], "27.48");
 }
 
+// The cell esds after a change of axes are those of the new axes in vernadin.cif and on the
+// ZERR line, in a keyword file run line by line and read whole: MATR c a b gives a' = c its 0.3,
+// b' = a its 0.1, c' = b its 0.2.
+TEST_F(SessionStateCif, TheCellEsdsFollowTheAxesOfAChangeOfAxes) {
+    const std::string job = "ACTA\nCELL 5.0(1) 6.0(2) 7.0(3) 90 90 90\nSPGR P 21 21 21\nATOM C1 C 0.1 0.2 0.3 1\n"
+                            "ZUNIT 4\nMATR c a b\nCREATE_INS\nEND\n";
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "read whole" : "line by line");
+        ASSERT_EQ(whole ? Run_Menu_File(job) : Run_File(job), 0) << screen_;
+        std::map<std::string, std::string> items;
+        for (const std::string& line : Read_Lines("vernadin.cif")) {
+            const std::vector<std::string> f = Session_Test::Fields(line);
+            if (f.size() == 2 && f[0].starts_with("_cell_length_")) items[f[0]] = f[1];
+        }
+        EXPECT_EQ(items["_cell_length_a"], "7.00000(30000)");
+        EXPECT_EQ(items["_cell_length_b"], "5.00000(10000)");
+        EXPECT_EQ(items["_cell_length_c"], "6.00000(20000)");
+        const std::string ins = Read_File("vernadin.ins");
+        EXPECT_NE(ins.find("ZERR     4.00   0.3000   0.1000   0.2000"), std::string::npos) << ins;
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -182,6 +183,34 @@ TEST_F(Molecular_Reports, MolecularFeatures) {
     const std::vector<std::string> log = Log();
     ASSERT_EQ(log.size(), 7u);
     EXPECT_EQ(log[4], "      . number of formula units                     : ***");
+}
+
+// A density computed for one cell is shown for the cell in force when the features are
+// written: Z x M / (0.6022 V) by hand, 4 x 100.16 / (0.6022 x 1728) = 0.385 after 1000 A3 gave
+// 0.665; without a volume the one computed stands, and none computed stays none.
+TEST_F(Molecular_Reports, MolecularFeaturesTakeTheDensityOfTheCellInForce) {
+    struct Case {
+        float stored, volume;
+        const char* shown;  // empty: no density line
+    };
+    const Case cases[] = {{0.665f, 1728.0f, "    0.385"}, {0.665f, 1000.0f, "    0.665"}, {0.665f, 0.0f, "    0.665"},
+                          {0.0f, 1728.0f, ""}};
+    for (const Case& c : cases) {
+        Molecule_Features& m = Shared_State().CONTENT_DATA.MOLECULE;
+        m.formula = "C6 H12 O1";
+        m.content = " C  24.00 H  48.00 O   4.00";
+        m.weight = 100.16f;
+        m.density = c.stored;
+        m.total_electrons = 56;
+        Shared_State().CELL_AND_BEAM_DATA.Z_unit = 4.0f;
+        Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = c.volume;
+        WRITE_MOLECULAR_FEATURES();
+        const std::string line = "      . density                                     : ";
+        const std::vector<std::string> log = Log();
+        const bool has_line = std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.starts_with(line); }) != log.end();
+        EXPECT_EQ(has_line, *c.shown != '\0') << c.volume;
+        if (*c.shown) EXPECT_NE(std::find(log.begin(), log.end(), line + c.shown), log.end()) << c.volume;
+    }
 }
 
 // The CONT reader keeps its whole line; the content shown (and written to the SIR97 input) is its

@@ -8,7 +8,7 @@
 ! gfortran transf_lines.f90 -o lines && ./lines
 program transf_lines
   implicit none
-  real :: m(3,3), p(6), s(6), np(6), ns(3), ca, cb, cg, pi, det, v, t(3,3), x(3), y(3)
+  real :: m(3,3), p(6), s(6), np(6), ca, cb, cg, pi, det, v, t(3,3), x(3), y(3)
   real :: ab, ac, bc
   integer :: i
   character(len=256) :: buf
@@ -32,7 +32,6 @@ program transf_lines
   ca = cos(p(4)*pi/180.); cb = cos(p(5)*pi/180.); cg = cos(p(6)*pi/180.)
   do i = 1, 3
     np(i) = sqrt(abs(q(i,i,p(1),p(2),p(3))))
-    ns(i) = sqrt(abs(q(i,i,s(1),s(2),s(3))))
   end do
   ab = q(1,2,p(1),p(2),p(3)); ac = q(1,3,p(1),p(2),p(3)); bc = q(2,3,p(1),p(2),p(3))
   np(6) = acos(ab/(np(1)*np(2)))*180./pi
@@ -48,9 +47,6 @@ program transf_lines
   call line(7, buf)
   call line(7, '')
   close(7)
-  open(8, file='transf_cell_monoclinic_esd.txt', status='replace')
-  write(8, '(3F12.7)') ns
-  close(8)
 
   ! the coordinate matrix of 2a, 2b, 2c and two atoms
   t = 0.; t(1,1) = 0.5; t(2,2) = 0.5; t(3,3) = 0.5
