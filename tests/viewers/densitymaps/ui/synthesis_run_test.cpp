@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -611,6 +612,59 @@ TEST_F(DensmapShell, AnUnchangedInputSavesUnchangedInEveryValue) {
     Script({Command(C::Open), Command(C::Save), Command(C::Exit)}, {open, save});
     Run_Main_Window_Loop();
     EXPECT_EQ(Read_All(folder_ / "job" / "pbso4.inp"), saved);
+}
+
+// An edit after the synthesis is an edit of the description the map was made from, not of the
+// map's header (the stand-in's cubic P 1 cell, its own title, no atoms, its columns): Save
+// writes the file read with the one value changed, also after a Save that was cancelled. A new
+// title is also the one shown with the map.
+TEST_F(DensmapShell, AnEditAfterTheSynthesisSavesTheDescriptionWithTheEditAlone) {
+    struct Case {
+        const char* what;
+        int command;
+        std::pair<int, std::string> typed;
+        const char* line_read;   // the value line the edit changes, as Values_Of_Lines gives it
+        const char* line_saved;
+        bool save_cancelled_first;
+    };
+    const Case cases[] = {
+        {"cell a", C::Edit_Cell, {1008, "8.5"}, "CELL 8.482 5.398 6.959 90 90 90", "CELL 8.5 5.398 6.959 90 90 90", false},
+        {"cell a, a Save cancelled first", C::Edit_Cell, {1008, "8.5"}, "CELL 8.482 5.398 6.959 90 90 90",
+         "CELL 8.5 5.398 6.959 90 90 90", true},
+        {"title", C::Edit_Title, {1147, "PbSO4 at 100 K"}, "TITL PbSO4 anglesite, Rietveld refinement", "TITL PbSO4 at 100 K", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The refinement's file, its title made one that the dialog's field holds whole.
+        std::string text = Read_All(fs::path(REFINORA_TEST_DATA) / "pbso4.inp");
+        const std::size_t from = text.find("\nTitl") + 1, to = text.find('\n', from);
+        text.replace(from, to - from, "Titl  PbSO4 anglesite, Rietveld refinement");
+        Write_All(folder_ / "pbso4.inp", text);
+        std::vector<std::string> expected = Values_Of_Lines(Read_All(folder_ / "pbso4.inp"));
+        const auto changed = std::find(expected.begin(), expected.end(), c.line_read);
+        ASSERT_NE(changed, expected.end());
+        *changed = c.line_saved;
+        std::sort(expected.begin(), expected.end());
+
+        Gui::Scripted_Answer ok, save, cancelled, no;
+        ok.fields = {c.typed};
+        save.file = (folder_ / "pbso4.inp").string();
+        no.exit_button = 2;
+        std::deque<Gui::Message> messages = {Command(C::Leave_Graphics), Command(c.command), Command(C::Save)};
+        std::deque<Gui::Scripted_Answer> answers = {ok, save, no};
+        if (c.save_cancelled_first) {
+            messages.insert(messages.begin() + 2, Command(C::Save));
+            answers.insert(answers.begin() + 1, cancelled);
+        }
+        messages.push_back(Command(C::Exit));
+        Script(messages, answers);
+        Start_On_File("pbso4.inp");
+        ASSERT_TRUE(Settings_Part().Densmap_Settings.synthesis_done);
+        Run_Main_Window_Loop();
+        EXPECT_TRUE(Error_Texts().empty());
+        EXPECT_EQ(Values_Of_Lines(Read_All(folder_ / "pbso4.inp")), expected) << Read_All(folder_ / "pbso4.inp");
+        if (c.command == C::Edit_Title) EXPECT_EQ(Settings_Part().Fourier_Input_Data.title, "PbSO4 at 100 K");
+    }
 }
 
 }  // namespace
