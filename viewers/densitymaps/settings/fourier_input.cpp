@@ -508,8 +508,8 @@ void Write_Fourier_Input() {
     else if (d.input_kind == Input_Binary_Map && !d.bin_file.empty()) proposed = With_Extension(d.bin_file, "inp");
     const std::string chosen = Gui::Save_File_Dialog("Save Input Data", "Fourier Input File|*.inp|", proposed, "inp");
     if (chosen.empty()) {
+        // Nothing was written: the edits stay unsaved, for the exit question and a later Save.
         d.input_cancelled = true;
-        d.input_modified = false;
         return;
     }
     std::string path = Has_Dot(chosen) ? chosen : chosen + ".inp";

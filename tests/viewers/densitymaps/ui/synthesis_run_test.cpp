@@ -555,6 +555,38 @@ TEST_F(DensmapShell, ExitAsksAndRemembersTheDirectory) {
     }
 }
 
+// A Save whose dialog is cancelled writes nothing and leaves the edit unsaved: Exit still asks
+// about the last modifications, and Yes there writes the edited value.
+TEST_F(DensmapShell, ACancelledSaveKeepsTheEditForTheExitQuestion) {
+    struct Case {
+        const char* what;
+        int answer;          // to "Do you want to save the last modifications?"
+        const char* cell;    // the Cell line of the file afterwards, as Values_Of_Lines gives it
+    };
+    const Case cases[] = {
+        {"Yes at exit: the edit is saved", 1, "CELL 8.5 5.398 6.959 90 90 90"},
+        {"No at exit: the file as it was", 2, "CELL 8.482 5.398 6.959 90 90 90"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder_ / "pbso4.inp");
+        fs::copy_file(fs::path(REFINORA_TEST_DATA) / "pbso4.inp", folder_ / "pbso4.inp");
+        Gui::Scripted_Answer open, edit, cancelled, question, save;
+        open.file = save.file = (folder_ / "pbso4.inp").string();
+        edit.fields = {{1008, "8.5"}};
+        question.exit_button = c.answer;
+        Script({Command(C::Open), Command(C::Edit_Cell), Command(C::Save), Command(C::Exit)},
+               {open, edit, cancelled, question, save});
+        Run_Main_Window_Loop();
+        EXPECT_TRUE(Error_Texts().empty());
+        std::vector<std::string> texts;
+        for (const auto& box : Gui::Recorded().boxes) texts.push_back(box.text);
+        EXPECT_EQ(texts, std::vector<std::string>{"Do you want to save the last modifications?"});
+        const std::vector<std::string> lines = Values_Of_Lines(Read_All(folder_ / "pbso4.inp"));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.cell), lines.end()) << Read_All(folder_ / "pbso4.inp");
+    }
+}
+
 TEST_F(DensmapShell, HelpOpensThePageBelowTheProgramFolderElseTheRenderedOne) {
     // No installation folder, or one without the page: the page the build rendered.
     const std::string rendered = runtime::Help_Page(Densmap_Document);
