@@ -494,6 +494,25 @@ TEST_F(DensmapShell, OpenedMapIsReloadedFromItsOwnFile) {
     EXPECT_FALSE(Gui::Menu_Enabled(C::Fourier_Program));
 }
 
+// A second description opened after one with atoms: a file without atom lines (the rock salt
+// one, whose atoms come from the group) is saved without atoms, every value its own.
+TEST_F(DensmapShell, ASecondInputOpenedHasItsOwnAtomsOnly) {
+    fs::copy_file(fs::path(REFINORA_TEST_DATA) / "pbso4.inp", folder_ / "pbso4.inp");
+    const std::string nacl = "Titl  NaCl rock salt, no atoms used\nCell   5.6400 5.6400 5.6400 90 90 90\n"
+                             "Spgr F m -3 m\nFourier Fobs\nFile fou nacl.fou\nFile bin\nForm h k l A B fo\nEnd\n";
+    Write_All(folder_ / "nacl.inp", nacl);
+    Gui::Scripted_Answer first, second, save;
+    first.file = (folder_ / "pbso4.inp").string();
+    second.file = (folder_ / "nacl.inp").string();
+    save.file = (folder_ / "nacl_saved.inp").string();
+    Script({Command(C::Open), Command(C::Open), Command(C::Save), Command(C::Exit)}, {first, second, save});
+    Run_Main_Window_Loop();
+    EXPECT_TRUE(Error_Texts().empty());
+    const std::string saved = Read_All(folder_ / "nacl_saved.inp");
+    EXPECT_EQ(saved.find("Atom"), std::string::npos) << saved;
+    EXPECT_EQ(Values_Of_Lines(saved), Values_Of_Lines(nacl));
+}
+
 TEST_F(DensmapShell, ListingWindowShowsTheFoutFileAndIsReused) {
     Settings_State& settings = Settings_Part();
     Fourier_Input("job.inp");
