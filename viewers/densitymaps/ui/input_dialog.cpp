@@ -340,7 +340,8 @@ int Handle_Input_Message(const Gui::Message& m) {
             // was, so that neither a refused OK nor a later Cancel stores part of the entries.
             const Fourier_Input_Data_Type before = settings.Fourier_Input_Data;
             settings.Fourier_Input_Data.input_error = false;
-            settings.Fourier_Input_Data.title = std::string(Trim_Blanks(Gui::Get_Text(D, Title_Field).value)).substr(0, 80);
+            // The title whole: the input file holds a title of any length on its line.
+            settings.Fourier_Input_Data.title = std::string(Trim_Blanks(Gui::Get_Text(D, Title_Field).value));
             void (*const readers[8])(const std::string&) = {Data_Files_Tab, Cell_Tab,       Space_Group_Tab, Fourier_Tab,
                                                             Atoms_Tab,      Reflections_Tab, Peaks_Tab,       Output_Tab};
             for (int i = 0; i < 8; ++i) {
