@@ -474,6 +474,35 @@ TEST_F(DensmapShell, RefusedMapLeavesTheEarlierMapInForce) {
     still_the_earlier_map();
 }
 
+// A description saved from a map names the map's group: a MAP text file's SPGR line, a binary
+// map's group (the stand-in writes its maps in P 1).
+TEST_F(DensmapShell, AnInputSavedFromAMapKeepsItsGroup) {
+    Write_All(folder_ / "second.map",
+              "! map as text\nSecond map, doubled values\nCELL 8.4820 5.3980 6.9590 90 90 90\nSPGR P n m a\n"
+              "ATOM Pb   Pb   0.18790  0.25000  0.16670  1.500 1.0\nGRID 2 2 2  0 1 0 1 0 1\nDENSITY_MAP\n"
+              "1 2 3 4 5 6 7 8\n");
+    ASSERT_FALSE(Map_Bytes().empty()) << "the fake synthesis program wrote no map";
+    Write_All(folder_ / "job.bin", Map_Bytes());
+    const struct {
+        const char* map;
+        const char* group;   // the Spgr line saved, as Values_Of_Lines gives it
+    } cases[] = {{"second.map", "SPGR p n m a"}, {"job.bin", "SPGR p 1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        fs::current_path(folder_);
+        Gui::Scripted_Answer open, save, no_reflections, no;
+        open.file = (folder_ / c.map).string();
+        save.file = (folder_ / "from_map.inp").string();
+        no.exit_button = 2;
+        Script({Command(C::Open), Command(C::Leave_Graphics), Command(C::Save), Command(C::Exit)},
+               {open, save, no_reflections, no, no});
+        Run_Main_Window_Loop();
+        EXPECT_TRUE(Error_Texts().empty());
+        const std::vector<std::string> lines = Values_Of_Lines(Read_All(folder_ / "from_map.inp"));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.group), lines.end()) << Read_All(folder_ / "from_map.inp");
+    }
+}
+
 TEST_F(DensmapShell, OpenedMapIsReloadedFromItsOwnFile) {
     Settings_State& settings = Settings_Part();
     // A map opened by name is reloaded from that file, not from a name derived elsewhere.
