@@ -24,6 +24,7 @@
 #include "viewers/densitymaps/data/map_sampling.hpp"
 #include "viewers/densitymaps/data/data_state.hpp"
 #include "viewers/densitymaps/settings/densmap_state.hpp"
+#include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Densmap {
@@ -156,6 +157,10 @@ void Read_Map_Header(int unit) {
     if (!ok) return Fail("Error reading the binary file...(Cell...)");
     LTMD_Space_Group_Operations::Load_Space_Group_Record(in.space_group, unit, ok);
     if (!ok) return Fail("Error reading the binary file...(Symmetry...)");
+    // The map's group by its symbol, in capitals as the input file holds it, so that the
+    // description shown or saved from the map names the group the map was made in.
+    if (const std::string_view symbol = LTMD_Text_Utilities::Trim_Blanks(in.space_group.HM_Symbol); !symbol.empty())
+        in.space_group_symbol = LTMD_Text_Utilities::Upper_Case_Copy(symbol);
     LTMD_Atom_Lists::Load_Atom_List_Record(in.atoms, unit, ok);
     if (!ok) return Fail("Error reading the binary file...(Number of Atoms ...)");
 

@@ -183,8 +183,8 @@ struct Settings_State {
     Fourier_Input_Data_Type Fourier_Input_Data;
     // The description read from the input file whose synthesis is shown: reading the map's
     // header fills the record above with the map's own items (its grid, its peaks in place of
-    // the atoms), so Save writes this one while the description is not edited. Emptied by a
-    // reset (Open, New) and by every other load.
+    // the atoms), so the Edit commands edit this one and Save writes it. Emptied by a reset
+    // (Open), by New and by every other load.
     std::optional<Fourier_Input_Data_Type> Synthesis_Description;
     Map_View_State_Type Map_View_State;
 };

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -508,8 +509,8 @@ void Write_Fourier_Input() {
     else if (d.input_kind == Input_Binary_Map && !d.bin_file.empty()) proposed = With_Extension(d.bin_file, "inp");
     const std::string chosen = Gui::Save_File_Dialog("Save Input Data", "Fourier Input File|*.inp|", proposed, "inp");
     if (chosen.empty()) {
+        // Nothing was written: the edits stay unsaved, for the exit question and a later Save.
         d.input_cancelled = true;
-        d.input_modified = false;
         return;
     }
     std::string path = Has_Dot(chosen) ? chosen : chosen + ".inp";
@@ -521,22 +522,18 @@ void Write_Fourier_Input() {
         const std::filesystem::path here = std::filesystem::current_path(ec);
         d.input_file = (!ec && parent == here) ? File_Part(path) : path;
     }
-    if (d.reflections_file.empty()) {
-        const std::string fou = Gui::Open_File_Dialog("Load Reflections File", "Fourier Reflections File|*.fou|", "");
-        if (!fou.empty()) d.reflections_file = Has_Dot(fou) ? fou : fou + ".fou";
-    }
-    // Not edited since the synthesis: the description it was made from, not the map's header.
+    // While a synthesis is shown, the record is the map's header: the description it was made
+    // from (as read, as edited since) is what the file holds.
     std::optional<Fourier_Input_Data_Type>& described = Settings_Part().Synthesis_Description;
-    if (described && !d.input_modified) {
-        described->input_file = d.input_file;
-        if (described->reflections_file.empty()) described->reflections_file = d.reflections_file;
+    Fourier_Input_Data_Type& written = described ? *described : d;
+    written.input_file = d.input_file;
+    if (written.reflections_file.empty()) {
+        const std::string fou = Gui::Open_File_Dialog("Load Reflections File", "Fourier Reflections File|*.fou|", "");
+        if (!fou.empty()) written.reflections_file = Has_Dot(fou) ? fou : fou + ".fou";
     }
-    if (!Write_Fourier_Input_File(path, described && !d.input_modified ? *described : d)) {
+    if (!Write_Fourier_Input_File(path, written)) {
         LTMD_Messages::Show_Error_Box("Cannot open the input file");
         d.input_error = true;
-    } else if (d.input_modified) {
-        // The edited record is what the file now holds.
-        described.reset();
     }
 }
 

@@ -17,7 +17,7 @@ inline constexpr const char* Default_Fourier_Title = " !****  Fourier Maps Calcu
 void Read_Fourier_Input(int unit);
 
 // Asks for a file name and writes the input file whole; input_cancelled when the save dialog
-// is cancelled, input_error when the file cannot be written.
+// is cancelled (input_modified is then kept), input_error when the file cannot be written.
 void Write_Fourier_Input();
 
 // The Save command.

@@ -294,6 +294,9 @@ void Reset_Program_State() {
     data.list_mode = 0;
     data.column_positions = {};
     data.distance_min = data.distance_max = data.angle_distance_max = 0.0f;
+    // The atoms are the file's: a description without atom lines has none, not those of the
+    // file opened before.
+    data.atoms = {};
     settings.Map_View_State.map_limits = {};
     settings.Map_View_State.map_steps = {};
 }

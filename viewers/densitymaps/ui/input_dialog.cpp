@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -340,7 +341,8 @@ int Handle_Input_Message(const Gui::Message& m) {
             // was, so that neither a refused OK nor a later Cancel stores part of the entries.
             const Fourier_Input_Data_Type before = settings.Fourier_Input_Data;
             settings.Fourier_Input_Data.input_error = false;
-            settings.Fourier_Input_Data.title = std::string(Trim_Blanks(Gui::Get_Text(D, Title_Field).value)).substr(0, 80);
+            // The title whole: the input file holds a title of any length on its line.
+            settings.Fourier_Input_Data.title = std::string(Trim_Blanks(Gui::Get_Text(D, Title_Field).value));
             void (*const readers[8])(const std::string&) = {Data_Files_Tab, Cell_Tab,       Space_Group_Tab, Fourier_Tab,
                                                             Atoms_Tab,      Reflections_Tab, Peaks_Tab,       Output_Tab};
             for (int i = 0; i < 8; ++i) {
@@ -790,6 +792,8 @@ void New_Fourier_Input() {
     Input_Data_Dialog(No_Tab);
     Draw_Start_Picture();
     if (d.input_cancelled) return;
+    // A new description: the one of the map shown before is no longer the one to save.
+    Settings_Part().Synthesis_Description.reset();
     std::error_code ec;
     if (!d.working_directory.empty()) std::filesystem::current_path(d.working_directory, ec);
     d.input_file = std::string(LTMD_Text_Utilities::Without_Extension(d.code_name)) + ".inp";
@@ -814,7 +818,25 @@ void Edit_Input_Tab(int command) {
     d.input_cancelled = false;
     // The unsaved mark of earlier edits survives a Cancel of this one.
     const bool was_modified = d.input_modified;
-    Input_Data_Dialog(it->second);
+    // While a synthesis is shown the record holds the map's header: the dialog edits the
+    // description the map was made from, which Save writes; the header stays for the map.
+    std::optional<Fourier_Input_Data_Type>& described = Settings_Part().Synthesis_Description;
+    const auto take_flags = [](Fourier_Input_Data_Type& to, const Fourier_Input_Data_Type& from) {
+        to.input_error = from.input_error;
+        to.input_cancelled = from.input_cancelled;
+        to.input_modified = from.input_modified;
+    };
+    if (described) {
+        std::swap(d, *described);
+        take_flags(d, *described);
+        Input_Data_Dialog(it->second);
+        std::swap(d, *described);
+        take_flags(d, *described);
+        // The title is shown with the map, which a new title still matches.
+        if (!d.input_cancelled && d.input_modified && command == C::Edit_Title) d.title = described->title;
+    } else {
+        Input_Data_Dialog(it->second);
+    }
     if (d.input_cancelled || !d.input_modified) {
         d.input_modified = was_modified;
         return;

@@ -225,9 +225,9 @@ void Load_Synthesis_Result(bool just_run) {
         if (!just_run) Run_Mapsynth();
         if (data.input_error || !Settings_Part().Densmap_Settings.synthesis_done) return;
         data.bin_file = Derived_File_Name(data.input_file, "bin");
-        // The description the map is made from, as the program holds it (the one read, or a
-        // map's header edited and saved before), before the header replaces it.
-        description = Settings_Part().Synthesis_Description && !data.input_modified ? *Settings_Part().Synthesis_Description : data;
+        // The description the map is made from, as the program holds it (the one read, or the
+        // one of the map shown before, edited), before the header replaces it.
+        description = Settings_Part().Synthesis_Description ? *Settings_Part().Synthesis_Description : data;
         description->bin_file = data.bin_file;
         break;
     case Input_Binary_Map: break;

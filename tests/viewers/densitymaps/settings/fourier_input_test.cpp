@@ -355,12 +355,12 @@ TEST_F(DensmapFourierInput, SaveGoesThroughTheDialogAndAWholeFile) {
     Gui_Test::Start_Headless();
     settings.Fourier_Input_Data = Rich_Record(2);
     settings.Fourier_Input_Data.input_file = "old.inp";
-    // Cancelled: nothing written, the unsaved mark forgotten.
+    // Cancelled: nothing written, the unsaved mark kept.
     settings.Fourier_Input_Data.input_modified = true;
     Gui::Install_Script({}, {File_Answer("")});
     Densmap::Save_Fourier_Input();
     EXPECT_TRUE(settings.Fourier_Input_Data.input_cancelled);
-    EXPECT_FALSE(settings.Fourier_Input_Data.input_modified);
+    EXPECT_TRUE(settings.Fourier_Input_Data.input_modified);
     EXPECT_TRUE(fs::is_empty(folder_));
     // A name without extension gets ".inp"; the reflections file is asked for when missing.
     settings.Fourier_Input_Data.reflections_file.clear();

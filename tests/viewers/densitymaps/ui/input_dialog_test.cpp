@@ -156,6 +156,34 @@ TEST_F(DensmapInputDialog, OkWithoutEditsKeepsTheRecordOnEveryTab) {
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Space Group undetermined"});
 }
 
+// A title longer than 80 characters (the refinement writes titles of any length) stays whole
+// through an OK on any tab, and a long one typed is kept whole too.
+TEST_F(DensmapInputDialog, ALongTitleStaysWhole) {
+    const std::string long_title =
+        "PbSO4 anglesite, X-ray Cu K-alpha1,2: Rietveld refinement of the simulated pattern, run 12 of series B "
+        "(final), 295 K";
+    const std::string typed = long_title + ", Fo synthesis to 0.6 A";
+    const struct {
+        const char* what;
+        int command;
+        std::vector<std::pair<int, std::string>> fields;
+        std::string title;
+    } cases[] = {
+        {"cell edited", C::Edit_Cell, {{1009, "12.5"}}, long_title},
+        {"title tab, OK alone", C::Edit_Title, {}, long_title},
+        {"long title typed", C::Edit_Title, {{1147, typed}}, typed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        record_.title = long_title;
+        Settings_Part().Fourier_Input_Data = record_;
+        Gui::Install_Script({}, {press(1, c.fields)});
+        Densmap::Edit_Input_Tab(c.command);
+        EXPECT_EQ(Settings_Part().Fourier_Input_Data.title, c.title);
+        EXPECT_TRUE(Settings_Part().Fourier_Input_Data.input_modified);
+    }
+}
+
 // One typed change and the record it must leave.
 struct Edit_Case {
     const char* name;

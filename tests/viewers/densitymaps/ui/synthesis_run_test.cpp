@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -474,6 +475,35 @@ TEST_F(DensmapShell, RefusedMapLeavesTheEarlierMapInForce) {
     still_the_earlier_map();
 }
 
+// A description saved from a map names the map's group: a MAP text file's SPGR line, a binary
+// map's group (the stand-in writes its maps in P 1).
+TEST_F(DensmapShell, AnInputSavedFromAMapKeepsItsGroup) {
+    Write_All(folder_ / "second.map",
+              "! map as text\nSecond map, doubled values\nCELL 8.4820 5.3980 6.9590 90 90 90\nSPGR P n m a\n"
+              "ATOM Pb   Pb   0.18790  0.25000  0.16670  1.500 1.0\nGRID 2 2 2  0 1 0 1 0 1\nDENSITY_MAP\n"
+              "1 2 3 4 5 6 7 8\n");
+    ASSERT_FALSE(Map_Bytes().empty()) << "the fake synthesis program wrote no map";
+    Write_All(folder_ / "job.bin", Map_Bytes());
+    const struct {
+        const char* map;
+        const char* group;   // the Spgr line saved, as Values_Of_Lines gives it
+    } cases[] = {{"second.map", "SPGR p n m a"}, {"job.bin", "SPGR p 1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        fs::current_path(folder_);
+        Gui::Scripted_Answer open, save, no_reflections, no;
+        open.file = (folder_ / c.map).string();
+        save.file = (folder_ / "from_map.inp").string();
+        no.exit_button = 2;
+        Script({Command(C::Open), Command(C::Leave_Graphics), Command(C::Save), Command(C::Exit)},
+               {open, save, no_reflections, no, no});
+        Run_Main_Window_Loop();
+        EXPECT_TRUE(Error_Texts().empty());
+        const std::vector<std::string> lines = Values_Of_Lines(Read_All(folder_ / "from_map.inp"));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.group), lines.end()) << Read_All(folder_ / "from_map.inp");
+    }
+}
+
 TEST_F(DensmapShell, OpenedMapIsReloadedFromItsOwnFile) {
     Settings_State& settings = Settings_Part();
     // A map opened by name is reloaded from that file, not from a name derived elsewhere.
@@ -492,6 +522,25 @@ TEST_F(DensmapShell, OpenedMapIsReloadedFromItsOwnFile) {
     EXPECT_TRUE(Gui::Menu_Enabled(C::Plot));
     // No input file is there to run again.
     EXPECT_FALSE(Gui::Menu_Enabled(C::Fourier_Program));
+}
+
+// A second description opened after one with atoms: a file without atom lines (the rock salt
+// one, whose atoms come from the group) is saved without atoms, every value its own.
+TEST_F(DensmapShell, ASecondInputOpenedHasItsOwnAtomsOnly) {
+    fs::copy_file(fs::path(REFINORA_TEST_DATA) / "pbso4.inp", folder_ / "pbso4.inp");
+    const std::string nacl = "Titl  NaCl rock salt, no atoms used\nCell   5.6400 5.6400 5.6400 90 90 90\n"
+                             "Spgr F m -3 m\nFourier Fobs\nFile fou nacl.fou\nFile bin\nForm h k l A B fo\nEnd\n";
+    Write_All(folder_ / "nacl.inp", nacl);
+    Gui::Scripted_Answer first, second, save;
+    first.file = (folder_ / "pbso4.inp").string();
+    second.file = (folder_ / "nacl.inp").string();
+    save.file = (folder_ / "nacl_saved.inp").string();
+    Script({Command(C::Open), Command(C::Open), Command(C::Save), Command(C::Exit)}, {first, second, save});
+    Run_Main_Window_Loop();
+    EXPECT_TRUE(Error_Texts().empty());
+    const std::string saved = Read_All(folder_ / "nacl_saved.inp");
+    EXPECT_EQ(saved.find("Atom"), std::string::npos) << saved;
+    EXPECT_EQ(Values_Of_Lines(saved), Values_Of_Lines(nacl));
 }
 
 TEST_F(DensmapShell, ListingWindowShowsTheFoutFileAndIsReused) {
@@ -555,6 +604,38 @@ TEST_F(DensmapShell, ExitAsksAndRemembersTheDirectory) {
     }
 }
 
+// A Save whose dialog is cancelled writes nothing and leaves the edit unsaved: Exit still asks
+// about the last modifications, and Yes there writes the edited value.
+TEST_F(DensmapShell, ACancelledSaveKeepsTheEditForTheExitQuestion) {
+    struct Case {
+        const char* what;
+        int answer;          // to "Do you want to save the last modifications?"
+        const char* cell;    // the Cell line of the file afterwards, as Values_Of_Lines gives it
+    };
+    const Case cases[] = {
+        {"Yes at exit: the edit is saved", 1, "CELL 8.5 5.398 6.959 90 90 90"},
+        {"No at exit: the file as it was", 2, "CELL 8.482 5.398 6.959 90 90 90"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder_ / "pbso4.inp");
+        fs::copy_file(fs::path(REFINORA_TEST_DATA) / "pbso4.inp", folder_ / "pbso4.inp");
+        Gui::Scripted_Answer open, edit, cancelled, question, save;
+        open.file = save.file = (folder_ / "pbso4.inp").string();
+        edit.fields = {{1008, "8.5"}};
+        question.exit_button = c.answer;
+        Script({Command(C::Open), Command(C::Edit_Cell), Command(C::Save), Command(C::Exit)},
+               {open, edit, cancelled, question, save});
+        Run_Main_Window_Loop();
+        EXPECT_TRUE(Error_Texts().empty());
+        std::vector<std::string> texts;
+        for (const auto& box : Gui::Recorded().boxes) texts.push_back(box.text);
+        EXPECT_EQ(texts, std::vector<std::string>{"Do you want to save the last modifications?"});
+        const std::vector<std::string> lines = Values_Of_Lines(Read_All(folder_ / "pbso4.inp"));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.cell), lines.end()) << Read_All(folder_ / "pbso4.inp");
+    }
+}
+
 TEST_F(DensmapShell, HelpOpensThePageBelowTheProgramFolderElseTheRenderedOne) {
     // No installation folder, or one without the page: the page the build rendered.
     const std::string rendered = runtime::Help_Page(Densmap_Document);
@@ -611,6 +692,59 @@ TEST_F(DensmapShell, AnUnchangedInputSavesUnchangedInEveryValue) {
     Script({Command(C::Open), Command(C::Save), Command(C::Exit)}, {open, save});
     Run_Main_Window_Loop();
     EXPECT_EQ(Read_All(folder_ / "job" / "pbso4.inp"), saved);
+}
+
+// An edit after the synthesis is an edit of the description the map was made from, not of the
+// map's header (the stand-in's cubic P 1 cell, its own title, no atoms, its columns): Save
+// writes the file read with the one value changed, also after a Save that was cancelled. A new
+// title is also the one shown with the map.
+TEST_F(DensmapShell, AnEditAfterTheSynthesisSavesTheDescriptionWithTheEditAlone) {
+    struct Case {
+        const char* what;
+        int command;
+        std::pair<int, std::string> typed;
+        const char* line_read;   // the value line the edit changes, as Values_Of_Lines gives it
+        const char* line_saved;
+        bool save_cancelled_first;
+    };
+    const Case cases[] = {
+        {"cell a", C::Edit_Cell, {1008, "8.5"}, "CELL 8.482 5.398 6.959 90 90 90", "CELL 8.5 5.398 6.959 90 90 90", false},
+        {"cell a, a Save cancelled first", C::Edit_Cell, {1008, "8.5"}, "CELL 8.482 5.398 6.959 90 90 90",
+         "CELL 8.5 5.398 6.959 90 90 90", true},
+        {"title", C::Edit_Title, {1147, "PbSO4 at 100 K"}, "TITL PbSO4 anglesite, Rietveld refinement", "TITL PbSO4 at 100 K", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The refinement's file, its title made one that the dialog's field holds whole.
+        std::string text = Read_All(fs::path(REFINORA_TEST_DATA) / "pbso4.inp");
+        const std::size_t from = text.find("\nTitl") + 1, to = text.find('\n', from);
+        text.replace(from, to - from, "Titl  PbSO4 anglesite, Rietveld refinement");
+        Write_All(folder_ / "pbso4.inp", text);
+        std::vector<std::string> expected = Values_Of_Lines(Read_All(folder_ / "pbso4.inp"));
+        const auto changed = std::find(expected.begin(), expected.end(), c.line_read);
+        ASSERT_NE(changed, expected.end());
+        *changed = c.line_saved;
+        std::sort(expected.begin(), expected.end());
+
+        Gui::Scripted_Answer ok, save, cancelled, no;
+        ok.fields = {c.typed};
+        save.file = (folder_ / "pbso4.inp").string();
+        no.exit_button = 2;
+        std::deque<Gui::Message> messages = {Command(C::Leave_Graphics), Command(c.command), Command(C::Save)};
+        std::deque<Gui::Scripted_Answer> answers = {ok, save, no};
+        if (c.save_cancelled_first) {
+            messages.insert(messages.begin() + 2, Command(C::Save));
+            answers.insert(answers.begin() + 1, cancelled);
+        }
+        messages.push_back(Command(C::Exit));
+        Script(messages, answers);
+        Start_On_File("pbso4.inp");
+        ASSERT_TRUE(Settings_Part().Densmap_Settings.synthesis_done);
+        Run_Main_Window_Loop();
+        EXPECT_TRUE(Error_Texts().empty());
+        EXPECT_EQ(Values_Of_Lines(Read_All(folder_ / "pbso4.inp")), expected) << Read_All(folder_ / "pbso4.inp");
+        if (c.command == C::Edit_Title) EXPECT_EQ(Settings_Part().Fourier_Input_Data.title, "PbSO4 at 100 K");
+    }
 }
 
 }  // namespace
