@@ -44,7 +44,7 @@ using namespace Refinement_Model;
 using LTMD_Text_Utilities::Trim_Right;
 
 constexpr int Fourier_Unit = 9;
-constexpr int Flipping_Hkl_Unit = 10;
+constexpr int Reflection_List_Unit = 10;
 constexpr int Intensity_File_Unit = 15;
 constexpr int Profile_Unit = 17;
 constexpr int Bad_Reflection_Unit = 77;
@@ -205,6 +205,24 @@ bool Open_Replace(int unit, const std::string& name, runtime::Status status) {
     return runtime::Open(unit, name, o).ok();
 }
 
+// The pattern asks for the reflection list (Hkl not 0 nor 10, the domain trace).
+bool Lists_Reflections(const Pattern_Record& pat) { return pat.Hkl != 0 && pat.Hkl != 10; }
+
+// The heading of the phase's block in the reflection list of an integrated-intensity pattern:
+// the phase, its group and cell, the columns.
+void Write_Reflection_List_Heading(const Refinement_Job& job, int ph, const Phase_Pattern_Record& pp) {
+    const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
+    runtime::Write(Reflection_List_Unit, "(A,I3,1X,A30,1X,I6,A)", ">Phase no.: ", ph,
+                   runtime::Fixed(std::string_view(phase.Phase_Name), 164), std::max(pp.NrefInt, 0), " reflections");
+    runtime::Write(Reflection_List_Unit, "(A,6F12.5)",
+                   "!  SPGR: " + std::string(LTMD_Text_Utilities::Trim_Blanks(phase.Space_Group_Symbol)) + ";  CELL: ",
+                   pp.Direct_Cell);
+    runtime::Write(Reflection_List_Unit, "(A)",
+                   std::abs(pp.iPow) >= 1
+                       ? "   h   k   l ivk   cod         Iobs        Sigma         Ical      Dif/sig  Sinthet/lamb"
+                       : "   h   k   l ivk   cod        F2obs        Sigma        F2cal      Dif/sig  Sinthet/lamb");
+}
+
 // Step 2.3: the listing heading of the phase's kind.
 void Write_Listing_Heading(Refinement_Job& job, int n, const Phase_Pattern_Record& pp) {
     static constexpr std::string_view Components =
@@ -223,13 +241,13 @@ void Write_Listing_Heading(Refinement_Job& job, int n, const Phase_Pattern_Recor
             "      Mag(A)      Mag(B)   Extinction(y)     Sinthet/lamb    q2=sin^2(alpha)";
         runtime::Write(Listing_Unit, "(A,/,A,A)", " => Flipping Ratios (I+/I-):",
                        "   h   k   l ivk   cod  (I+/I-)obs  (I+/I-)cal    Dif/sig      Nucl(A)     Nucl(B)", Second);
-        if (job.Per_Pattern_Block[std::size_t(n - 1)].Hkl == 2) {
-            if (!runtime::Is_Connected(Flipping_Hkl_Unit)) {
+        if (Lists_Reflections(job.Per_Pattern_Block[std::size_t(n - 1)])) {
+            if (!runtime::Is_Connected(Reflection_List_Unit)) {
                 job.Job_Error = false;
                 Open_Job_Files(job, Reflection_Option, n, 1);
                 if (job.Job_Error) Stop(job.Job_Error_Message);
             }
-            runtime::Write(Flipping_Hkl_Unit, "(A,/,A,A)", " => Flipping Ratios (I+/I-):",
+            runtime::Write(Reflection_List_Unit, "(A,/,A,A)", " => Flipping Ratios (I+/I-):",
                            "   h   k   l   cod  (I+/I-)obs  (I+/I-)cal    Dif/sig      Nucl(A)     Nucl(B)", Second);
         }
     } else {
@@ -436,6 +454,8 @@ void Open_Final_Files(Refinement_Job& job, Agreement_Work& w) {
         runtime::Write(Fourier_Unit, "(A,I3,1X,A30)", " Phase no.: ", w.ph, name.substr(0, 30));
     }
     Write_Listing_Heading(job, w.n, w.pp);
+    if (!w.flipping && Lists_Reflections(w.pat) && runtime::Is_Connected(Reflection_List_Unit))
+        Write_Reflection_List_Heading(job, w.ph, w.pp);
     if (job.Job.Cry != 4) Open_Bad_Reflection_File(job);
     if (w.map_rows && w.map_group_rows.size() < std::size_t(w.rows)) w.map_group_rows.resize(std::size_t(w.rows));
 }
@@ -588,8 +608,8 @@ void Write_Closing_Listing(const Agreement_Work& w, Agreement_Reflection& x) {
         runtime::Write(Listing_Unit, "(4I4,I6,8F12.4,A,2F14.5)", x.h, x.k, x.l, x.v, x.icod, x.fo, x.ff, x.d,
                        a.GGI(r, col), a.CCI(r, col), a.ASFA(r, col), a.BSFA(r, col), x.corr, x.marker, x.s,
                        a.GAM(r, col));
-        if (w.pat.Hkl == 2)
-            runtime::Write(Flipping_Hkl_Unit, "(3I4,I6,8F12.4,A,2F14.5)", x.h, x.k, x.l, x.icod, x.fo, x.ff, x.d,
+        if (Lists_Reflections(w.pat))
+            runtime::Write(Reflection_List_Unit, "(3I4,I6,8F12.4,A,2F14.5)", x.h, x.k, x.l, x.icod, x.fo, x.ff, x.d,
                            a.GGI(r, col), a.CCI(r, col), a.ASFA(r, col), a.BSFA(r, col), x.corr, x.marker, x.s,
                            a.GAM(r, col));
     } else {
@@ -641,6 +661,9 @@ void Write_Closing_Lines(const Refinement_Job& job, Agreement_Work& w, Agreement
     if (w.pat.Prf != 0 && x.marker == Blank_Marker)
         w.profile.push_back({x.s, x.fo, w.flipping ? x.ff : x.gc, x.sigma, x.d, x.h, x.k, x.l, x.v, x.i});
     Write_Closing_Listing(w, x);
+    if (!w.flipping && Lists_Reflections(w.pat) && runtime::Is_Connected(Reflection_List_Unit))
+        runtime::Write(Reflection_List_Unit, "(4I4,I6,4F13.4,F14.5,A)", x.h, x.k, x.l, x.v, x.icod, x.fo, x.sigma, x.gc, x.d,
+                       x.s, x.marker == Blank_Marker ? std::string_view() : x.marker);
     if (job.Job.Cry != 4 && std::fabs(x.d) > 0.6f * job.Max_Dif_Sig)
         runtime::Write(Bad_Reflection_Unit, "(4I4,I6,2F13.4,F14.4)", x.h, x.k, x.l, x.v, x.icod, x.fo, x.ical, x.d);
     if (w.map_rows) Write_Map_Rows(w.map_group_rows, w.fou, Fill_Map_Rows(w, x));

@@ -4,12 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
@@ -188,6 +192,40 @@ void Write_Phase_Exports(Refinement_Job& job, int t, bool first_active, std::vec
     scenes.Close_All();
 }
 
+// A file is a reflection list this program wrote when its first line is one of the list's
+// headings; an empty file is no one's data either.
+bool Written_Reflection_List(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::string first;
+    runtime::Read_Bounded_Line(in, first, runtime::Longest_Line);
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    return first.empty() || first.starts_with(">Phase no.:") || first.starts_with(" => Flipping Ratios");
+}
+
+// The reflection list of a pattern of integrated intensities is <code>[_n].hkl, unless a file of
+// that name is an input of the job or is not a list this program wrote: single-crystal users
+// keep their measured reflections under that name. The list then takes <code>[_n]_refl.hkl
+// (_refl_2.hkl ... should that be taken too), and the screen and the listing say so.
+std::string Intensity_Reflection_List_Name(Refinement_Job& job, int t, const std::string& name) {
+    auto input = [&](const std::string& candidate) {
+        return Is_Job_Input_File(job, candidate) || runtime::Input_Replaced_By(candidate).has_value();
+    };
+    auto free = [&](const std::string& candidate) {
+        if (input(candidate)) return false;
+        const std::optional<std::string> existing = runtime::Exact_File_Name(candidate);
+        return !existing || Written_Reflection_List(*existing);
+    };
+    if (free(name)) return name;
+    const std::string stem = Code(job) + Pattern_File_Suffix(job, t) + "_refl";
+    std::string other = stem + ".hkl";
+    for (int k = 2; !free(other) && k < 100; ++k) other = stem + "_" + std::to_string(k) + ".hkl";
+    const std::string note = " => The reflection list of pattern " + std::to_string(t) + " is written as " + other + ": " +
+                             name + (input(name) ? " is an input of the job" : " is not a reflection list of this program");
+    Write_Screen_Message(note);
+    if (runtime::Is_Connected(Listing_Unit)) runtime::Write_Line(Listing_Unit, note);
+    return other;
+}
+
 // The structure-factor and reflection files (units 9 and 10), written whole: each pattern's
 // file is connected as its temporary file and put in place when the next pattern opens the
 // unit again or when the main pattern loop has ended.
@@ -199,7 +237,8 @@ struct Reflection_File {
     void Open(Refinement_Job& job, int t) {
         Commit();
         if (runtime::Is_Connected(unit)) runtime::Close(unit);
-        const std::string name = Code(job) + Pattern_File_Suffix(job, t) + extension;
+        std::string name = Code(job) + Pattern_File_Suffix(job, t) + extension;
+        if (unit == Reflection_Unit && Pattern(job, t).Int) name = Intensity_Reflection_List_Name(job, t, name);
         if (!Open_Whole_Job_File(job, file, name, unit)) Show_Stop_Warning(" => Error opening file: " + name, 1);
     }
     void Commit() {

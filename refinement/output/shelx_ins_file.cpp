@@ -3,7 +3,9 @@
 // and the atoms with SHELX occupation factors and displacement parameters.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,6 +58,19 @@ bool Own_Instruction_File(std::span<const std::string> head) {
            std::find(Own_Remarks.begin(), Own_Remarks.end(), std::string_view(head[1])) != Own_Remarks.end();
 }
 
+// The standard deviations of the phase's cell as refined (0 for a value not refined), as the
+// structure CIF gives them: b that of a in a hexagonal cell, whose angles are fixed.
+std::array<float, 6> Cell_Deviations(const Refinement_Job& job, const Phase_Record& ph, const Phase_Pattern_Record& pp) {
+    std::array<float, 6> esd{};
+    const auto& sigma = job.Parameter_Arrays.SVALX;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const int k = pp.Profile_Param_Number[5 + i];  // the slots of a, b, c, alpha, beta, gamma
+        if (k >= 1 && std::size_t(k) < sigma.size() && std::isfinite(sigma[std::size_t(k)])) esd[i] = sigma[std::size_t(k)];
+    }
+    if (ph.Laue >= 8 && ph.Laue <= 12) esd = {esd[0], esd[0], esd[2], 0.0f, 0.0f, 0.0f};
+    return esd;
+}
+
 }  // namespace
 
 void Write_Shelx_Ins_File(Refinement_Job& job, int pattern) {
@@ -75,7 +90,17 @@ void Write_Shelx_Ins_File(Refinement_Job& job, int pattern) {
     f.Line(Own_Remark);
     const float lambda = std::abs(pp.Irf) == 4 || job.Job.Cry == 4 ? pp.Lambda : pat.Lambda1;
     f.Write("(A,F8.4,6F10.4)", "CELL ", lambda, ph.Cell.Lengths, ph.Cell.Angles);
-    f.Write("(A,I4,6F10.4)", "ZERR ", 1, 0.001f, 0.001f, 0.001f, 0.0f, 0.0f, 0.0f);
+    // Cell contents from the occupation factors the atom lines carry, so that the two agree.
+    std::vector<float> amount(static_cast<std::size_t>(nat));
+    for (int i = 0; i < nat; ++i) amount[std::size_t(i)] = float(group.Multiplicity) * occ.Site[std::size_t(i)];
+    const std::vector<Species_Total> totals = Species_Totals(job, pattern, 1, amount);
+    std::vector<long> units;
+    for (const Species_Total& t : totals) units.push_back(Rounded_Count(t.Total));
+    // Z of the simplest formula of that content (the common divisor of the UNIT counts) and the
+    // deviations of the refined cell.
+    long z = 0;
+    for (long u : units) z = std::gcd(z, u);
+    f.Write("(A,I4,6F10.5)", "ZERR ", z > 0 ? z : 1L, Cell_Deviations(job, ph, pp));
 
     LTMD_Space_Group_Operations::Lattice_From_Symbol(ph.Space_Group_Symbol);
     const char letter = LTMD_Space_Group_Operations::Working_Lattice.Letter;
@@ -87,16 +112,10 @@ void Write_Shelx_Ins_File(Refinement_Job& job, int pattern) {
     const int nsym = std::min<int>(off_origin ? 2 * ph.Nsym : ph.Nsym, int(group.SYMOPSYMB.size()));
     for (int k = 2; k <= nsym; ++k) f.Write("(2A)", "SYMM ", runtime::Fixed(group.SYMOPSYMB[std::size_t(k - 1)], 50));
 
-    // Cell contents from the occupation factors the atom lines carry, so that the two agree.
-    std::vector<float> amount(static_cast<std::size_t>(nat));
-    for (int i = 0; i < nat; ++i) amount[std::size_t(i)] = float(group.Multiplicity) * occ.Site[std::size_t(i)];
-    const std::vector<Species_Total> totals = Species_Totals(job, pattern, 1, amount);
     std::string sfac = "SFAC";
     for (const Species_Total& t : totals)
         sfac = std::string(LTMD_Text_Utilities::Trim_Right(sfac)) + "  " + Fixed_Length(t.Symbol, 4);
     f.Line(LTMD_Text_Utilities::Trim_Right(Fixed_Length(sfac, Line_Length)));
-    std::vector<long> units;
-    for (const Species_Total& t : totals) units.push_back(Rounded_Count(t.Total));
     f.Write("(A,16I4)", "UNIT ", units);
 
     // HKLF comes last before END: SHELXL reads no instruction and no atom after it.

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/maths/numerics_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -83,6 +84,29 @@ void site_step(Refinement_Job& job, const Phase_Record& ph, Atom_Record& a, int 
     float occupation = 0.0f;
     if (m > 0 && general > 0) occupation = a.Param[4] / (float(m) / float(general));
     job.Site_Occupation_Numbers[std::size_t(k - 1)] = occupation;
+}
+
+// A control-file value outside the range it stands for, named on the screen and in the
+// listing: the run goes on with it (a start from such a value can be meant), but what it
+// exports (the CIF's U, the occupancy) is then outside its range too. A negative Biso of an
+// atom with betas may be meant to offset them and is not named.
+void domain_warnings(const Refinement_Job& job, const Atom_Record& a, int k, bool with_betas) {
+    const std::string label(Trim_Blanks(a.Atom));
+    const auto number = [](float v) { return std::string(Trim_Blanks(runtime::Format("(f14.5)", v))); };
+    std::vector<std::string> lines;
+    if (!with_betas && a.Param[3] < 0.0f)
+        lines.push_back(" => WARNING: atom " + label + " has a negative Biso " + number(a.Param[3]) +
+                        " (a displacement is not negative): check its line of the control file");
+    // The chemical occupancy, Occ over the site's share of the general multiplicity, as the
+    // site step computed it; within the five decimals an occupancy is given to, 1 is full.
+    const float chemical = job.Site_Occupation_Numbers[std::size_t(k - 1)];
+    if (a.Mult > 0.0f && chemical > 1.0005f)
+        lines.push_back(" => WARNING: atom " + label + " has Occ " + number(a.Param[4]) + ", a chemical occupancy of " +
+                        number(chemical) + " on its site (more than full): check its line of the control file");
+    for (const std::string& line : lines) {
+        Write_Screen_Message(line);
+        listing(line);
+    }
 }
 
 float wrap(float x) {
@@ -165,6 +189,7 @@ void crystal_table(Refinement_Job& job, int p, int first, int nat) {
         if (nt == 2 || nt == 5) betas(a, "(17x,a,6f10.5)");
         if (nt == 4) form_factor_blocks(a, 2);
         if (Trim_Blanks(a.Typ) == "SASH") density_block(job, p, first + k);
+        domain_warnings(job, a, k, nt == 2 || nt == 5);
     }
 }
 
@@ -249,6 +274,7 @@ void crystal_magnetic_table(Refinement_Job& job, int p, int first, int nat) {
         const std::string typ(Trim_Blanks(a.Typ));
         if (typ == "SASH" || typ == "MULT" || typ == "DIPO" || typ == "QUAD" || typ == "HXAP" || typ == "DISP")
             density_block(job, p, first + k);
+        domain_warnings(job, a, k, a.N_t == 2 || a.N_t == 3 || a.N_t == 5);
     }
 }
 

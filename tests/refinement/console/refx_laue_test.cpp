@@ -35,22 +35,30 @@ bool Final_Value(const std::string& listing, const std::string& name, double& va
     return bool(in >> value >> open >> sign >> sigma);
 }
 
-// The detector angle Nu (degrees) of every reflection of the intensity file, by its wavelength
+// The values after the indices of every reflection of the intensity file (intensity, sigma,
+// ..., the detector angle Nu in degrees sixth, the wavelength seventh), by its wavelength
 // written with five decimals (each reflection has its own; the correction file names a
 // reflection by the indices of its generated representative, so the wavelength identifies it).
-std::map<std::string, double> Detector_Angles(const std::string& file) {
-    std::map<std::string, double> nu;
+std::map<std::string, std::vector<double>> Intensity_Rows(const std::string& file) {
+    std::map<std::string, std::vector<double>> rows;
     const auto lines = test_support::Split_Lines(file);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         std::istringstream in(lines[i]);
         int h = 0, k = 0, l = 0;
-        double v[9] = {};
+        std::vector<double> v(9, 0.0);
         if (!(in >> h >> k >> l)) continue;
         for (double& x : v) in >> x;
         char text[32];
         std::snprintf(text, sizeof text, "%.5f", v[6]);
-        nu[text] = v[5];
+        rows[text] = v;
     }
+    return rows;
+}
+
+// The detector angle Nu (degrees) of every reflection of the intensity file, by its wavelength.
+std::map<std::string, double> Detector_Angles(const std::string& file) {
+    std::map<std::string, double> nu;
+    for (const auto& [lambda, v] : Intensity_Rows(file)) nu[lambda] = v[5];
     return nu;
 }
 
@@ -121,6 +129,52 @@ TEST(Refx_Laue, IntensitiesRefineFromTheConsole) {
         ++checked;
     }
     EXPECT_EQ(checked, nu.size());
+}
+
+// Hkl 1 on the Laue job, whose intensity file is nacl_laue.hkl, the name of the reflection
+// list: the run ends normally with its input as it was and the list as nacl_laue_refl.hkl, one
+// row per reflection of the file with its intensity, sigma and wavelength as read and a
+// difference (Iobs - Ical) / sigma (the run stopped with status 1 after the refinement, the list
+// refused as the input, and no final parameter list).
+TEST(Refx_Laue, ReflectionListKeepsTheIntensityFileOfItsName) {
+    test_support::Scratch_Directory dir("refx_laue_hkl", true);
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "laue";
+    fs::copy_file(data / "nacl_laue.hkl", "nacl_laue.hkl");
+    std::vector<std::string> rcf = test_support::Read_Lines(data / "nacl_laue.rcf");
+    ASSERT_GT(rcf.size(), 6u);
+    rcf[5] = test_support::Replace_Word(rcf[5], 13, "1");  // Hkl, the fourteenth value
+    std::string control;
+    for (const std::string& l : rcf) control += l + "\n";
+    test_support::Write_File("nacl_laue.rcf", control);
+    const std::string given = test_support::Read_File("nacl_laue.hkl");
+    ASSERT_EQ(Run_Refx({"nacl_laue"}), 0) << test_support::Read_File("stdout.txt");
+    EXPECT_EQ(test_support::Read_File("nacl_laue.hkl"), given);
+    const std::string note =
+        " => The reflection list of pattern 1 is written as nacl_laue_refl.hkl: nacl_laue.hkl is an input of the job\n";
+    EXPECT_NE(test_support::Read_File("stdout.txt").find(note), std::string::npos) << test_support::Read_File("stdout.txt");
+    EXPECT_NE(test_support::Read_File("nacl_laue.out").find(note), std::string::npos);
+    EXPECT_NE(test_support::Read_File("nacl_laue.out").find("SYMBOLIC NAMES AND FINAL VALUES AND SIGMA OF REFINED PARAMETERS"),
+              std::string::npos);
+    // the observations of the intensity file by wavelength: intensity and sigma first
+    const auto observed = Intensity_Rows(given);
+    const auto lines = test_support::Split_Lines(test_support::Read_File("nacl_laue_refl.hkl"));
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind(">Phase no.:   1", 0), 0u) << lines[0];
+    std::size_t rows = 0;
+    for (std::size_t i = 3; i < lines.size(); ++i) {
+        std::istringstream row(lines[i]);
+        int h = 0, k = 0, l = 0, v = 0, code = 0;
+        double iobs = 0.0, sigma = 0.0, ical = 0.0, dif = 0.0, s = 0.0;
+        std::string lambda;
+        ASSERT_TRUE(bool(row >> h >> k >> l >> v >> code >> iobs >> sigma >> ical >> dif >> s >> lambda)) << lines[i];
+        const auto at = observed.find(lambda);
+        ASSERT_NE(at, observed.end()) << lines[i];
+        ++rows;
+        EXPECT_NEAR(iobs, at->second[0], 1e-3) << lines[i];
+        EXPECT_NEAR(sigma, at->second[1], 1e-3) << lines[i];
+        EXPECT_NEAR(dif, (iobs - ical) / sigma, 1.1e-4 / sigma + 6e-5) << lines[i];
+    }
+    EXPECT_EQ(rows, observed.size());
 }
 
 }  // namespace

@@ -165,6 +165,79 @@ TEST(Refx_Single_Crystal, ANegativeDomainFractionIsNamedAndKeepsTheDeviationOfTh
     EXPECT_NEAR(std::stod(listing.substr(plus + 3, 20)), cycles.back()[2], 1e-6);
 }
 
+// Hkl 1 on a single-crystal job: the reflection list holds one row per observation of the
+// intensity file, with its F2 and sigma as read and a difference that is (F2obs - F2cal) / sigma
+// under unit weights (the file was written empty). A measured nacl_sx.hkl of the user (the data
+// a single-crystal user keeps under the job's name, as the data reduction reads it) is left as
+// it was: the list then takes nacl_sx_refl.hkl, and the screen and the listing say so (the
+// user's file came back empty, with status 0 and no word).
+TEST(Refx_Single_Crystal, ReflectionListIsWrittenAndKeepsTheUsersReflectionFile) {
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "single_crystal";
+    std::vector<std::string> rcf = test_support::Read_Lines(data / "nacl_sx.rcf");
+    ASSERT_GT(rcf.size(), 6u);
+    rcf[5] = test_support::Replace_Word(rcf[5], 13, "1");  // Hkl, the fourteenth value
+    std::string control;
+    for (const std::string& l : rcf) control += l + "\n";
+    // the observations of the intensity file: indices, F2, sigma
+    std::map<std::array<int, 3>, std::pair<double, double>> observed;
+    const std::vector<std::string> intensities = test_support::Read_Lines(data / "nacl_sx.int");
+    for (std::size_t i = 4; i < intensities.size(); ++i) {
+        std::istringstream row(intensities[i]);
+        int h = 0, k = 0, l = 0;
+        double f2 = 0.0, sigma = 0.0;
+        if (!(row >> h >> k >> l >> f2 >> sigma) || (h == 0 && k == 0 && l == 0)) continue;
+        observed[{h, k, l}] = {f2, sigma};
+    }
+    ASSERT_GT(observed.size(), 30u);
+    const std::string users = "   1   1   1  6522.80  264.80\n   2   0   0  4412.10  190.30\n   0   0   0    0.00    0.00\n";
+    struct Case {
+        const char* what;
+        bool users_file;
+        const char* list;
+    };
+    for (const Case& c : {Case{"no file of the list's name", false, "nacl_sx.hkl"},
+                          Case{"the user's measured nacl_sx.hkl", true, "nacl_sx_refl.hkl"}}) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_single_crystal_hkl", true);
+        fs::copy_file(data / "nacl_sx.int", "nacl_sx.int");
+        test_support::Write_File("nacl_sx.rcf", control);
+        if (c.users_file) test_support::Write_File("nacl_sx.hkl", users);
+        ASSERT_EQ(Run_Refx({"nacl_sx"}), 0) << test_support::Read_File("stdout.txt");
+        const std::string note = " => The reflection list of pattern 1 is written as nacl_sx_refl.hkl: nacl_sx.hkl is not a "
+                                 "reflection list of this program\n";
+        if (c.users_file) {
+            EXPECT_EQ(test_support::Read_File("nacl_sx.hkl"), users);
+            EXPECT_NE(test_support::Read_File("stdout.txt").find(note), std::string::npos) << test_support::Read_File("stdout.txt");
+            EXPECT_NE(test_support::Read_File("nacl_sx.out").find(note), std::string::npos);
+        } else {
+            EXPECT_FALSE(fs::exists("nacl_sx_refl.hkl"));
+        }
+        const std::vector<std::string> lines = test_support::Read_Lines(c.list);
+        ASSERT_GT(lines.size(), 3u);
+        EXPECT_EQ(lines[0].rfind(">Phase no.:   1", 0), 0u) << lines[0];
+        std::size_t rows = 0;
+        for (std::size_t i = 3; i < lines.size(); ++i) {
+            std::istringstream row(lines[i]);
+            int h = 0, k = 0, l = 0, v = 0, code = 0;
+            double f2 = 0.0, sigma = 0.0, f2cal = 0.0, dif = 0.0, s = 0.0;
+            ASSERT_TRUE(bool(row >> h >> k >> l >> v >> code >> f2 >> sigma >> f2cal >> dif >> s)) << lines[i];
+            const auto at = observed.find({h, k, l});
+            ASSERT_NE(at, observed.end()) << lines[i];
+            ++rows;
+            EXPECT_NEAR(f2, at->second.first, 1e-3) << lines[i];
+            EXPECT_NEAR(sigma, at->second.second, 1e-3) << lines[i];
+            EXPECT_GT(f2cal, 0.0) << lines[i];
+            // to the rounding of the printed values
+            EXPECT_NEAR(dif, (f2 - f2cal) / sigma, 1.1e-4 / sigma + 6e-5) << lines[i];
+        }
+        EXPECT_EQ(rows, observed.size());
+        // a second run replaces its own list, in place
+        ASSERT_EQ(Run_Refx({"nacl_sx"}), 0);
+        EXPECT_EQ(test_support::Read_Lines(c.list).size(), lines.size());
+        if (c.users_file) EXPECT_EQ(test_support::Read_File("nacl_sx.hkl"), users);
+    }
+}
+
 // Fou 5 on a single-crystal job: the final output merges the equivalents of the Fourier file it
 // is writing (a connection for writing only) and the job ends normally with the merged file in
 // place and the data-reduction report (the run stopped after "Normal end" with "unit 9 is open

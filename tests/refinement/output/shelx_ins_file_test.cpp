@@ -4,6 +4,7 @@
 // wavelength, the names of multi-pattern jobs, and a phase without atoms.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <span>
@@ -170,6 +171,49 @@ TEST_F(Shelx_Ins, WavelengthOfIntegratedIntensities) {
     }
 }
 
+// ZERR gives the refined cell's standard deviations (parameters a, b, c and beta of the
+// monoclinic oxide, 0 for the angles held) and Z of the simplest formula of UNIT (Fe8 O6:
+// Fe4 O3, Z 2); a hexagonal cell gives b the deviation of a and its angles none. The line was
+// "ZERR 1 0.0010 0.0010 0.0010 0 0 0" whatever the refinement found.
+TEST_F(Shelx_Ins, ZerrGivesTheRefinedCellDeviationsAndZ) {
+    struct Case {
+        const char* what;
+        const char* group;
+        std::array<float, 6> cell;
+        std::array<int, 6> number;  // parameter numbers of a, b, c, alpha, beta, gamma
+        int laue;
+        const char* zerr;  // after Z
+    };
+    const Case cases[] = {
+        {"monoclinic", "P 21/c", {5.1234f, 6.2f, 7.3f, 90.0f, 101.5f, 90.0f}, {1, 2, 3, 0, 4, 0}, 3,
+         "   0.00012   0.00034   0.00056   0.00000   0.00780   0.00000"},
+        {"hexagonal, b tied to a", "P 63/m", {5.1234f, 5.1234f, 7.3f, 90.0f, 90.0f, 120.0f}, {1, 0, 3, 0, 0, 0}, 10,
+         "   0.00012   0.00012   0.00056   0.00000   0.00000   0.00000"},
+        {"not refined", "P 21/c", {5.1234f, 6.2f, 7.3f, 90.0f, 101.5f, 90.0f}, {0, 0, 0, 0, 0, 0}, 3,
+         "   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Set_Oxide();
+        Set_Phase(1, c.group, c.cell,
+                  {{"Fe1", "FE", 0.1f, 0.2f, 0.3f, 0.5f, 1.0f, 1}, {"O1", "O", 0.0f, 0.0f, 0.0f, 0.6f, 0.5f, 2},
+                   {"O2", "O", 0.25f, 0.3f, 0.61f, 0.6f, 0.95f, 2}, {"Fe3", "FE", 0.6f, 0.1f, 0.8f, 0.7f, 1.0f, -1}});
+        Phase[0].Laue = c.laue;
+        Parameter_Arrays.SVALX.assign(5, 0.0f);
+        const float sigma[5] = {0.0f, 0.00012f, 0.00034f, 0.00056f, 0.0078f};
+        for (int k = 0; k < 5; ++k) Parameter_Arrays.SVALX[std::size_t(k)] = sigma[k];
+        for (int i = 0; i < 6; ++i) Per_Pattern_Block[0].Phase[0].Profile_Param_Number[std::size_t(5 + i)] = c.number[std::size_t(i)];
+        Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1);
+        const auto lines = File("abc.ins");
+        const std::string zerr = Line_Starting(lines, "ZERR");
+        if (std::string(c.group) == "P 21/c") {
+            EXPECT_EQ(Line_Starting(lines, "UNIT"), "UNIT    8   6");
+            EXPECT_EQ(zerr.substr(0, 9), "ZERR    2");
+        }
+        EXPECT_EQ(zerr.substr(9), c.zerr);
+    }
+}
+
 // Each pattern of a multi-pattern job writes its own file with its own species table.
 TEST_F(Shelx_Ins, NamesOfMultiPatternJobs) {
     Set_Oxide();
@@ -195,11 +239,12 @@ TEST_F(Shelx_Ins, PhaseWithoutAtoms) {
     Write_Shelx_Ins_File(Refinement_Model::Process_Job, 1);
     auto lines = File("abc.ins");
     auto expected = Fixture("shelx_ins.txt");
-    // Every line but the contents and the atoms is as with atoms.
+    // Every line but the contents, their Z and the atoms is as with atoms.
     expected.erase(expected.end() - 7, expected.end() - 2);
     for (std::string& l : expected) {
         if (l.rfind("SFAC", 0) == 0) l = "SFAC";
         if (l.rfind("UNIT", 0) == 0) l = "UNIT ";
+        if (l.rfind("ZERR", 0) == 0) l.replace(0, 9, "ZERR    1");
     }
     EXPECT_EQ(lines, expected);
 }

@@ -72,10 +72,15 @@ TEST_F(AtomReport, CrystalTableWithMultiplicitiesAndOccupationNumbers) {
         "                             B11       B22       B33       B12       B13       B23",
         " Na     NA  " + std::string(12, ' ') + "   0.00000   0.00000   0.00000   0.50000   1.00000" + std::string(7, ' ') + "    0    0    0    4",
         "                 Codes:    0.00000   0.00000   0.00000  11.00000   0.00000",
+        // Occ 1 on a site of 4 of 192 positions holds 48 atoms there
+        " => WARNING: atom Na has Occ 1.00000, a chemical occupancy of 48.00000 on its site (more than full): check its "
+        "line of the control file",
         " Cl     CL  " + std::string(12, ' ') + "   0.50000   0.50000   0.50000   0.50000   0.50000" + std::string(7, ' ') + "    0    0    2    4",
         "                 Codes:    0.00000   0.00000   0.00000   0.00000   0.00000",
         "                 Betas:    0.01000   0.00000   0.00000   0.00000   0.00000   0.00000",
         "                 Codes:    0.00000   0.00000   0.00000   0.00000   0.00000   0.00000",
+        " => WARNING: atom Cl has Occ 0.50000, a chemical occupancy of 24.00000 on its site (more than full): check its "
+        "line of the control file",
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(Atom[1].Mult, 4.0f);
@@ -85,6 +90,55 @@ TEST_F(AtomReport, CrystalTableWithMultiplicitiesAndOccupationNumbers) {
     EXPECT_FLOAT_EQ(Site_Occupation_Numbers[1], 0.5f / (4.0f / 192.0f));
     EXPECT_GT(Atom[1].Atom_Covalent_Radius, 1.0f);
     EXPECT_FLOAT_EQ(LTMD_Numerics::Numerics_Tolerance, 1.0e-5f);
+}
+
+// Values outside their range in the control file are named, on the screen and in the listing,
+// and the run goes on with them: a negative Biso of an isotropic atom, an occupancy above what
+// its site holds (Occ over m / M, P n m a: M 8), not the same on a full special site (4c, Occ
+// 0.5), a negative Biso beside betas, nor a full general site given as 1.00001.
+TEST_F(AtomReport, ValuesOutsideTheirRangeAreNamed) {
+    struct Case {
+        const char* what;
+        float x, y, z, biso, occ;
+        int nt;
+        std::string warning;  // "" for none
+    };
+    const std::string check = ": check its line of the control file";
+    const Case cases[] = {
+        {"negative Biso", 0.1f, 0.2f, 0.3f, -0.6f, 1.0f, 0,
+         " => WARNING: atom A1 has a negative Biso -0.60000 (a displacement is not negative)" + check},
+        {"occupancy 1.2 on a general site", 0.1f, 0.2f, 0.3f, 0.5f, 1.2f, 0,
+         " => WARNING: atom A1 has Occ 1.20000, a chemical occupancy of 1.20000 on its site (more than full)" + check},
+        {"0.6 on the mirror (4c)", 0.1f, 0.25f, 0.3f, 0.5f, 0.6f, 0,
+         " => WARNING: atom A1 has Occ 0.60000, a chemical occupancy of 1.20000 on its site (more than full)" + check},
+        {"full mirror site", 0.1f, 0.25f, 0.3f, 0.5f, 0.5f, 0, ""},
+        {"full general site to five decimals", 0.1f, 0.2f, 0.3f, 0.5f, 1.00001f, 0, ""},
+        {"negative Biso with betas", 0.1f, 0.2f, 0.3f, -0.6f, 1.0f, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Job.Nph = 1;
+        Phase[0].Nat = 1;
+        Group(1, "P n m a");
+        Atom_Record& a = Put(1, "A1", "O", c.x, c.y, c.z);
+        a.Param[3] = c.biso;
+        a.Param[4] = c.occ;
+        a.N_t = c.nt;
+        test_support::Report_File out(7, Scratch_Name("atom_report_domain"));
+        const Screen_Message_Capture screen;
+        Write_Atom_Parameters_Report(Process_Job, 1);
+        const auto lines = Lines_Of(out.Output());
+        std::string shown;
+        for (const std::string& l : screen.Lines()) shown += l + "\n";
+        if (c.warning.empty()) {
+            EXPECT_EQ(out.Output().find("WARNING"), std::string::npos) << out.Output();
+            EXPECT_EQ(shown.find("WARNING"), std::string::npos) << shown;
+        } else {
+            EXPECT_TRUE(Has(lines, c.warning)) << out.Output();
+            EXPECT_NE(shown.find(c.warning), std::string::npos) << shown;
+        }
+    }
 }
 
 TEST_F(AtomReport, SiteSymmetryOnTheSymmetryFile) {

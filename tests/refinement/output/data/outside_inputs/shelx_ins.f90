@@ -27,7 +27,7 @@ program shelx_ins
   write(1, '(a)') 'TITL  Iron oxide test'
   write(1, '(a)') 'REM SHELX instruction file from Refinora'
   write(1, '(a,f8.4,6f10.4)') 'CELL ', 1.5406, a, b, c, 90.0, beta, 90.0
-  write(1, '(a,i4,6f10.4)') 'ZERR ', 1, 0.001, 0.001, 0.001, 0.0, 0.0, 0.0
+  write(1, '(a,i4,6f10.5)') 'ZERR ', 2, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0
   write(1, '(a,i3)') 'LATT ', 1
   write(1, '(2a)') 'SYMM ', '-x,y+1/2,-z+1/2                                   '
   write(1, '(a)') 'SFAC  Fe  O'

@@ -244,6 +244,14 @@ contains
     write(o,'(17x,a,5f10.5)') 'Codes: ', c
   end subroutine
 
+  ! The warning under an atom whose occupancy is more than its site holds.
+  subroutine occupancy_warning(label, occ, chemical)
+    character(len=*), intent(in) :: label
+    real, intent(in) :: occ, chemical
+    write(o,'(a,a,a,f0.5,a,f0.5,a)') ' => WARNING: atom ', label, ' has Occ ', occ, ', a chemical occupancy of ', &
+         chemical, ' on its site (more than full): check its line of the control file'
+  end subroutine
+
   subroutine atom_betas(b, c)
     real, intent(in) :: b(6), c(6)
     write(o,'(17x,a,6f10.5)') 'Betas: ', b
@@ -884,6 +892,7 @@ contains
     call line('')
     call crystal_atom_heading()
     call crystal_atom('Si', 'SI', [0.125, 0.125, 0.125, 0.5, 1.0], [0.0, 0.0, 0.0, 61.0, 0.0], 0, 0, 0, 8)
+    call occupancy_warning('Si', 1.0, 24.0)
     ! Site 8a: m = 8 of M = 192, occupancy 1: a chemical occupation of 24, so 192 Si in the
     ! cell's content, ATZ and density, as the exports read it.
     call content_head()
@@ -1035,7 +1044,9 @@ contains
     call line('')
     call crystal_atom_heading()
     call crystal_atom('Ni', 'NI', [0.0, 0.0, 0.0, 0.3, 1.0], [0.0, 0.0, 0.0, 131.0, 0.0], 0, 0, 0, 4)
+    call occupancy_warning('Ni', 1.0, 48.0)
     call crystal_atom('O', 'O', [0.5, 0.5, 0.5, 0.45, 1.0], [0.0, 0.0, 0.0, 141.0, 0.0], 0, 0, 1, 4)
+    call occupancy_warning('O', 1.0, 48.0)
     ! Sites 4a and 4b: m = 4 of M = 192, occupancy 1: a chemical occupation of 48 each.
     call content_head()
     call atom_mass('NI', 'NI', 58.70)
