@@ -181,7 +181,8 @@ void Write_Kvectors(Mcif_Lines& out, const Magnetic_Space_Group_Type& g) {
         out.Put("_magnetic_propagation_vector_kxkykz");
         for (int i = 0; i < nk; ++i) {
             std::string t;
-            LTMD_Text_Utilities::Triplet_To_Fraction_Text_Upto24(g.Kvectors[std::size_t(i)], t);
+            // An incommensurate component keeps all its digits (0.012345, not 0.0123).
+            LTMD_Text_Utilities::Triplet_To_Fraction_Text_Upto24_All_Digits(g.Kvectors[std::size_t(i)], t);
             t = std::string(Trim_Right(t));
             const std::string inner = t.size() >= 2 ? t.substr(1, t.size() - 2) : std::string();
             out.Put(std::string(Trim_Right(g.Kvector_Label[std::size_t(i)])) + "  '" + inner + "'");

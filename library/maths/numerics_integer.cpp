@@ -20,24 +20,25 @@ int Integer_Factorial(int n) {
     return static_cast<int>(product);
 }
 
-int Least_Common_Multiple(int a, int b) {
+std::int64_t Least_Common_Multiple(int a, int b) {
     std::int64_t u = std::max(a, b);
     std::int64_t v = std::min(a, b);
-    if (v < 2) return int(u);
-    std::uint32_t result = 1;
+    if (v < 2) return u;
+    // Eight bytes hold the product of any two four-byte values, so the result is always exact.
+    std::int64_t result = 1;
     std::int64_t d = 2;
     for (; (u != 1 || v != 1) && (d * d <= u || d * d <= v); ++d) {
         while (u % d == 0 || v % d == 0) {
-            result *= std::uint32_t(d);
+            result *= d;
             if (u % d == 0) u /= d;
             if (v % d == 0) v /= d;
         }
     }
     // Past the square roots what remains of u and v is 1 or a prime; trial division would meet
     // each such prime once (once only when both are the same prime).
-    if (u > 1) result *= std::uint32_t(u);
-    if (v > 1 && v != u) result *= std::uint32_t(v);
-    return static_cast<int>(result);
+    if (u > 1) result *= u;
+    if (v > 1 && v != u) result *= v;
+    return result;
 }
 
 int Euclid_Divisor_At_Remainder_One(int a, int b) {
@@ -106,7 +107,8 @@ void Reduce_By_Common_Factors(std::span<const int> v, std::span<int> w, int* fac
 }
 
 namespace detail {
-bool real_values_equal(float a, float b) { return !(std::abs(a - b) > Numerics_Tolerance); }
+// A NaN equals nothing, not even itself; equal infinities are equal.
+bool real_values_equal(float a, float b) { return a == b || std::abs(a - b) <= Numerics_Tolerance; }
 }  // namespace detail
 
 namespace {
@@ -141,6 +143,9 @@ float ratio(float a, float b) { return a / b; }
 LTMD::Complex_sp ratio(LTMD::Complex_sp a, LTMD::Complex_sp b) {
     return LTMD::Complex_sp(LTMD::Complex_dp(a) / LTMD::Complex_dp(b));
 }
+bool finite(int) { return true; }
+bool finite(float x) { return std::isfinite(x); }
+bool finite(LTMD::Complex_sp z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
 float deviation(int a, float c, int b) { return std::abs(float(a) - c * float(b)); }
 float deviation(float a, float c, float b) { return std::abs(a - c * b); }
 double deviation(LTMD::Complex_sp a, LTMD::Complex_sp c, LTMD::Complex_sp b) { return magnitude(a - c * b); }
@@ -150,6 +155,10 @@ bool vectors_colinear(std::span<const T> a, std::span<const T> b, int n) {
     if (n <= 0) return true;
     if (!holds(a.size(), n) || !holds(b.size(), n)) return false;
     const std::size_t count = std::size_t(n);
+    // A NaN or infinite component is parallel to nothing: it would pass as zero in the search
+    // for the first non-zero component and every deviation test would let it through.
+    for (std::size_t i = 0; i < count; ++i)
+        if (!finite(a[i]) || !finite(b[i])) return false;
     const float tol = Numerics_Tolerance;
     auto first_nonzero = [&](std::span<const T> x) {
         std::size_t i = 0;
@@ -162,7 +171,7 @@ bool vectors_colinear(std::span<const T> a, std::span<const T> b, int n) {
     if (ia == count) return true;  // both vectors vanish within the tolerance
     const auto c = ratio(a[ia], b[ib]);
     for (std::size_t i = 0; i < count; ++i)
-        if (deviation(a[i], c, b[i]) > tol) return false;
+        if (!(deviation(a[i], c, b[i]) <= tol)) return false;
     return true;
 }
 

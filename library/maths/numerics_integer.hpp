@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -13,7 +14,8 @@ namespace LTMD_Numerics {
 // Factorial of abs(n); exact up to abs(n) = 12, wrapped modulo 2^32 beyond.
 int Integer_Factorial(int n);
 // Least common multiple by trial division; the larger argument when the smaller is below 2.
-int Least_Common_Multiple(int a, int b);
+// The result has eight bytes, so a multiple past the four-byte range (65536, 65537) is exact.
+std::int64_t Least_Common_Multiple(int a, int b);
 // Divisor of the Euclid step whose remainder is 1, for co-prime a, b with the smaller at least 2;
 // 0 when the remainders reach 0 without passing 1.
 int Euclid_Divisor_At_Remainder_One(int a, int b);
@@ -26,7 +28,8 @@ bool Integer_Vector_Coprime(std::span<const int> v, std::optional<int> bound = s
 void Reduce_By_Common_Factors(std::span<const int> v, std::span<int> w, int* factor = nullptr);
 
 // Predicates over the first n components (the leading n x n block of matrices): true for n <= 0,
-// false when an array holds fewer than n components. Real and complex tests use Numerics_Tolerance.
+// false when an array holds fewer than n components. Real and complex tests use Numerics_Tolerance;
+// a NaN component equals nothing, and a NaN or infinite component is colinear with nothing.
 bool Integer_Vectors_Equal(std::span<const int> a, std::span<const int> b, int n);
 bool Real_Vectors_Equal(std::span<const float> a, std::span<const float> b, int n);
 bool Integer_Matrices_Equal(const LTMD::Matrix<int>& a, const LTMD::Matrix<int>& b, int n);

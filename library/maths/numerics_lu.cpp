@@ -54,7 +54,7 @@ void factorise(LTMD::Matrix<float>& a, float& d, bool& singular, std::vector<int
             scale[std::size_t(r)] = scale[std::size_t(j)];
         }
         if (p) (*p)[std::size_t(j)] = r + 1;
-        if (std::fabs(a(j, j)) <= Tiny_Pivot) {
+        if (!(std::fabs(a(j, j)) > Tiny_Pivot)) {  // a NaN pivot fails too
             a(j, j) = Tiny_Pivot;
             singular = true;
             return;
@@ -103,6 +103,15 @@ void substitute(const LTMD::Matrix<float>& w, const std::vector<int>& p, float* 
     }
 }
 
+// A matrix with a NaN or infinite entry has no usable inverse: the elimination would spread
+// NaN through every result while each pivot and determinant test still passed.
+bool all_finite(const LTMD::Matrix<float>& a) {
+    for (int i = 0; i < a.rows; ++i)
+        for (int k = 0; k < a.cols; ++k)
+            if (!std::isfinite(a(i, k))) return false;
+    return true;
+}
+
 bool valid_block(int rows, int cols, int n) { return n >= 0 && n <= rows && n <= cols; }
 
 void determinant(const LTMD::Matrix<float>& w0, float& det) {
@@ -122,6 +131,11 @@ void LU_Decomposition(LTMD::Matrix<float>& a, float& d, bool& singular, std::vec
         return;
     }
     if (perm && int(perm->size()) < a.rows) perm->resize(std::size_t(a.rows), 0);
+    if (!all_finite(a)) {  // left as it was, like a matrix with a zero row
+        d = 1.0f;
+        singular = true;
+        return;
+    }
     factorise(a, d, singular, perm);
 }
 
@@ -131,7 +145,7 @@ void Invert_Matrix_LU(const LTMD::Matrix<float>& a, LTMD::Matrix<float>& ainv, b
     const int n = w.rows;
     std::vector<int> p(std::size_t(std::max(n, 0)), 0);
     float d = 1.0f;
-    if (w.rows != w.cols)
+    if (w.rows != w.cols || !all_finite(w))
         singular = true;
     else
         factorise(w, d, singular, &p);
@@ -142,7 +156,7 @@ void Invert_Matrix_LU(const LTMD::Matrix<float>& a, LTMD::Matrix<float>& ainv, b
     }
     float magnitude = 0.0f;
     diagonal_product(w, d, &magnitude);
-    if (magnitude <= Tiny_Determinant) {
+    if (!(magnitude > Tiny_Determinant)) {
         singular = true;
         ainv = std::move(w);
         return;

@@ -13,14 +13,16 @@ namespace LTMD_Numerics {
 // Gaussian elimination with implicit (row-scaled) partial pivoting, in place: P A = L U with
 // U on and above the diagonal and the multipliers of the unit lower L below it. d is the
 // parity of the exchanges. A zero row leaves a untouched; a pivot not above 1e-20 is replaced
-// by 1e-20 and the factorisation stops; both set singular. A non-square matrix is singular.
+// by 1e-20 and the factorisation stops; both set singular. A non-square matrix is singular,
+// and so is one with a NaN or infinite entry (left untouched, d = 1).
 // perm, when given, is lengthened to n if shorter.
 void LU_Decomposition(LTMD::Matrix<float>& a, float& d, bool& singular,
                       std::vector<int>* perm = nullptr);
 
 // ainv = a^-1 through the factors of a copy (a and ainv may be the same matrix). On a
 // singular result (including |det| not above 1e-36) ainv holds the copy as far as it was
-// factorised. Entries of perm for steps not reached are 0.
+// factorised. A NaN or infinite entry makes the result singular with ainv = a. Entries of perm
+// for steps not reached are 0.
 void Invert_Matrix_LU(const LTMD::Matrix<float>& a, LTMD::Matrix<float>& ainv, bool& singular,
                       std::vector<int>* perm = nullptr);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -259,6 +260,18 @@ void triplet_text(const LTMD::Vec3<float>& v, int limit, std::string& out) {
     out.assign(text, std::size_t(size));
 }
 
+// The piece of Real_To_Fraction_Text_Upto24, but where that piece cuts the value (a decimal
+// at four places, an integer of more digits than its field), the shortest fixed-point text
+// that reads back as the same single-precision value, signed alike ("+0.012345", "-1234").
+std::string piece_with_all_digits(float x) {
+    const Piece& piece = cached_value_piece(x, 24);
+    std::string text(piece.text, std::size_t(piece.size));
+    if (!std::isfinite(x) || text.find_first_of(".*") == std::string::npos) return text;
+    char digits[64];
+    const auto written = std::to_chars(digits, digits + sizeof digits, x, std::chars_format::fixed);
+    return (x > 0.0f ? "+" : "") + std::string(digits, written.ptr);
+}
+
 }  // namespace
 
 std::string Real_To_Text_Width(float x, int w) {
@@ -305,6 +318,18 @@ void Triplet_To_Fraction_Text_Upto9(const LTMD::Vec3<float>& v, std::string& tex
 void Triplet_To_Fraction_Text_Upto24(const LTMD::Vec3<float>& v, std::string& text, std::size_t length) {
     triplet_text(v, 24, text);
     if (text.size() > length) text.resize(length);  // the pieces hold no blanks to trim
+}
+
+void Real_To_Fraction_Text_Upto24_All_Digits(float x, std::string& text) { text = piece_with_all_digits(x); }
+
+void Triplet_To_Fraction_Text_Upto24_All_Digits(const LTMD::Vec3<float>& v, std::string& text) {
+    text = "(";
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::string piece = piece_with_all_digits(v[i]);
+        if (!piece.empty() && piece.front() == '+') piece.erase(0, 1);
+        text += piece;
+        text += i < 2 ? ',' : ')';
+    }
 }
 
 }  // namespace LTMD_Text_Utilities

@@ -29,4 +29,11 @@ void Triplet_To_Fraction_Text_Upto9(const LTMD::Vec3<float>& v, std::string& tex
 // declared length (the whole text never exceeds 34 columns).
 void Triplet_To_Fraction_Text_Upto24(const LTMD::Vec3<float>& v, std::string& text, std::size_t length = 34);
 
+// The same texts for values that are data rather than symmetry translations (propagation
+// vectors): integers and fractions up to 24 as above, but a value written above as a decimal
+// at four places, or as asterisks, keeps every digit single precision holds ("+0.012345",
+// "(0.012345,0,1/2)"), with no cut to a length.
+void Real_To_Fraction_Text_Upto24_All_Digits(float x, std::string& text);
+void Triplet_To_Fraction_Text_Upto24_All_Digits(const LTMD::Vec3<float>& v, std::string& text);
+
 }  // namespace LTMD_Text_Utilities

@@ -251,7 +251,8 @@ void Read_Coefficient(std::string_view text, float& value) {
 }
 
 void Parse_Linear_Expression(std::string_view expression, LTMD::Vec3<float>& coef, std::string_view symbols) {
-    const std::string symbol = padded(symbols, 3);
+    // Symbols are matched whatever their case: users write "X-Y" as well as "x-y".
+    const std::string symbol = Lower_Case_Copy(padded(symbols, 3));
     coef = {0.0f, 0.0f, 0.0f};
 
     std::vector<int> plus, minus;
@@ -280,11 +281,22 @@ void Parse_Linear_Expression(std::string_view expression, LTMD::Vec3<float>& coe
 
     bool used[3] = {false, false, false};
     for (std::string& term : terms) {
-        term = Remove_Blanks(term);
+        term = Lower_Case_Copy(Remove_Blanks(term));
         std::size_t j = 0, k = std::string::npos;
         for (; j < 3; ++j)
             if ((k = term.find(symbol[j])) != std::string::npos) break;
-        if (j == 3) continue;  // a constant term
+        if (j == 3) {
+            // A constant term ("1/2") adds nothing to the coefficients, but it must be a number:
+            // an unknown symbol ("y+q"), a word ("x+foo") or a lone sign ("x+") is an error,
+            // not a term that silently vanishes. An empty expression has no term at all.
+            if (term.empty() && terms.size() == 1) continue;
+            float constant = 0.0f;
+            if (term.empty() || term == "+" || term == "-")
+                Set_Text_Utilities_Error(std::string(Illegal_Symbol) + std::string(e));
+            else
+                Read_Coefficient(term, constant);
+            continue;
+        }
         if (used[j]) {
             Set_Text_Utilities_Error(std::string(Illegal_Symbol) + std::string(e));
             return;
@@ -316,7 +328,8 @@ void Parse_Expression_Triplet(std::string_view text, LTMD::Mat3<float>& M, std::
 void Parse_Setting_Transformation(std::string_view text, LTMD::Mat3<float>& M, LTMD::Vec3<float>& origin,
                                   std::optional<std::string_view> set) {
     Clear_Text_Utilities_Error();
-    const std::string symbols = set ? padded(*set, 4) : std::string("abc;");
+    // The text is read in lower case, and so are the symbols of the set ("ABC;").
+    const std::string symbols = Lower_Case_Copy(set ? padded(*set, 4) : std::string("abc;"));
     const char separator = symbols[3];
 
     std::string work(text);

@@ -25,9 +25,11 @@ void Read_Coefficient(std::string_view text, float& value);
 
 // The coefficients of the three symbols (the first three characters of `symbols`) in an
 // expression of up to three terms, such as "x-y", "2a/3-c" or "-x+1/2" (constant terms
-// are skipped). A symbol used by two terms sets the error pair and returns; more than
-// three terms give zero coefficients without error. A symbol between two numbers ("2a3")
-// sets the error pair. Does not clear the pair.
+// are skipped, but a term that is neither a number nor a term in a symbol, "q" in "y+q" or a
+// lone sign, sets the error pair). Symbols are matched in either case ("X-Y" reads as "x-y").
+// A symbol used by two terms sets the error pair and returns; more than three terms give zero
+// coefficients without error. A symbol between two numbers ("2a3") sets the error pair. Does
+// not clear the pair.
 void Parse_Linear_Expression(std::string_view expression, LTMD::Vec3<float>& coef, std::string_view symbols);
 
 // The 3x3 matrix of three comma-separated expressions: row i holds the coefficients of
@@ -36,7 +38,7 @@ void Parse_Expression_Triplet(std::string_view text, LTMD::Mat3<float>& M, std::
 
 // A change of setting "a-b,a+b,c;0,0,1/2" (either part may come first): the basis matrix
 // and the origin shift. `set` gives the three basis symbols and the separator, "abc;" by
-// default. Parentheses that enclose parts of the text ("(a,b,c;0,0,0)") or a number are
+// default; text and symbols are read in either case. Parentheses that enclose parts of the text ("(a,b,c;0,0,0)") or a number are
 // ignored; a parenthesised expression is a group scaled by the number before it and the
 // denominator after it ("(b+c)/2", "-2(a-b)/3"). Clears the error pair first; on a missing
 // separator, or parentheses that do not pair up or nest more than 8 deep, M and origin are

@@ -146,17 +146,26 @@ void Format_Value_With_Sigma(float value, float su, std::string& text, std::size
     const float r = float(Uncertainty_Digits(s));
 
     const int width = int(Trim_Right(cut(free_format(value), 20)).size());
-    std::string t = cut(fixed_point(value, width, decimals), text_length);
-    if (!t.empty() && t.back() == '.') t.pop_back();
-    t = cut(t + "(", text_length);
-    const std::size_t k = t.size();
+    // The leading blanks of the W-column write are not part of the text: they used to take
+    // columns from a short text, whose uncertainty was then cut away with no mark.
+    std::string v(Trim_Left(Trim_Right(fixed_point(value, width, decimals))));
+    if (!v.empty() && v.back() == '.') v.pop_back();
 
     // r is a whole number: F0.0 writes all its digits, then the point, which goes.
     std::string digits = Remove_Blanks(runtime::Format("(F0.0)", r));
     if (!digits.empty() && digits.back() == '.') digits.pop_back();
-    if (int(text_length) - int(k) - 1 < int(digits.size())) t = cut(t.substr(0, k) + "*)", text_length);
-    else t = cut(t.substr(0, k) + digits + ")", text_length);
-    text = with_sign_column(Remove_Blanks(t), text_length);
+
+    // Columns left once the sign column (a blank unless the text starts with "-") is kept.
+    const std::size_t room = !v.empty() && v.front() == '-' ? text_length : text_length - std::min<std::size_t>(text_length, 1);
+    std::string t = v + "(" + digits + ")";
+    if (t.size() > room) {
+        // The digits do not fit: they become "*", and where the value itself does not fit
+        // either its last characters go, so that a cut text always ends in "(*)".
+        static constexpr std::string_view mark = "(*)";
+        t = room >= mark.size() ? v.substr(0, std::min(v.size(), room - mark.size())) + std::string(mark)
+                                : std::string(room, '*');
+    }
+    text = with_sign_column(t, text_length);
 }
 
 }  // namespace LTMD_Text_Utilities

@@ -14,13 +14,17 @@ namespace LTMD_Text_Utilities {
 // in parentheses into values(1..n) and sigmas(1..n); both arrays are zeroed first.
 // Clears the error pair, then reports "Blank line", "Bad format" or
 // "Wrong format using Standard values"; the values stored before an error stay, with n.
-// A line with more values than the arrays hold stops at the arrays with an error.
+// A line with more values than the arrays hold stops at the arrays with an error. A value or
+// uncertainty past the single-precision range ("1e39", "1e38(99)") comes back, as GETNUM gives
+// it, as an infinity with its sign and no error: every reader of a file refuses it with its own
+// message naming the item ("a value single precision cannot hold"), which an error here would
+// turn into a keyword taken as absent.
 void Parse_Values_With_Sigmas(std::string_view line, std::span<float> values, std::span<float> sigmas, int& n);
 
 // The value and, when su is not negligible (1e-7 or more), its uncertainty in
 // parentheses, left-justified with a leading blank unless it starts with "-", in a
-// text of text_length columns (the caller's declared length). Digits that do not fit
-// end in "*)". A negative su is taken by its magnitude; an su that is not a finite number
+// text of text_length columns (the caller's declared length). Uncertainty digits that do
+// not fit become "(*)", and a value cut to fit is followed by "(*)" too. A negative su is taken by its magnitude; an su that is not a finite number
 // (NaN: it could not be computed) gives the value alone, as a negligible one does.
 void Format_Value_With_Sigma(float value, float su, std::string& text, std::size_t text_length);
 

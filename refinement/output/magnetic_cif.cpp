@@ -73,11 +73,11 @@ Real3 Rotate(const LTMD::Mat3<int>& m, const Real3& v) {
 }
 
 // The vector written as the magnetic CIF writes propagation vectors: each component an integer
-// or a fraction up to 24 with its sign ("+1/2,0,0").
+// or a fraction up to 24 with its sign ("+1/2,0,0"), any other value with all its digits.
 std::string Vector_Text(const Real3& k) {
     std::string text, component;
     for (int i = 0; i < 3; ++i) {
-        LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(k[std::size_t(i)], component);
+        LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24_All_Digits(k[std::size_t(i)], component);
         if (i) text += ',';
         text += component;
     }

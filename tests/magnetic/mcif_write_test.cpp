@@ -206,6 +206,27 @@ TEST_F(Mcif_Write, WideFieldsReadBack) {
     EXPECT_EQ(fe.Vaviru, 99.0f);
 }
 
+// An incommensurate propagation vector keeps its digits in the file: 0.012345 was written
+// 0.0123 (a 0.4 % change of k), and reads back as written.
+TEST_F(Mcif_Write, IncommensuratePropagationVectorReadsBack) {
+    Magnetic_Space_Group_Type g = Small_Group();
+    g.Num_Kvectors = 2;
+    g.Kvector_Label = {"k1", "k2"};
+    g.Kvectors = {Vec3<float>{0.012345f, 0.0f, 0.13579f}, Vec3<float>{0.5f, -0.004567f, 0.0f}};
+    const std::string text = Write(Cell_Type{}, g, Two_Atoms());
+    const auto lines = Lines_Of(text);
+    EXPECT_TRUE(Has_Line(lines, "k1  '0.012345,0,0.13579'"));
+    EXPECT_TRUE(Has_Line(lines, "k2  '1/2,-0.004567,0'"));
+    Cell_Type cell;
+    Magnetic_Space_Group_Type back;
+    Magnetic_Site_List_Type atoms;
+    Read_Text(text, cell, back, atoms);
+    ASSERT_FALSE(Magnetic_Error) << Magnetic_Error_Message;
+    ASSERT_EQ(back.Num_Kvectors, 2);
+    EXPECT_EQ(back.Kvectors[0], g.Kvectors[0]);
+    EXPECT_EQ(back.Kvectors[1], g.Kvectors[1]);
+}
+
 // Reads the given file, writes it, reads the written file: the same structure; writing it
 // again gives the same file but for the date line.
 void Expect_Same_Structure(const Cell_Type& c1, const Magnetic_Space_Group_Type& g1, const Magnetic_Site_List_Type& a1,

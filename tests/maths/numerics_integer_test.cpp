@@ -1,6 +1,7 @@
 // Factorial, common multiples, primes, reduction by common factors, equality and colinearity.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -39,6 +40,17 @@ TEST(IntegerArithmetic, LeastCommonMultipleAgreesWithStdLcm) {
         const int b = 2 + int(gen() % 3000);
         EXPECT_EQ(Least_Common_Multiple(a, b), std::lcm(a, b)) << a << " " << b;
     }
+}
+
+TEST(IntegerArithmetic, LeastCommonMultiplePastTheFourByteRangeIsExact) {
+    // These wrapped modulo 2^32 (65536 and 1409965408 came back for the first two).
+    struct Case { int a, b; };
+    const Case cases[] = {{65536, 65537}, {100000, 99999}, {2147483647, 2147483646}, {46341, 46342}, {7919, 7907}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Least_Common_Multiple(c.a, c.b), std::lcm(std::int64_t(c.a), std::int64_t(c.b))) << c.a << " " << c.b;
+        EXPECT_EQ(Least_Common_Multiple(c.b, c.a), std::lcm(std::int64_t(c.a), std::int64_t(c.b))) << c.a << " " << c.b;
+    }
+    EXPECT_EQ(Least_Common_Multiple(65536, 65537), 4295032832LL);
 }
 
 TEST(IntegerArithmetic, EuclidDivisorAtRemainderOne) {
@@ -136,6 +148,36 @@ TEST_F(IntegerTest, Equality) {
     EXPECT_TRUE(Integer_Vectors_Colinear(i1, std::vector<int>{0}, 0));
     EXPECT_TRUE(Real_Vectors_Colinear(r1, std::vector<float>{0}, 0));
     EXPECT_TRUE(Complex_Vectors_Colinear(c1, CVec{{0, 0}}, 0));
+}
+
+TEST_F(IntegerTest, NaNComponentsAreNeitherEqualNorColinear) {
+    // A NaN position or operator element used to match any value: its difference is never
+    // above the tolerance.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    using FVec = std::vector<float>;
+    struct Case { FVec a, b; bool equal, colinear; };
+    const Case cases[] = {
+        {{nan, 2}, {5, 2}, false, false},       {{5, 2}, {nan, 2}, false, false},
+        {{nan, 2}, {nan, 2}, false, false},     {{1, nan, 3}, {1, 2, 0}, false, false},
+        {{1, nan, 3}, {1, 2, 3}, false, false}, {{nan, 0, 0}, {0, 0, 0}, false, false},
+        {{inf, 1}, {inf, 1}, true, false},      {{inf, 1}, {-inf, 1}, false, false},
+        {{1, inf}, {2, 2}, false, false},       {{1, 2}, {2, 4}, false, true},  // finite cases unchanged
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Real_Vectors_Equal(c.a, c.b, int(c.a.size())), c.equal) << c.a[0] << " " << c.a[1];
+        EXPECT_EQ(Real_Vectors_Colinear(c.a, c.b, int(c.a.size())), c.colinear) << c.a[0] << " " << c.a[1];
+    }
+    const LTMD::Matrix<float> m{{nan, 0}, {0, 1}}, other{{7, 0}, {0, 1}};
+    EXPECT_FALSE(Real_Matrices_Equal(m, other, 2));
+    EXPECT_FALSE(Real_Matrices_Equal(other, m, 2));
+    EXPECT_FALSE(Real_Matrices_Equal(m, m, 2));
+    EXPECT_TRUE(Real_Matrices_Equal(m, other, 0));
+    const LTMD::Mat3<float> f1{{{1, 0, 0}, {0, 1, 0}, {0, 0, nan}}}, f2{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    EXPECT_FALSE(Real_Matrices_Equal(f1, f2, 3));
+    EXPECT_TRUE(Real_Matrices_Equal(f1, f2, 2));
+    EXPECT_FALSE(Complex_Vectors_Colinear(CVec{{1, 0}, {nan, 0}}, CVec{{1, 0}, {1, 0}}, 2));
+    EXPECT_FALSE(Complex_Vectors_Colinear(CVec{{1, 0}, {0, 1}}, CVec{{1, 0}, {0, inf}}, 2));
 }
 
 TEST_F(IntegerTest, Colinearity) {

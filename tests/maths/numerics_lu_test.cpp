@@ -192,6 +192,32 @@ TEST_F(Lu, SingularMatrices) {
     EXPECT_TRUE(singular);
 }
 
+TEST_F(Lu, MatricesWithNonFiniteEntriesAreSingular) {
+    // The fitting module inverts in place and trusts the flag: a NaN or infinite entry must
+    // not come back as a successful inverse full of NaN. The matrix is left as it was.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float value;
+        int row, col;
+    } cases[] = {{nan, 1, 0}, {inf, 1, 0}, {-inf, 0, 0}, {nan, 2, 2}, {inf, 0, 2}};
+    for (const auto& c : cases) {
+        Matrix<float> a{{2, 1, 0}, {1, 3, 1}, {0, 1, 4}};
+        a(c.row, c.col) = c.value;
+        const Matrix<float> kept = a;
+        bool singular = false;
+        Invert_Matrix_LU(a, a, singular);
+        EXPECT_TRUE(singular) << c.value << " at " << c.row << "," << c.col;
+        for (std::size_t i = 0; i < a.data.size(); ++i)
+            EXPECT_TRUE(a.data[i] == kept.data[i] || (std::isnan(a.data[i]) && std::isnan(kept.data[i])));
+        float d = 5.0f;
+        singular = false;
+        LU_Decomposition(a, d, singular);
+        EXPECT_TRUE(singular) << c.value << " at " << c.row << "," << c.col;
+        EXPECT_EQ(d, 1.0f);
+    }
+}
+
 TEST_F(Lu, DeterminantsOfLeadingBlocksAndComplexMatrices) {
     // Leading 2 x 2 block of a larger array.
     const Matrix<float> a{{3, 1, 9}, {4, 2, 9}, {9, 9, 9}, {9, 9, 9}};

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -191,6 +192,39 @@ TEST_F(Tolerance_Reset, TripletsAsFractions) {
     std::string text;
     Triplet_To_Fraction_Text_Upto24({0.5f, 0.0f, -0.25f}, text, 7);  // the caller's text holds 7 columns
     EXPECT_EQ(text, "(1/2,0,");
+}
+
+// Propagation vectors are data: a component that is no integer nor fraction up to 24 keeps
+// every digit (0.012345 was written "+0.0123", and 1234 as "+***"), and each text reads back
+// as the same single-precision value; integers and fractions are written as above.
+TEST_F(Tolerance_Reset, AllDigitsFormsKeepTheValue) {
+    struct Case { float x; const char* text; };
+    const Case cases[] = {
+        {0.012345f, "+0.012345"}, {-0.004567f, "-0.004567"}, {0.13579f, "+0.13579"}, {0.123f, "+0.123"},
+        {0.5f, "+1/2"},           {-0.25f, "-1/4"},          {0.0f, "0"},            {2.0f, "+2"},
+        {1234.0f, "+1234"},       {-1000.0f, "-1000"},       {0.3f, "+3/10"},        {-0.1234567f, "-0.1234567"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        Real_To_Fraction_Text_Upto24_All_Digits(c.x, text);
+        EXPECT_EQ(text, c.text) << c.x;
+        if (text.find('/') == std::string::npos) EXPECT_EQ(std::strtof(text.c_str(), nullptr), c.x) << text;
+    }
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int i = 0; i < 2000; ++i) {
+        const float x = u(gen);
+        std::string text, layout;
+        Real_To_Fraction_Text_Upto24_All_Digits(x, text);
+        Real_To_Fraction_Text_Upto24(x, layout);
+        if (layout.find('.') == std::string::npos) EXPECT_EQ(text, layout) << x;  // integer or fraction
+        else EXPECT_EQ(std::strtof(text.c_str(), nullptr), x) << text;
+    }
+    std::string text;
+    Triplet_To_Fraction_Text_Upto24_All_Digits({0.012345f, 0.0f, 0.13579f}, text);
+    EXPECT_EQ(text, "(0.012345,0,0.13579)");
+    Triplet_To_Fraction_Text_Upto24_All_Digits({0.5f, -0.004567f, -1.0f}, text);
+    EXPECT_EQ(text, "(1/2,-0.004567,-1)");
 }
 
 // The value rule written through the formatted-output layer: the I edit for integers, the

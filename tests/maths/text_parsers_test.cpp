@@ -182,6 +182,34 @@ TEST_F(Parsers, LinearExpressionErrors) {
     }
 }
 
+// Unknown symbols and garbage terms were skipped as "constants": 'x,y+q,z' read as the
+// identity and 'x+foo' as x, with no error. Upper-case symbols are read as lower-case ones
+// ('X-Y,X,Z' gave the zero matrix).
+TEST_F(Parsers, UnknownTermsAreErrorsAndSymbolsIgnoreCase) {
+    struct Case { const char* text; const char* symbols; Vec coef; bool error; };
+    const Case cases[] = {
+        {"x+foo", "xyz", {1, 0, 0}, true},   {"y+q", "xyz", {0, 1, 0}, true},     {"q", "xyz", {0, 0, 0}, true},
+        {"x+", "xyz", {1, 0, 0}, true},      {"x-", "xyz", {1, 0, 0}, true},      {"x+1/q", "xyz", {1, 0, 0}, true},
+        {"X-Y", "xyz", {1, -1, 0}, false},   {"-2Z+1/2", "xyz", {0, 0, -2}, false}, {"A+b", "abc", {1, 1, 0}, false},
+        {"a-B", "ABC", {1, -1, 0}, false},   {"x+1/2", "xyz", {1, 0, 0}, false},  {"-x+0.25", "xyz", {-1, 0, 0}, false},
+        {"", "xyz", {0, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        Clear_Text_Utilities_Error();
+        Vec coef = {9, 9, 9};
+        Parse_Linear_Expression(c.text, coef, c.symbols);
+        EXPECT_EQ(Text_Utilities_Error, c.error) << c.text << ": " << Text_Utilities_Error_Message;
+        EXPECT_EQ(coef, c.coef) << c.text;
+    }
+    Mat M;
+    Parse_Expression_Triplet("X-Y,X,Z", M, "xyz");
+    EXPECT_FALSE(Text_Utilities_Error) << Text_Utilities_Error_Message;
+    EXPECT_EQ(M, (Mat{{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}}));
+    Parse_Expression_Triplet("x,y+q,z", M, "xyz");
+    EXPECT_TRUE(Text_Utilities_Error);
+    EXPECT_EQ(Text_Utilities_Error_Message, " The provided symbol is illegal: q");
+}
+
 TEST_F(Parsers, ExpressionTriplets) {
     struct Case { const char* text; Mat M; bool error; };
     const Case cases[] = {
@@ -362,13 +390,19 @@ TEST_F(Parsers, SettingTransformationWithItsOwnSymbols) {
     EXPECT_FALSE(Text_Utilities_Error);
     EXPECT_EQ(M, (Mat{{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}}));
     EXPECT_EQ(origin, (Vec{0.5f, 0.5f, 0}));
-    // Upper-case symbols match nothing after the text is lower-cased: zero rows, which a
-    // change of basis cannot be.
+    // Upper-case symbols are the same symbols: they matched nothing after the text was
+    // lower-cased, and a group such as "(A+B)/2" was taken for a number in parentheses.
     Parse_Setting_Transformation("0,0,0;a,b,c", M, origin, "ABC;");
+    EXPECT_FALSE(Text_Utilities_Error) << Text_Utilities_Error_Message;
+    EXPECT_EQ(M, (Mat{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
+    Parse_Setting_Transformation("(A+B)/2,B,C;1/2,0,0", M, origin, "ABC;");
+    EXPECT_FALSE(Text_Utilities_Error) << Text_Utilities_Error_Message;
+    EXPECT_EQ(M, (Mat{{{0.5f, 0.5f, 0}, {0, 1, 0}, {0, 0, 1}}}));
+    EXPECT_EQ(origin, (Vec{0.5f, 0, 0}));
+    // Zero rows are still refused: a change of basis cannot have them.
+    Parse_Setting_Transformation("0,0,0;a,b,0", M, origin, "ABC;");
     EXPECT_TRUE(Text_Utilities_Error);
-    EXPECT_EQ(Text_Utilities_Error_Message,
-              " Bad matrix setting...: singular matrix: a,b,c");
-    EXPECT_EQ(M, (Mat{}));
+    EXPECT_EQ(Text_Utilities_Error_Message, " Bad matrix setting...: singular matrix: a,b,0");
 }
 
 TEST_F(Parsers, SettingTransformationMessages) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -63,6 +64,25 @@ TEST(ParseValuesWithSigmas, ErrorsKeepTheValuesStored) {
     EXPECT_FLOAT_EQ(v[1], 2.0f);
 }
 
+// Past the single-precision range a value or uncertainty comes back infinite, never as a
+// plausible finite number: the structure readers test for that and name the item they refuse.
+TEST(ParseValuesWithSigmas, NumbersPastTheRangeComeBackInfinite) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case { const char* line; float value, sigma; };
+    const Case cases[] = {
+        {"1e39", inf, 0.0f}, {"-1e39(1)", -inf, inf}, {"1.0(1e39)", 1.0f, inf}, {"1e38(99)", 1e38f, inf},
+        {"3.4e38(1)", 3.4e38f, 1e37f},  // the largest numbers still read as they are
+    };
+    for (const auto& c : cases) {
+        std::array<float, 2> v{}, s{};
+        int n = -1;
+        Parse_Values_With_Sigmas(c.line, v, s, n);
+        EXPECT_EQ(n, 1) << c.line;
+        EXPECT_FLOAT_EQ(v[0], c.value) << c.line;
+        EXPECT_FLOAT_EQ(s[0], c.sigma) << c.line;
+    }
+}
+
 TEST(ParseValuesWithSigmas, StopsAtTheArrays) {
     std::array<float, 2> v{}, s{};
     int n = 0;
@@ -104,14 +124,35 @@ TEST(UncertaintyDigits, RoundedAndNeverZeroForARefinedValue) {
 }
 
 TEST(FormatValueWithSigma, TooShortTextEndsInStar) {
-    std::string text;
-    // " 1.2345(" needs 8 columns after the blanks are taken out; in 14 columns the
-    // field of 11 plus "(" leaves one column: no room for "12)".
-    Format_Value_With_Sigma(1.2345f, 0.0012f, text, 14);
-    EXPECT_EQ(text.back(), ')');
-    EXPECT_NE(text.find("*)"), std::string::npos);
-    Format_Value_With_Sigma(1.2345f, 0.0012f, text, 16);
-    EXPECT_EQ(text, " 1.2345(12)");
+    // The leading blanks of the value's field no longer count against the length: in 8 and
+    // 11 columns the text was ' 1.2' and ' 1.2345', the uncertainty gone with no mark, and in
+    // 14 columns it was cut to ' 1.2345(*)' although ' 1.2345(12)' fits.
+    struct Case { float value, su; std::size_t length; const char* text; };
+    const Case cases[] = {
+        {1.2345f, 0.0012f, 16, " 1.2345(12)"}, {1.2345f, 0.0012f, 14, " 1.2345(12)"},
+        {1.2345f, 0.0012f, 11, " 1.2345(12)"}, {1.2345f, 0.0012f, 10, " 1.2345(*)"},
+        {1.2345f, 0.0012f, 8, " 1.23(*)"},     {1.2345f, 0.0012f, 6, " 1.(*)"},
+        {-1.2345f, 0.0012f, 11, "-1.2345(12)"}, {-1.2345f, 0.0012f, 10, "-1.2345(*)"},
+        {123.4f, 25.0f, 8, " 123(25)"},         {123.4f, 25.0f, 7, " 123(*)"},
+        {1.2345f, 0.0012f, 3, " **"},           {1.2345f, 0.0012f, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        Format_Value_With_Sigma(c.value, c.su, text, c.length);
+        EXPECT_EQ(text, c.text) << c.value << " " << c.su << " in " << c.length;
+    }
+    // Every length: the whole text, or a text of that length that ends in "(*)".
+    std::string whole;
+    Format_Value_With_Sigma(3.14159f, 0.00042f, whole, 40);
+    for (std::size_t length = 4; length <= 20; ++length) {
+        std::string text;
+        Format_Value_With_Sigma(3.14159f, 0.00042f, text, length);
+        ASSERT_LE(text.size(), length);
+        if (text != whole) {
+            EXPECT_EQ(text.size(), length);
+            EXPECT_EQ(text.substr(text.size() - 3), "(*)") << length;
+        }
+    }
 }
 
 // Cross-check against the language's own F and G editing (table written by gfortran).
