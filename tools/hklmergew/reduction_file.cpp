@@ -215,18 +215,19 @@ std::vector<std::string> Reduction_File_Lines(const Reduction_Setup& s, std::str
     lines.push_back("TITLE " + trimmed(s.Title));
     lines.push_back("INPFIL " + trimmed(s.Input_File));
     lines.push_back("OUTFIL " + trimmed(code));
-    if (s.Cell_Given) lines.push_back("CELL " + trimmed(runtime::Format("(3f12.6,3f12.4)", s.Cell_Lengths, s.Cell_Angles)));
+    // Numbers in their fixed fields, or with the digits that keep them as read (Fixed_Values_Text).
+    if (s.Cell_Given) lines.push_back("CELL " + Fixed_Values_Text(s.Cell_Lengths, 12, 6) + Fixed_Values_Text(s.Cell_Angles, 12, 4));
     if (!Trim_Right(s.Space_Group).empty()) lines.push_back("SPGR " + trimmed(s.Space_Group));
-    if (s.Wavelength_Given) lines.push_back("WAVE " + trimmed(runtime::Format("(f12.5)", s.Wavelength)));
+    if (s.Wavelength_Given) lines.push_back("WAVE " + Fixed_Values_Text(std::span(&s.Wavelength, 1), 12, 5));
     lines.push_back("HKL_T " + runtime::Format("(i4)", s.Data_Format));
     if (s.Transformation_Given) lines.push_back("TRANSF " + Matrix_Text(s.Transformation, 12, 4));
     if (!s.Friedel) lines.push_back("NFRDL ");
-    if (s.Scale_Given) lines.push_back("SCALE " + runtime::Format("(g12.4)", s.Scale));
+    if (s.Scale_Given) lines.push_back("SCALE " + Kept_Text(s.Scale, "(g12.4)"));
     if (s.Powder) lines.push_back("POWDER ");
     if (s.Epsilon_Given) lines.push_back("EPSIL " + Kept_Value_Text(s.Epsilon));
     if (s.Warning_Threshold_Given) lines.push_back("WARN " + Kept_Value_Text(s.Warning_Threshold));
     if (s.Statistics_Mode) lines.push_back("STATI ");
-    if (s.Propagation_Vector_Given) lines.push_back("KVEC " + runtime::Format("(3f12.4)", s.Propagation_Vector));
+    if (s.Propagation_Vector_Given) lines.push_back("KVEC " + Fixed_Values_Text(s.Propagation_Vector, 12, 4));
     if (s.Average_K_Domains) lines.push_back("DOMAIN ");
     if (s.Twin) {
         lines.push_back("TWIN ");

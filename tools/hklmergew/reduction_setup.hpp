@@ -105,9 +105,15 @@ std::string Output_Code_For(std::string_view code);
 // ---- Number texts ------------------------------------------------------------------------------
 
 // The values fixed-point, each right-aligned in w characters with d decimals, trailing blanks
-// of the whole dropped.
+// of the whole dropped. A value that those decimals do not hold (0.333333 written as 0.3333
+// would read back as another number) is written with the shortest text that reads back as it,
+// and every value has a blank before it, so that a file or a field saved unchanged keeps its
+// values.
 std::string Fixed_Values_Text(std::span<const float> values, int width, int decimals);
 std::string Matrix_Text(const Mat3<float>& m, int width, int decimals);
+// The value written with one real edit descriptor, or where that text reads back as another
+// number, the shortest text that reads back as the value, in as many characters.
+std::string Kept_Text(float value, std::string_view format);
 // Whether every value is finite and is written in w characters with d decimals without the
 // stars of a value too wide (which no reader takes back).
 bool Fits_Fixed(std::span<const float> values, int width, int decimals);

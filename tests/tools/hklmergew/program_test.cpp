@@ -1,6 +1,7 @@
 // The whole front-end: its start from the command line, the commands through the scripted
 // person, and runs of the built hklmerge whose .out, .int and .rej files are compared with a
 // run of hklmerge itself on the same control file.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -197,6 +198,78 @@ TEST_F(HklmergewProgram, AWholeRunFromTheCommandLineViewsEveryFileHklmergeWrote)
     }
     // The file given at the start was not rewritten: nothing was edited.
     EXPECT_EQ(Read_File(folder_ / "twin.hkm"), Read_File(Hklmerge_Data() / "twin.hkm"));
+}
+
+// The numbers after the first word of each line whose first five characters are `key`, read
+// by the C library (not by the program's readers), in file order.
+std::vector<float> Numbers_Of(const std::vector<std::string>& lines, const std::string& key) {
+    std::vector<float> numbers;
+    for (const std::string& line : lines) {
+        if (line.compare(0, key.size(), key) != 0) continue;
+        const char* p = line.c_str() + std::min(line.find(' '), line.size());
+        for (char* end = nullptr;; p = end) {
+            const float v = std::strtof(p, &end);
+            if (end == p) break;
+            numbers.push_back(v);
+        }
+    }
+    return numbers;
+}
+
+TEST_F(HklmergewProgram, AnUnchangedSaveKeepsEveryNumberAndHklmergeMergesTheSame) {
+    const struct {
+        const char* name;
+        const char* data;
+        std::string text;
+    } cases[] = {
+        {"indices transformed by thirds", "plain.hkl",
+         "TITLE hexagonal setting job\nINPFIL plain.hkl\nOUTFIL job\nCELL 7.10 9.30 6.40 90.0 104.0 90.0\n"
+         "SPGR P 1 21/c 1\nWAVE 1.2\nHKL_T 1\n"
+         "TRANS 0.666667 0.333333 0.333333 -0.333333 0.333333 0.333333 -0.333333 -0.666667 0.333333\nNFRDL\n"},
+        {"a propagation vector of thirds and sixths", "plain.hkl",
+         "TITLE k job\nINPFIL plain.hkl\nOUTFIL job\nCELL 7.10 9.30 6.40 90.0 104.0 90.0\nSPGR P 1 21/c 1\n"
+         "WAVE 1.2\nHKL_T 1\nKVEC 0.333333 0 0.166667\n"},
+        {"cell, wavelength and scale beyond their decimals", "plain.hkl",
+         "TITLE digits\nINPFIL plain.hkl\nOUTFIL job\nCELL 7.1234567 9.30 6.40 90.0 104.12345 90.0\n"
+         "SPGR P 1 21/c 1\nWAVE 1.540562\nHKL_T 1\nSCALE 2.34567\n"},
+        {"a twin matrix of thirds", "twin.col",
+         "TITLE twin\nINPFIL twin.col\nOUTFIL job\nCELL 5.00 5.06 7.10 90 90 90\nSPGR P m m m\nWAVE 1.2\nHKL_T 4\n"
+         "TWIN\nTWIN_nam thirds\nTWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\n"
+         "TWIN_mat 0.333333 0.666667 0 -0.666667 0.333333 0 0 0 1\nTWIN_mac D9\nTWIN_end\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path run = folder_ / "saved";
+        fs::remove_all(run);
+        fs::create_directories(run);
+        fs::current_path(folder_);
+        Write_File(run / "job.hkm", c.text);
+        const fs::path original = Direct_Run("job", {run / "job.hkm", Hklmerge_Data() / c.data});
+        fs::remove_all(folder_ / "original");
+        fs::rename(original, folder_ / "original");
+        const std::vector<std::string> read = Read_Lines(run / "job.hkm");
+
+        Gui::Install_Script({});
+        ASSERT_TRUE(Start_Hklmergew({(run / "job.hkm").string()}));
+        Gui::Install_Script({}, {File_Answer((run / "job.hkm").string())});
+        EXPECT_TRUE(Handle_Message(Command_Message(Command::Save)));
+        EXPECT_TRUE(Gui_Test::Box_Texts().empty());
+        const std::vector<std::string> saved = Read_Lines(run / "job.hkm");
+        for (const char* key : {"CELL ", "WAVE ", "TRANS", "KVEC ", "SCALE", "TWIN_mat"}) {
+            SCOPED_TRACE(key);
+            const std::vector<float> before = Numbers_Of(read, key);
+            if (!before.empty()) EXPECT_EQ(Numbers_Of(saved, key), before);
+        }
+        // hklmerge on the saved file merges as on the file the person wrote.
+        const fs::path again = Direct_Run("job", {run / "job.hkm", Hklmerge_Data() / c.data});
+        EXPECT_GT(Read_File(folder_ / "original" / "job.int").size(), 1000u);
+        for (const char* extension : {".int", ".rej"}) {
+            SCOPED_TRACE(extension);
+            EXPECT_EQ(Read_File(again / ("job" + std::string(extension))),
+                      Read_File(folder_ / "original" / ("job" + std::string(extension))));
+        }
+        fs::remove_all(again);
+    }
 }
 
 TEST_F(HklmergewProgram, AFailedRunShowsNoOlderListingAndAMissingProgramIsSaid) {

@@ -244,9 +244,11 @@ TEST_F(HklmergewFile, WritesEachLineToTheColumn) {
     EXPECT_EQ(Reduction_Part().Command_Status, 0);
     EXPECT_EQ(Read_Lines("job.hkm"), expected);
 
-    // The general form of the scale factor: fixed point from 0.1 to below 10000, else exponent.
+    // The general form of the scale factor: fixed point from 0.1 to below 10000, else exponent;
+    // a factor that four digits do not hold (12345 is no 0.1234E+05) keeps the digits it needs.
     const struct { float scale; const char* text; } scales[] = {
-        {1.0f, "SCALE    1.000    "}, {0.1f, "SCALE   0.1000    "}, {12345.0f, "SCALE   0.1234E+05"}, {9999.5f, "SCALE   0.1000E+05"}};
+        {1.0f, "SCALE    1.000    "}, {0.1f, "SCALE   0.1000    "}, {1.0e5f, "SCALE   0.1000E+06"},
+        {12345.0f, "SCALE        12345"}, {9999.5f, "SCALE       9999.5"}, {2.34567f, "SCALE      2.34567"}};
     for (const auto& row : scales) {
         Reduction_Part().Job_Setup.Scale = row.scale;
         const std::vector<std::string> lines = Reduction_File_Lines(Reduction_Part().Job_Setup, "job");
