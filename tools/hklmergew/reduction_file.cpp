@@ -248,8 +248,12 @@ std::vector<std::string> Reduction_File_Lines(const Reduction_Setup& s, std::str
 void Write_Reduction_File() {
     runtime::Whole_File out;
     bool written = out.Open(Reduction_Part().File_Name);
+    // The output code the file gave stays on its OUTFIL line (the form has no field for it); a
+    // form without one writes its own code.
+    const Reduction_Setup& s = Reduction_Part().Job_Setup;
+    const std::string code(Trim_Right(s.Output_Code).empty() ? Reduction_Part().Code : s.Output_Code);
     if (written) {
-        for (const std::string& line : Reduction_File_Lines(Reduction_Part().Job_Setup, Reduction_Part().Code))
+        for (const std::string& line : Reduction_File_Lines(s, code))
             if (!out.Check(runtime::Write_Line(out.Unit(), line))) break;
         written = out.Commit();
     }

@@ -93,7 +93,8 @@ void Read_Reduction_File();
 // The lines of a twin-law block from the open unit, up to "TWIN_end" or the end of the file;
 // false when the block failed (its message shown, status -1).
 bool Read_Twin_Law_Block(int unit);
-// Writes the record to the file named by File_Name, through a temporary file renamed over it.
+// Writes the record to the file named by File_Name, through a temporary file renamed over it;
+// OUTFIL is the output code read from the file, else the code.
 void Write_Reduction_File();
 // The lines Write_Reduction_File writes, in order.
 std::vector<std::string> Reduction_File_Lines(const Reduction_Setup& setup, std::string_view code);

@@ -284,6 +284,39 @@ TEST_F(HklmergewProgram, SaveTakesTheChosenNameAndCodeAndAFailedOrCancelledSaveK
     EXPECT_FALSE(fs::exists(folder_ / "out" / "never.hkm"));
 }
 
+TEST_F(HklmergewProgram, ASaveKeepsTheOutputCodeOfTheFileAndASaveUnderAnotherCodeTakesItsOwn) {
+    Copy_Fixture("plain.hkl", folder_);
+    const std::string job = "TITLE results job\nINPFIL plain.hkl\nOUTFIL results\nCELL 7.10 9.30 6.40 90.0 104.0 90.0\n"
+                            "SPGR P 1 21/c 1\nWAVE 1.2\nHKL_T 1\n";
+    Write_File(folder_ / "job.hkm", job);
+    const fs::path direct = Direct_Run("job", {folder_ / "job.hkm", folder_ / "plain.hkl"});
+    ASSERT_TRUE(fs::exists(direct / "results.int"));
+
+    Gui::Install_Script({});
+    ASSERT_TRUE(Start_Hklmergew({"job.hkm"}));
+    Gui::Install_Script({}, {File_Answer((folder_ / "job.hkm").string())});
+    EXPECT_TRUE(Handle_Message(Command_Message(Command::Save)));
+    EXPECT_EQ(Read_Lines(folder_ / "job.hkm")[2], "OUTFIL results");
+    // The run writes the outputs the person named, and the viewer shows them.
+    Handle_Form_Field_Change(Field::Cell, 0);
+    Gui::Set_Run_Launches_While_Scripted(true);
+    Gui::Install_Script({Close_Message()}, {File_Answer((folder_ / "job.hkm").string())});
+    EXPECT_TRUE(Handle_Message(Command_Message(Command::Run)));
+    EXPECT_TRUE(Gui_Test::Box_Texts().empty());
+    EXPECT_EQ(Program_Part().Viewer_File, "results.out");
+    EXPECT_EQ(Read_File(folder_ / "results.int"), Read_File(direct / "results.int"));
+    EXPECT_FALSE(fs::exists(folder_ / "job.int"));
+
+    // Saved as another job, the form writes that job's code, and keeps it at the next save.
+    for (int save = 0; save < 2; ++save) {
+        Handle_Form_Field_Change(Field::Cell, 0);
+        Gui::Install_Script({}, {File_Answer((folder_ / "other.hkm").string())});
+        EXPECT_TRUE(Handle_Message(Command_Message(Command::Save)));
+        EXPECT_EQ(Read_Lines(folder_ / "other.hkm")[2], "OUTFIL other");
+    }
+    EXPECT_EQ(Read_Lines(folder_ / "job.hkm")[2], "OUTFIL results");
+}
+
 TEST_F(HklmergewProgram, UnsavedEditsAreAskedAboutBeforeTheyAreDropped) {
     Copy_Fixture("plain.hkm", folder_);
     Gui::Install_Script({});
