@@ -203,7 +203,11 @@ void Read_Reduction_File() {
     while (runtime::Read_Line(unit, raw).ok()) {
         const std::string cut = Cut(raw, Line_Length);
         const std::string_view line = Trim_Left(cut);
-        if (Trim_Right(line).empty() || line[0] == '!') continue;
+        if (Trim_Right(line).empty()) continue;
+        if (line[0] == '!') {
+            Reduction_Part().Job_Setup.Comment_Lines.emplace_back(Trim_Right(Trim_Left(raw)));
+            continue;
+        }
         if (!Apply_Line(unit, line, Trim_Left(raw))) break;
     }
     runtime::Close(unit);
@@ -242,6 +246,10 @@ std::vector<std::string> Reduction_File_Lines(const Reduction_Setup& s, std::str
             lines.push_back("TWIN_spg " + trimmed(s.Twin_Space_Group));
         lines.push_back("TWIN_end ");
     }
+    // The comment lines follow the three lines hklmerge takes by their position.
+    std::vector<std::string> comments;
+    for (const std::string& comment : s.Comment_Lines) comments.push_back(trimmed(comment));
+    lines.insert(lines.begin() + 3, comments.begin(), comments.end());
     return lines;
 }
 

@@ -25,7 +25,8 @@ inline constexpr int Max_Domains = 24;
 
 // Field widths of the record's texts.
 inline constexpr std::size_t Line_Length = 132;
-inline constexpr std::size_t Title_Length = 80;
+// The title takes the rest of the first line as hklmerge reads it: "TITLE " and 126 characters.
+inline constexpr std::size_t Title_Length = Line_Length - 6;
 inline constexpr std::size_t File_Length = 256;
 inline constexpr std::size_t Space_Group_Length = 60;
 inline constexpr std::size_t Twin_Name_Length = 80;
@@ -70,6 +71,9 @@ struct Reduction_Setup {
     bool UB_Matrix_Given = false;
     Mat3<float> UB_Transformation{};
     bool UB_Transformation_Given = false;
+    // The "!" comment lines of the file (outside a twin law), in order, left-adjusted: not on the
+    // form, written back after the first three lines.
+    std::vector<std::string> Comment_Lines;
 };
 
 // The control file's part of the program's record (Hklmergew_State, ui/hklmergew_program.hpp).

@@ -415,4 +415,46 @@ TEST_F(HklmergewProgram, HelpPrintBrowseAboutAndTheViewButton) {
     EXPECT_TRUE(Gui::Recorded().launches.empty());
 }
 
+TEST_F(HklmergewProgram, AnUnchangedSaveKeepsALongTitleAndTheCommentLines) {
+    const std::string longest(126, 't');
+    const struct {
+        const char* name;
+        std::string title;
+        std::vector<std::string> comments;
+        std::string text;
+    } cases[] = {
+        {"a title of 105 characters and a comment among the keys",
+         "untwinned monoclinic test crystal, collected at 100 K on the four-circle, second crystal, batch 7 of 9",
+         {"! a comment the user wrote"}, "HKL_T 1\n! a comment the user wrote\nSCALE 2.5\n"},
+        {"the longest title the line holds and indented comments", longest,
+         {"! first note", "!second note"}, "  ! first note\nHKL_T 1\n      !second note   \n"},
+    };
+    Copy_Fixture("plain.hkl", folder_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::current_path(folder_);
+        const std::string text = "TITLE " + c.title + "\nINPFIL plain.hkl\nOUTFIL job\n"
+                                 "CELL 7.10 9.30 6.40 90.0 104.0 90.0\nSPGR P 1 21/c 1\nWAVE 1.2\n" + c.text;
+        Write_File(folder_ / "job.hkm", text);
+        fs::remove_all(folder_ / "original");
+        fs::rename(Direct_Run("job", {folder_ / "job.hkm", folder_ / "plain.hkl"}), folder_ / "original");
+
+        Gui::Install_Script({});
+        ASSERT_TRUE(Start_Hklmergew({"job.hkm"}));
+        EXPECT_EQ(Gui::Get_Text(D, Field::Title).value, c.title);
+        Gui::Install_Script({}, {File_Answer((folder_ / "job.hkm").string())});
+        EXPECT_TRUE(Handle_Message(Command_Message(Command::Save)));
+        const std::vector<std::string> saved = Read_Lines(folder_ / "job.hkm");
+        ASSERT_GT(saved.size(), 3 + c.comments.size());
+        EXPECT_EQ(saved[0], "TITLE " + c.title);
+        EXPECT_EQ(std::vector<std::string>(saved.begin() + 3, saved.begin() + 3 + long(c.comments.size())), c.comments);
+        // hklmerge writes the whole title line into the .int file: the same from both files.
+        const fs::path again = Direct_Run("job", {folder_ / "job.hkm", folder_ / "plain.hkl"});
+        const std::string merged = Read_File(folder_ / "original" / "job.int");
+        EXPECT_EQ(merged.rfind("TITLE " + c.title, 0), 0u);
+        EXPECT_EQ(Read_File(again / "job.int"), merged);
+        fs::remove_all(again);
+    }
+}
+
 }  // namespace

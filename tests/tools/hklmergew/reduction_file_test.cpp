@@ -186,7 +186,8 @@ TEST_F(HklmergewFile, MalformedFilesNeverOverrunTheRecord) {
     EXPECT_EQ(Reduction_Part().Job_Setup.Number_Of_Domains, Max_Domains);
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Too many TWIN_mat items: a twin law holds at most 24 domains!"});
     Read_Text(long_line);
-    EXPECT_EQ(Reduction_Part().Job_Setup.Title, std::string(80, 'x'));
+    // The title is the rest of the 132-character line hklmerge reads.
+    EXPECT_EQ(Reduction_Part().Job_Setup.Title, std::string(126, 'x'));
     // A file name is cut at its field's 256 characters, as hklmerge reads it, not at the line's 132.
     EXPECT_EQ(Reduction_Part().Job_Setup.Input_File, std::string(256, 'y'));
 
