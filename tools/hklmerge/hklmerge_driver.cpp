@@ -47,12 +47,20 @@ std::string Cut(std::string_view text, std::size_t length) { return std::string(
     Stop_With_Message(" => File: " + file + " cannot be read: " + problem + "!");
 }
 
-// The line of the control file after its header; a failed read ends the run.
+bool Comment_Line(std::string_view line) {
+    const std::string_view text = Trim_Left(line);
+    return !text.empty() && text[0] == '!';
+}
+
+// Header line `number` of the control file (title, input file, output code), comment lines
+// passed over; a failed read ends the run.
 std::string Read_Control_Header_Line(int number) {
     std::string line;
-    if (!runtime::Read_Line(Control_Unit, line).ok())
-        Stop_With_Message(" => Error reading line " + std::to_string(number) + " of the control file " +
-                          State().Settings.Control_File_Name);
+    do {
+        if (!runtime::Read_Line(Control_Unit, line).ok())
+            Stop_With_Message(" => Error reading line " + std::to_string(number) + " of the control file " +
+                              State().Settings.Control_File_Name);
+    } while (Comment_Line(line));
     return Cut(line, number == 1 ? Line_Length : 6 + Name_Length);
 }
 
@@ -232,7 +240,17 @@ void Apply_Control_Line(std::string_view raw) {
     key.resize(5, ' ');
     const std::string_view values = line.size() > 5 ? line.substr(5) : std::string_view();
     Reduction_Settings& s = state.Settings;
-    if (key == "KVEC ") {
+    if (key == "TITLE") {
+        // Given again after the header, the title, the input file and the output code are
+        // taken as the header takes them: the last one counts, as for every keyword.
+        s.Title = Cut(raw, Line_Length);
+    } else if (key == "INPFI") {
+        s.Input_File_Name = Name_From_Column_7(Cut(Trim_Left(raw), 6 + Name_Length));
+        Console_Line(" => Name of the input file: " + s.Input_File_Name);
+    } else if (key == "OUTFI") {
+        s.Output_Code = Name_From_Column_7(Cut(Trim_Left(raw), 6 + Name_Length));
+        Console_Line(" => Code of the output file: " + s.Output_Code);
+    } else if (key == "KVEC ") {
         if (Holds_Fraction(values) || !runtime::Read_List(values, s.Kvec).ok() || !Finite_Values(s.Kvec))
             Stop_With_Message(" => Error reading the propagation vector");
         s.Kvec_Given = true;

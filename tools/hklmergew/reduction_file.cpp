@@ -203,7 +203,11 @@ void Read_Reduction_File() {
     while (runtime::Read_Line(unit, raw).ok()) {
         const std::string cut = Cut(raw, Line_Length);
         const std::string_view line = Trim_Left(cut);
-        if (Trim_Right(line).empty() || line[0] == '!') continue;
+        if (Trim_Right(line).empty()) continue;
+        if (line[0] == '!') {
+            Reduction_Part().Job_Setup.Comment_Lines.emplace_back(Trim_Right(Trim_Left(raw)));
+            continue;
+        }
         if (!Apply_Line(unit, line, Trim_Left(raw))) break;
     }
     runtime::Close(unit);
@@ -215,18 +219,19 @@ std::vector<std::string> Reduction_File_Lines(const Reduction_Setup& s, std::str
     lines.push_back("TITLE " + trimmed(s.Title));
     lines.push_back("INPFIL " + trimmed(s.Input_File));
     lines.push_back("OUTFIL " + trimmed(code));
-    if (s.Cell_Given) lines.push_back("CELL " + trimmed(runtime::Format("(3f12.6,3f12.4)", s.Cell_Lengths, s.Cell_Angles)));
+    // Numbers in their fixed fields, or with the digits that keep them as read (Fixed_Values_Text).
+    if (s.Cell_Given) lines.push_back("CELL " + Fixed_Values_Text(s.Cell_Lengths, 12, 6) + Fixed_Values_Text(s.Cell_Angles, 12, 4));
     if (!Trim_Right(s.Space_Group).empty()) lines.push_back("SPGR " + trimmed(s.Space_Group));
-    if (s.Wavelength_Given) lines.push_back("WAVE " + trimmed(runtime::Format("(f12.5)", s.Wavelength)));
+    if (s.Wavelength_Given) lines.push_back("WAVE " + Fixed_Values_Text(std::span(&s.Wavelength, 1), 12, 5));
     lines.push_back("HKL_T " + runtime::Format("(i4)", s.Data_Format));
     if (s.Transformation_Given) lines.push_back("TRANSF " + Matrix_Text(s.Transformation, 12, 4));
     if (!s.Friedel) lines.push_back("NFRDL ");
-    if (s.Scale_Given) lines.push_back("SCALE " + runtime::Format("(g12.4)", s.Scale));
+    if (s.Scale_Given) lines.push_back("SCALE " + Kept_Text(s.Scale, "(g12.4)"));
     if (s.Powder) lines.push_back("POWDER ");
     if (s.Epsilon_Given) lines.push_back("EPSIL " + Kept_Value_Text(s.Epsilon));
     if (s.Warning_Threshold_Given) lines.push_back("WARN " + Kept_Value_Text(s.Warning_Threshold));
     if (s.Statistics_Mode) lines.push_back("STATI ");
-    if (s.Propagation_Vector_Given) lines.push_back("KVEC " + runtime::Format("(3f12.4)", s.Propagation_Vector));
+    if (s.Propagation_Vector_Given) lines.push_back("KVEC " + Fixed_Values_Text(s.Propagation_Vector, 12, 4));
     if (s.Average_K_Domains) lines.push_back("DOMAIN ");
     if (s.Twin) {
         lines.push_back("TWIN ");
@@ -242,14 +247,22 @@ std::vector<std::string> Reduction_File_Lines(const Reduction_Setup& s, std::str
             lines.push_back("TWIN_spg " + trimmed(s.Twin_Space_Group));
         lines.push_back("TWIN_end ");
     }
+    // The comment lines follow the three lines hklmerge takes by their position.
+    std::vector<std::string> comments;
+    for (const std::string& comment : s.Comment_Lines) comments.push_back(trimmed(comment));
+    lines.insert(lines.begin() + 3, comments.begin(), comments.end());
     return lines;
 }
 
 void Write_Reduction_File() {
     runtime::Whole_File out;
     bool written = out.Open(Reduction_Part().File_Name);
+    // The output code the file gave stays on its OUTFIL line (the form has no field for it); a
+    // form without one writes its own code.
+    const Reduction_Setup& s = Reduction_Part().Job_Setup;
+    const std::string code(Trim_Right(s.Output_Code).empty() ? Reduction_Part().Code : s.Output_Code);
     if (written) {
-        for (const std::string& line : Reduction_File_Lines(Reduction_Part().Job_Setup, Reduction_Part().Code))
+        for (const std::string& line : Reduction_File_Lines(s, code))
             if (!out.Check(runtime::Write_Line(out.Unit(), line))) break;
         written = out.Commit();
     }

@@ -25,7 +25,8 @@ inline constexpr int Max_Domains = 24;
 
 // Field widths of the record's texts.
 inline constexpr std::size_t Line_Length = 132;
-inline constexpr std::size_t Title_Length = 80;
+// The title takes the rest of the first line as hklmerge reads it: "TITLE " and 126 characters.
+inline constexpr std::size_t Title_Length = Line_Length - 6;
 inline constexpr std::size_t File_Length = 256;
 inline constexpr std::size_t Space_Group_Length = 60;
 inline constexpr std::size_t Twin_Name_Length = 80;
@@ -70,6 +71,9 @@ struct Reduction_Setup {
     bool UB_Matrix_Given = false;
     Mat3<float> UB_Transformation{};
     bool UB_Transformation_Given = false;
+    // The "!" comment lines of the file (outside a twin law), in order, left-adjusted: not on the
+    // form, written back after the first three lines.
+    std::vector<std::string> Comment_Lines;
 };
 
 // The control file's part of the program's record (Hklmergew_State, ui/hklmergew_program.hpp).
@@ -93,7 +97,8 @@ void Read_Reduction_File();
 // The lines of a twin-law block from the open unit, up to "TWIN_end" or the end of the file;
 // false when the block failed (its message shown, status -1).
 bool Read_Twin_Law_Block(int unit);
-// Writes the record to the file named by File_Name, through a temporary file renamed over it.
+// Writes the record to the file named by File_Name, through a temporary file renamed over it;
+// OUTFIL is the output code read from the file, else the code.
 void Write_Reduction_File();
 // The lines Write_Reduction_File writes, in order.
 std::vector<std::string> Reduction_File_Lines(const Reduction_Setup& setup, std::string_view code);
@@ -105,9 +110,15 @@ std::string Output_Code_For(std::string_view code);
 // ---- Number texts ------------------------------------------------------------------------------
 
 // The values fixed-point, each right-aligned in w characters with d decimals, trailing blanks
-// of the whole dropped.
+// of the whole dropped. A value that those decimals do not hold (0.333333 written as 0.3333
+// would read back as another number) is written with the shortest text that reads back as it,
+// and every value has a blank before it, so that a file or a field saved unchanged keeps its
+// values.
 std::string Fixed_Values_Text(std::span<const float> values, int width, int decimals);
 std::string Matrix_Text(const Mat3<float>& m, int width, int decimals);
+// The value written with one real edit descriptor, or where that text reads back as another
+// number, the shortest text that reads back as the value, in as many characters.
+std::string Kept_Text(float value, std::string_view format);
 // Whether every value is finite and is written in w characters with d decimals without the
 // stars of a value too wide (which no reader takes back).
 bool Fits_Fixed(std::span<const float> values, int width, int decimals);

@@ -1,6 +1,7 @@
 // hklmergew: number texts of the file and the form, and the parts of file names.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <span>
 #include <string>
@@ -21,18 +22,49 @@ constexpr std::size_t Number_Text_Length = 120;
 // Room for the most numbers a field takes (nine) and one more, which tells a text with too
 // many numbers from one with exactly enough.
 constexpr std::size_t Number_Room = 10;
+
+bool Reads_Back(std::string_view text, float value) {
+    float back = 0.0f;
+    return runtime::Read_List(text, back).ok() && back == value;
+}
+
+// The shortest decimal text that reads back as v, right-aligned in `width` characters with at
+// least one blank before it.
+std::string Shortest_Text(float v, std::size_t width) {
+    char digits[32];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v);
+    const std::string_view text(digits, error == std::errc() ? std::size_t(end - digits) : 0);
+    return std::string(std::max<std::size_t>(1, width > text.size() ? width - text.size() : 0), ' ') + std::string(text);
+}
+
+// v in Fw.d (one blank and the columns its digits need where they fill the field), or where
+// those decimals do not hold it (0.333333 is no 0.3333), the shortest text that does.
+void Append_Kept(std::string& text, float v, int width, int decimals) {
+    const std::size_t start = text.size();
+    runtime::Append_Fixed_Apart(text, v, width, decimals);
+    if (!std::isfinite(v) || Reads_Back(std::string_view(text).substr(start), v)) return;
+    text.resize(start);
+    text += Shortest_Text(v, std::size_t(std::max(width, 0)));
+}
+
 }  // namespace
+
+std::string Kept_Text(float value, std::string_view format) {
+    const std::string text = runtime::Format(format, value);
+    if (!std::isfinite(value) || Reads_Back(text, value)) return text;
+    return Shortest_Text(value, text.size());
+}
 
 std::string Fixed_Values_Text(std::span<const float> values, int width, int decimals) {
     std::string text;
-    for (const float v : values) runtime::Append_Fixed(text, v, width, decimals);
+    for (const float v : values) Append_Kept(text, v, width, decimals);
     return std::string(Trim_Right(text));
 }
 
 std::string Matrix_Text(const Mat3<float>& m, int width, int decimals) {
     std::string text;
     for (const auto& row : m)
-        for (const float v : row) runtime::Append_Fixed(text, v, width, decimals);
+        for (const float v : row) Append_Kept(text, v, width, decimals);
     return std::string(Trim_Right(text));
 }
 

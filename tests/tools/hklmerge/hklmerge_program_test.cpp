@@ -561,6 +561,50 @@ TEST_F(Hklmerge_Program, AnOutputFileThatIsTheInputIsRefused) {
     EXPECT_EQ(test_support::Read_File("x.int"), before);
 }
 
+// TITLE, INPFIL and OUTFIL given again after the first three lines count, the last one as for
+// every keyword, and comment lines are passed over in the first three lines too. The oracle is
+// the run of the same job written once, without comments, in a folder of its own.
+TEST_F(Hklmerge_Program, RepeatedHeaderKeywordsCountAndCommentsArePassedOverEverywhere) {
+    const std::string job = "TITLE second title\nINPFIL plain.hkl\nOUTFIL job\nCELL 7.10 9.30 6.40 90.0 104.0 90.0\n"
+                            "SPGR P 1 21/c 1\nWAVE 1.2\nHKL_T 1\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"each header keyword and the cell given twice",
+         "TITLE first title\nINPFIL twin.col\nOUTFIL wrong\nCELL 5 5 5 90 90 90\nSPGR P m m m\nWAVE 0.7\nHKL_T 1\n"
+         "TITLE second title\nINPFIL plain.hkl\nOUTFIL job\nCELL 7.10 9.30 6.40 90.0 104.0 90.0\nSPGR P 1 21/c 1\nWAVE 1.2\n"},
+        {"a comment first", "! my reduction job\n" + job},
+        {"comments between the header lines", "  ! a\nTITLE second title\n!b\nINPFIL plain.hkl\n   !c\nOUTFIL job\n"
+                                              "CELL 7.10 9.30 6.40 90.0 104.0 90.0\nSPGR P 1 21/c 1\n! d\nWAVE 1.2\nHKL_T 1\n"},
+    };
+    const fs::path here = fs::current_path();
+    fs::create_directories("once");
+    fs::current_path("once");
+    Copy_Fixture("plain.hkl");
+    Write("job.hkm", job);
+    ASSERT_EQ(Run_Hklmerge({"job"}), 0);
+    fs::current_path(here);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("run");
+        fs::create_directories("run");
+        fs::current_path("run");
+        Copy_Fixture("plain.hkl");
+        Copy_Fixture("twin.col");
+        Write("job.hkm", c.text);
+        EXPECT_EQ(Run_Hklmerge({"job"}), 0);
+        EXPECT_FALSE(fs::exists("wrong.int"));
+        for (const char* extension : {".int", ".rej"}) {
+            SCOPED_TRACE(extension);
+            EXPECT_EQ(test_support::Read_File(std::string("job") + extension),
+                      test_support::Read_File(here / "once" / (std::string("job") + extension)));
+        }
+        EXPECT_EQ(test_support::Read_File("job.int").rfind("TITLE second title", 0), 0u);
+        fs::current_path(here);
+    }
+}
+
 // A run stopped on its input, or on a write that fails, leaves the three result files of the
 // last good run as they were, and no temporary file; the failed write ends with status 1 and a
 // line naming the file and the system's reason.

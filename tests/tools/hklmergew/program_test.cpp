@@ -1,6 +1,7 @@
 // The whole front-end: its start from the command line, the commands through the scripted
 // person, and runs of the built hklmerge whose .out, .int and .rej files are compared with a
 // run of hklmerge itself on the same control file.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -199,6 +200,78 @@ TEST_F(HklmergewProgram, AWholeRunFromTheCommandLineViewsEveryFileHklmergeWrote)
     EXPECT_EQ(Read_File(folder_ / "twin.hkm"), Read_File(Hklmerge_Data() / "twin.hkm"));
 }
 
+// The numbers after the first word of each line whose first five characters are `key`, read
+// by the C library (not by the program's readers), in file order.
+std::vector<float> Numbers_Of(const std::vector<std::string>& lines, const std::string& key) {
+    std::vector<float> numbers;
+    for (const std::string& line : lines) {
+        if (line.compare(0, key.size(), key) != 0) continue;
+        const char* p = line.c_str() + std::min(line.find(' '), line.size());
+        for (char* end = nullptr;; p = end) {
+            const float v = std::strtof(p, &end);
+            if (end == p) break;
+            numbers.push_back(v);
+        }
+    }
+    return numbers;
+}
+
+TEST_F(HklmergewProgram, AnUnchangedSaveKeepsEveryNumberAndHklmergeMergesTheSame) {
+    const struct {
+        const char* name;
+        const char* data;
+        std::string text;
+    } cases[] = {
+        {"indices transformed by thirds", "plain.hkl",
+         "TITLE hexagonal setting job\nINPFIL plain.hkl\nOUTFIL job\nCELL 7.10 9.30 6.40 90.0 104.0 90.0\n"
+         "SPGR P 1 21/c 1\nWAVE 1.2\nHKL_T 1\n"
+         "TRANS 0.666667 0.333333 0.333333 -0.333333 0.333333 0.333333 -0.333333 -0.666667 0.333333\nNFRDL\n"},
+        {"a propagation vector of thirds and sixths", "plain.hkl",
+         "TITLE k job\nINPFIL plain.hkl\nOUTFIL job\nCELL 7.10 9.30 6.40 90.0 104.0 90.0\nSPGR P 1 21/c 1\n"
+         "WAVE 1.2\nHKL_T 1\nKVEC 0.333333 0 0.166667\n"},
+        {"cell, wavelength and scale beyond their decimals", "plain.hkl",
+         "TITLE digits\nINPFIL plain.hkl\nOUTFIL job\nCELL 7.1234567 9.30 6.40 90.0 104.12345 90.0\n"
+         "SPGR P 1 21/c 1\nWAVE 1.540562\nHKL_T 1\nSCALE 2.34567\n"},
+        {"a twin matrix of thirds", "twin.col",
+         "TITLE twin\nINPFIL twin.col\nOUTFIL job\nCELL 5.00 5.06 7.10 90 90 90\nSPGR P m m m\nWAVE 1.2\nHKL_T 4\n"
+         "TWIN\nTWIN_nam thirds\nTWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\n"
+         "TWIN_mat 0.333333 0.666667 0 -0.666667 0.333333 0 0 0 1\nTWIN_mac D9\nTWIN_end\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path run = folder_ / "saved";
+        fs::remove_all(run);
+        fs::create_directories(run);
+        fs::current_path(folder_);
+        Write_File(run / "job.hkm", c.text);
+        const fs::path original = Direct_Run("job", {run / "job.hkm", Hklmerge_Data() / c.data});
+        fs::remove_all(folder_ / "original");
+        fs::rename(original, folder_ / "original");
+        const std::vector<std::string> read = Read_Lines(run / "job.hkm");
+
+        Gui::Install_Script({});
+        ASSERT_TRUE(Start_Hklmergew({(run / "job.hkm").string()}));
+        Gui::Install_Script({}, {File_Answer((run / "job.hkm").string())});
+        EXPECT_TRUE(Handle_Message(Command_Message(Command::Save)));
+        EXPECT_TRUE(Gui_Test::Box_Texts().empty());
+        const std::vector<std::string> saved = Read_Lines(run / "job.hkm");
+        for (const char* key : {"CELL ", "WAVE ", "TRANS", "KVEC ", "SCALE", "TWIN_mat"}) {
+            SCOPED_TRACE(key);
+            const std::vector<float> before = Numbers_Of(read, key);
+            if (!before.empty()) EXPECT_EQ(Numbers_Of(saved, key), before);
+        }
+        // hklmerge on the saved file merges as on the file the person wrote.
+        const fs::path again = Direct_Run("job", {run / "job.hkm", Hklmerge_Data() / c.data});
+        EXPECT_GT(Read_File(folder_ / "original" / "job.int").size(), 1000u);
+        for (const char* extension : {".int", ".rej"}) {
+            SCOPED_TRACE(extension);
+            EXPECT_EQ(Read_File(again / ("job" + std::string(extension))),
+                      Read_File(folder_ / "original" / ("job" + std::string(extension))));
+        }
+        fs::remove_all(again);
+    }
+}
+
 TEST_F(HklmergewProgram, AFailedRunShowsNoOlderListingAndAMissingProgramIsSaid) {
     Write_File("bad.hkm", "TITLE x\nINPFIL missing.hkl\nOUTFIL bad\nCELL 5 5 5 90 90 90\nSPGR P 1\n");
     Write_File("bad.out", "listing of an earlier run\n");
@@ -282,6 +355,39 @@ TEST_F(HklmergewProgram, SaveTakesTheChosenNameAndCodeAndAFailedOrCancelledSaveK
     EXPECT_TRUE(Handle_Message(Command_Message(Command::Save)));
     EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"Bad UB-Tranf Vector parameters!"});
     EXPECT_FALSE(fs::exists(folder_ / "out" / "never.hkm"));
+}
+
+TEST_F(HklmergewProgram, ASaveKeepsTheOutputCodeOfTheFileAndASaveUnderAnotherCodeTakesItsOwn) {
+    Copy_Fixture("plain.hkl", folder_);
+    const std::string job = "TITLE results job\nINPFIL plain.hkl\nOUTFIL results\nCELL 7.10 9.30 6.40 90.0 104.0 90.0\n"
+                            "SPGR P 1 21/c 1\nWAVE 1.2\nHKL_T 1\n";
+    Write_File(folder_ / "job.hkm", job);
+    const fs::path direct = Direct_Run("job", {folder_ / "job.hkm", folder_ / "plain.hkl"});
+    ASSERT_TRUE(fs::exists(direct / "results.int"));
+
+    Gui::Install_Script({});
+    ASSERT_TRUE(Start_Hklmergew({"job.hkm"}));
+    Gui::Install_Script({}, {File_Answer((folder_ / "job.hkm").string())});
+    EXPECT_TRUE(Handle_Message(Command_Message(Command::Save)));
+    EXPECT_EQ(Read_Lines(folder_ / "job.hkm")[2], "OUTFIL results");
+    // The run writes the outputs the person named, and the viewer shows them.
+    Handle_Form_Field_Change(Field::Cell, 0);
+    Gui::Set_Run_Launches_While_Scripted(true);
+    Gui::Install_Script({Close_Message()}, {File_Answer((folder_ / "job.hkm").string())});
+    EXPECT_TRUE(Handle_Message(Command_Message(Command::Run)));
+    EXPECT_TRUE(Gui_Test::Box_Texts().empty());
+    EXPECT_EQ(Program_Part().Viewer_File, "results.out");
+    EXPECT_EQ(Read_File(folder_ / "results.int"), Read_File(direct / "results.int"));
+    EXPECT_FALSE(fs::exists(folder_ / "job.int"));
+
+    // Saved as another job, the form writes that job's code, and keeps it at the next save.
+    for (int save = 0; save < 2; ++save) {
+        Handle_Form_Field_Change(Field::Cell, 0);
+        Gui::Install_Script({}, {File_Answer((folder_ / "other.hkm").string())});
+        EXPECT_TRUE(Handle_Message(Command_Message(Command::Save)));
+        EXPECT_EQ(Read_Lines(folder_ / "other.hkm")[2], "OUTFIL other");
+    }
+    EXPECT_EQ(Read_Lines(folder_ / "job.hkm")[2], "OUTFIL results");
 }
 
 TEST_F(HklmergewProgram, UnsavedEditsAreAskedAboutBeforeTheyAreDropped) {
@@ -413,6 +519,48 @@ TEST_F(HklmergewProgram, HelpPrintBrowseAboutAndTheViewButton) {
     Handle_Message(Command_Message(Command::View_Menu));
     EXPECT_TRUE(Gui_Test::Box_Texts().empty());
     EXPECT_TRUE(Gui::Recorded().launches.empty());
+}
+
+TEST_F(HklmergewProgram, AnUnchangedSaveKeepsALongTitleAndTheCommentLines) {
+    const std::string longest(126, 't');
+    const struct {
+        const char* name;
+        std::string title;
+        std::vector<std::string> comments;
+        std::string text;
+    } cases[] = {
+        {"a title of 105 characters and a comment among the keys",
+         "untwinned monoclinic test crystal, collected at 100 K on the four-circle, second crystal, batch 7 of 9",
+         {"! a comment the user wrote"}, "HKL_T 1\n! a comment the user wrote\nSCALE 2.5\n"},
+        {"the longest title the line holds and indented comments", longest,
+         {"! first note", "!second note"}, "  ! first note\nHKL_T 1\n      !second note   \n"},
+    };
+    Copy_Fixture("plain.hkl", folder_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::current_path(folder_);
+        const std::string text = "TITLE " + c.title + "\nINPFIL plain.hkl\nOUTFIL job\n"
+                                 "CELL 7.10 9.30 6.40 90.0 104.0 90.0\nSPGR P 1 21/c 1\nWAVE 1.2\n" + c.text;
+        Write_File(folder_ / "job.hkm", text);
+        fs::remove_all(folder_ / "original");
+        fs::rename(Direct_Run("job", {folder_ / "job.hkm", folder_ / "plain.hkl"}), folder_ / "original");
+
+        Gui::Install_Script({});
+        ASSERT_TRUE(Start_Hklmergew({"job.hkm"}));
+        EXPECT_EQ(Gui::Get_Text(D, Field::Title).value, c.title);
+        Gui::Install_Script({}, {File_Answer((folder_ / "job.hkm").string())});
+        EXPECT_TRUE(Handle_Message(Command_Message(Command::Save)));
+        const std::vector<std::string> saved = Read_Lines(folder_ / "job.hkm");
+        ASSERT_GT(saved.size(), 3 + c.comments.size());
+        EXPECT_EQ(saved[0], "TITLE " + c.title);
+        EXPECT_EQ(std::vector<std::string>(saved.begin() + 3, saved.begin() + 3 + long(c.comments.size())), c.comments);
+        // hklmerge writes the whole title line into the .int file: the same from both files.
+        const fs::path again = Direct_Run("job", {folder_ / "job.hkm", folder_ / "plain.hkl"});
+        const std::string merged = Read_File(folder_ / "original" / "job.int");
+        EXPECT_EQ(merged.rfind("TITLE " + c.title, 0), 0u);
+        EXPECT_EQ(Read_File(again / "job.int"), merged);
+        fs::remove_all(again);
+    }
 }
 
 }  // namespace

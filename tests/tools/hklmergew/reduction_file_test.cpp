@@ -186,7 +186,8 @@ TEST_F(HklmergewFile, MalformedFilesNeverOverrunTheRecord) {
     EXPECT_EQ(Reduction_Part().Job_Setup.Number_Of_Domains, Max_Domains);
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Too many TWIN_mat items: a twin law holds at most 24 domains!"});
     Read_Text(long_line);
-    EXPECT_EQ(Reduction_Part().Job_Setup.Title, std::string(80, 'x'));
+    // The title is the rest of the 132-character line hklmerge reads.
+    EXPECT_EQ(Reduction_Part().Job_Setup.Title, std::string(126, 'x'));
     // A file name is cut at its field's 256 characters, as hklmerge reads it, not at the line's 132.
     EXPECT_EQ(Reduction_Part().Job_Setup.Input_File, std::string(256, 'y'));
 
@@ -244,9 +245,11 @@ TEST_F(HklmergewFile, WritesEachLineToTheColumn) {
     EXPECT_EQ(Reduction_Part().Command_Status, 0);
     EXPECT_EQ(Read_Lines("job.hkm"), expected);
 
-    // The general form of the scale factor: fixed point from 0.1 to below 10000, else exponent.
+    // The general form of the scale factor: fixed point from 0.1 to below 10000, else exponent;
+    // a factor that four digits do not hold (12345 is no 0.1234E+05) keeps the digits it needs.
     const struct { float scale; const char* text; } scales[] = {
-        {1.0f, "SCALE    1.000    "}, {0.1f, "SCALE   0.1000    "}, {12345.0f, "SCALE   0.1234E+05"}, {9999.5f, "SCALE   0.1000E+05"}};
+        {1.0f, "SCALE    1.000    "}, {0.1f, "SCALE   0.1000    "}, {1.0e5f, "SCALE   0.1000E+06"},
+        {12345.0f, "SCALE        12345"}, {9999.5f, "SCALE       9999.5"}, {2.34567f, "SCALE      2.34567"}};
     for (const auto& row : scales) {
         Reduction_Part().Job_Setup.Scale = row.scale;
         const std::vector<std::string> lines = Reduction_File_Lines(Reduction_Part().Job_Setup, "job");

@@ -91,6 +91,8 @@ void Open_Setup() {
 }
 
 void Save_Setup() {
+    // The code of the file the form was read from or last saved as.
+    const std::string code_before = Code_Of(Reduction_Part().File_Name);
     Read_Setup_From_Form();
     if (Reduction_Part().Command_Status != 0) return;
     const std::string proposed = Trim_Right(Reduction_Part().Code).empty() ? Reduction_Part().File_Name : std::string(Trim_Right(Reduction_Part().Code)) + ".hkm";
@@ -100,6 +102,9 @@ void Save_Setup() {
     const std::string chosen = Gui::Save_File_Dialog("Save Hklmerge Files", Control_Filter, start, "hkm");
     if (Trim_Right(chosen).empty()) return;
     Take_Chosen_Path(chosen);
+    // Saved under another code, the form is another job: its outputs take its own code rather
+    // than the output code of the file it came from.
+    if (Reduction_Part().Code != code_before) Reduction_Part().Job_Setup.Output_Code.clear();
     Write_Reduction_File();
     if (Reduction_Part().Command_Status == 0) Program_Part().Modified = false;
 }

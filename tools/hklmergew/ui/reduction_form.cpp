@@ -19,6 +19,7 @@ namespace Hklmergew {
 using Gui::Control;
 using Gui::Control_Kind;
 using Gui::Make_Control;
+using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 
 namespace {
@@ -253,13 +254,14 @@ void Show_Setup_In_Form() {
                                                      Fixed_Values_Text(s.Cell_Angles, 12, 4)
                                                : std::string());
     Gui::Put_Text(D, Field::Space_Group, s.Space_Group);
-    Gui::Put_Real(D, Field::Wavelength, s.Wavelength_Given ? s.Wavelength : 1.0, "(f12.5)");
+    // The numbers with the digits that keep them, so that an unchanged form saves the values read.
+    Gui::Put_Text(D, Field::Wavelength, std::string(Trim_Blanks(Kept_Text(s.Wavelength_Given ? s.Wavelength : 1.0f, "(f12.5)"))));
     Gui::Put_Text(D, Field::Input_File, s.Input_File);
     // A format outside the list selects no entry; the record keeps it until another is chosen.
     Gui::Put_Option(D, Field::Data_Format, s.Data_Format >= 0 && s.Data_Format <= 9 ? s.Data_Format + 1 : 0);
     Gui::Put_Text(D, Field::Transformation, s.Transformation_Given ? Matrix_Text(s.Transformation, 12, 4) : std::string());
     Gui::Put_Check(D, Field::Friedel, s.Friedel);
-    Gui::Put_Real(D, Field::Scale, s.Scale_Given ? s.Scale : 1.0, "(g12.4)");
+    Gui::Put_Text(D, Field::Scale, std::string(Trim_Blanks(Kept_Text(s.Scale_Given ? s.Scale : 1.0f, "(g12.4)"))));
     Gui::Put_Text(D, Field::Propagation_Vector,
                   s.Propagation_Vector_Given ? Fixed_Values_Text(s.Propagation_Vector, 10, 4) : std::string());
     if (!s.Average_K_Domains) Gui::Put_Check(D, Field::Average_K_Domains, false);
