@@ -81,6 +81,13 @@ enum class Load_Result {
 // file-lines list, and then its job keywords line by line. Failures are shown in error boxes.
 Load_Result Load_Input_File(Nexalo_Input_Type& input = Job_Part().Nexalo_Input);
 
+// What of the job would not come back from the file written: the structure reader's message
+// for a cell, space group or atom string that it refuses (the job's lines read as Open reads
+// them; a blank cell, group or atom row is not set yet and is not looked at), and a message for
+// a Dmax or tolerance text that the keyword reader would replace by its default (looked at
+// only when the job writes it: no map). Empty when every value reads back.
+std::vector<std::string> Unreadable_Values(const Nexalo_Input_Type& input);
+
 // Makes a new input file, code + "_lmk.lmk", from the CIF file code + ".cif" of the current
 // directory: a title line naming the CIF file, the structure as the library's LMK writer writes
 // it, then "DISTANCE" and "DMAX   3.200  0.000". On success the code and the stem become

@@ -207,6 +207,44 @@ Load_Result Load_Input_File(Nexalo_Input_Type& input) {
     return result;
 }
 
+std::vector<std::string> Unreadable_Values(const Nexalo_Input_Type& input) {
+    std::vector<std::string> problems;
+    const auto blank = [](std::string_view text) { return Trim_Right(Trim_Left(text)).empty(); };
+    // The structure lines as the job writes them; what is not set yet stands in by a value that
+    // reads, so that the reader goes on to the values after it.
+    Nexalo_Input_Type probe;
+    probe.cell = blank(input.cell) ? std::string("10 10 10 90 90 90") : input.cell;
+    probe.space_group = blank(input.space_group) ? std::string("P 1") : input.space_group;
+    const std::size_t counted = std::min(input.atom_strings.size(), static_cast<std::size_t>(std::max(input.number_of_atoms, 0)));
+    for (std::size_t i = 0; i < counted; ++i)
+        if (!blank(input.atom_strings[i])) probe.atom_strings.push_back(input.atom_strings[i]);
+    probe.number_of_atoms = static_cast<int>(probe.atom_strings.size());
+    probe.map_kind = Map_Bond_Valence;  // no DMAX or TOL lines: they are looked at below
+    SF::File_Lines_List lines;
+    lines.Line = Input_File_Lines(probe);
+    lines.N_Lines = static_cast<int>(lines.Line.size());
+    LTMD_Unit_Cell::Cell_Type cell;
+    LTMD_Space_Group_Operations::Symmetry_Group_Type group;
+    LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+    SF::Read_Crystal_Structure_File(std::string(Trim_Right(input.code)) + ".lmk", cell, group, atoms, "LMK", std::nullopt,
+                                    nullptr, &lines);
+    if (SF::Structure_File_Error) problems.emplace_back(Trim_Right(SF::Structure_File_Error_Message));
+    SF::Clear_Structure_File_Error();
+
+    // The keyword reader puts its defaults in place of a DMAX or TOL line that does not hold
+    // its numbers: such a text would be lost at the next Open.
+    if (input.map_kind == Map_None) {
+        const std::string dmax = LTMD_Text_Utilities::Upper_Case_Copy(input.dmax_text);
+        const std::string tolerance = LTMD_Text_Utilities::Upper_Case_Copy(input.tolerance_text);
+        float distances = 0.0f, angles = 0.0f, percent = 0.0f;
+        if (!blank(dmax) && !Read_Numbers(dmax, distances, angles))
+            problems.emplace_back("Bad Dmax (Dist, Angl) values: two numbers are needed");
+        if (!blank(tolerance) && !Read_Numbers(tolerance, percent))
+            problems.emplace_back("Bad Tolerance(%) value: one number is needed");
+    }
+    return problems;
+}
+
 bool Import_Cif_To_Input_File(Nexalo_Input_Type& input) {
     const std::string code(Trim_Right(input.code));
     SF::Read_Crystal_Structure_File(code + ".cif", Job_Part().Structure_Cell, Job_Part().Structure_Group, Job_Part().Structure_Atoms, "CIF");

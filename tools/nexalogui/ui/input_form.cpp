@@ -11,6 +11,7 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/runtime/folders.hpp"
 #include "platform/runtime/format.hpp"
+#include "tools/nexalogui/job/input_file.hpp"
 #include "tools/nexalogui/job/nexalo_input.hpp"
 #include "tools/nexalogui/ui/nexalogui_program.hpp"
 
@@ -326,6 +327,11 @@ void Read_Dialog_Input() {
     in.number_of_viewer_commands = Count_Of(Form::Command_Count);
     if (!Read_Grid(Form::Command_Grid, in.number_of_viewer_commands, Short_Line_Length, in.viewer_command_lines)) {
         Show_Error_Box("Maybe some cells of the SCN commands grids are not defined");
+        in.error_flag = true;
+    }
+    // A value that Open would refuse, or replace by its default, is not written.
+    for (const std::string& problem : Unreadable_Values(in)) {
+        Show_Error_Box(problem);
         in.error_flag = true;
     }
 }
