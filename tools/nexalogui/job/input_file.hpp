@@ -72,7 +72,8 @@ void Apply_Input_Line(std::string_view line, Nexalo_Input_Type& input, Input_Lin
 enum class Load_Result {
     No_Stem,       // nothing to read: the stem is blank
     Missing_File,  // no stem + ".lmk": said so, the job untouched
-    Read_Error,    // the structure reader failed or found no atoms: said so, only the atom count taken
+    Read_Error,    // the structure reader failed or found no atoms: said so, only the atom count taken,
+                   // the file kept as the job's unread file
     Read,          // the job holds the file's keywords
 };
 

@@ -1,7 +1,9 @@
 // Reading the bond-valence input file: names of a job's files, the keyword table, the load
 // through the library's structure reader, and the CIF import that writes a new input file.
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -175,10 +177,15 @@ Load_Result Load_Input_File(Nexalo_Input_Type& input) {
                                     nullptr, &input.file_lines);
     const int atoms = std::max(Job_Part().Structure_Atoms.N_Atoms, 0);
     Load_Result result = Load_Result::Read;
+    input.unread_file.clear();
     if (SF::Structure_File_Error || atoms == 0) {
         const std::string_view message = Trim_Right(SF::Structure_File_Error_Message);
         LTMD_Messages::Show_Error_Box(!message.empty() ? message : No_Atoms_Message);
         result = Load_Result::Read_Error;
+        // The form shows none of this file's job: a save must not put an empty job in its place.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+        input.unread_file = error ? file : absolute.lexically_normal().string();
     } else {
         input.atom_strings.assign(static_cast<std::size_t>(atoms), std::string());
         std::size_t bond_valence = 0, commands = 0;

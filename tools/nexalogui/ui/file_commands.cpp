@@ -84,11 +84,25 @@ bool Write_Input_File() {
         LTMD_Messages::Show_Error_Box("Codefil is not defined");
         return false;
     }
-    const std::string failure = Write_Input_Lines(code + ".lmk", Job_Part().Nexalo_Input);
+    auto& in = Job_Part().Nexalo_Input;
+    const std::string name = code + ".lmk";
+    // A file that the reader refused at Open is not in the form: written over, its job would
+    // be lost for an empty one. It is replaced only when the person says so.
+    std::error_code error;
+    const bool over_unread = !in.unread_file.empty() && std::filesystem::equivalent(name, in.unread_file, error);
+    if (over_unread) {
+        const int answer = Gui::Message_Box(Program_Title,
+                                            "The file " + name + " could not be read when it was opened: the form does not "
+                                            "hold its job. Replace the file with the job on the form?",
+                                            Gui::Box_Buttons::Yes_No, Gui::Box_Icon::Exclamation, 2);
+        if (answer != 1) return false;
+    }
+    const std::string failure = Write_Input_Lines(name, in);
     if (!failure.empty()) {
         LTMD_Messages::Show_Error_Box(failure);
         return false;
     }
+    if (over_unread) in.unread_file.clear();
     Mark_Form_Saved();
     return true;
 }

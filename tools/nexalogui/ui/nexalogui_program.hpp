@@ -152,7 +152,8 @@ void Select_Input_File();
 void Import_Cif_File();
 void Read_Input_File();
 // Writes the job as code + ".lmk" in the current directory; false (after a message) when the
-// code is blank or the file cannot be written.
+// code is blank or the file cannot be written. Over the file that the last Open could not read
+// it asks first, and writes nothing unless the answer is Yes.
 bool Write_Input_File();
 // Asks for a new name and writes the job under it; a cancelled question writes nothing.
 void Save_Input_File_As();
