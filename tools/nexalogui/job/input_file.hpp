@@ -52,6 +52,11 @@ std::vector<std::string> Lines_Keeping_Others(const Nexalo_Input_Type& input, co
 // file it replaces that are not the form's (Lines_Keeping_Others). A file there that cannot be
 // read is not replaced: what went wrong comes back.
 std::string Write_Input_Lines(const std::string& path, const Nexalo_Input_Type& input);
+// The same with the lines kept from the job's own file `kept_from` instead of the file written
+// (Save as: the file of the job's old name, so that the copy holds what a Save writes and
+// nothing of a file it replaces); a blank name keeps none. A `kept_from` file there that cannot
+// be read stops the write.
+std::string Write_Input_Lines(const std::string& path, const Nexalo_Input_Type& input, const std::string& kept_from);
 
 // ---- reading ----------------------------------------------------------------------------------
 

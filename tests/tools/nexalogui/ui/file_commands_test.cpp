@@ -130,6 +130,61 @@ TEST_F(NexaloFiles, SaveAsWritesUnderTheNewNameOrNothingWhenCancelled) {
     EXPECT_FALSE(Form_Modified());
 }
 
+// Save as writes the job whole: what a Save under its own name writes (an atom's U_ij line and
+// the calculator's lines of the job's file kept), and nothing of a file it replaces (another
+// job's comment, U_ij, WAVE, GEN_HKL). The calculator then runs the copy of its quartz job.
+TEST_F(NexaloFiles, SaveAsWritesWhatSaveWritesAndNothingOfTheFileItReplaces) {
+    const std::string lfp = std::string("! my LiFePO4 job\n") + Lithium_Iron_Phosphate +
+                            "Atom Mn1 Mn+2 0.2822 0.25 0.9747 0.5 1.0\n"
+                            "U_ij 0.0061 0.0072 0.0053 0.0000 -0.0004 0.0000\n"
+                            "WAVE 1.5406\nZUNIT 4\nEND\n";
+    const std::string quartz = test_support::Read_File(fs::path(REFINORA_EXAMPLES_FOLDER) / "vernadin" / "quartz.lmk");
+    const std::string other = "! another job of mine\n"
+                              "Title Other job\n"
+                              "Cell  5 5 5 90 90 90\n"
+                              "Spgr  P m -3 m\n"
+                              "Atom O1 O-2 0.5 0.5 0.5 0.6 1.0\n"
+                              "U_ij 0.0500 0.0500 0.0500 0.0000 0.0000 0.0000\n"
+                              "WAVE 0.71073\n"
+                              "GEN_HKL 2THETA_MIN=5 2THETA_MAX=20 OUT\n"
+                              "END\n";
+    struct Case {
+        const char* name;
+        const std::string* job;
+        const std::string* target;  // the file there before, or none
+    };
+    const Case cases[] = {
+        {"lfp_new", &lfp, nullptr},
+        {"lfp_over", &lfp, &other},
+        {"quartz_new", &quartz, nullptr},
+        {"quartz_over", &quartz, &other},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = root_ / c.name;
+        test_support::Write_File(folder / "job.lmk", *c.job);
+        test_support::Write_File(folder / "saved" / "job.lmk", *c.job);
+        if (c.target) test_support::Write_File(folder / "copy.lmk", *c.target);
+        Script({}, {Gui_Test::File_Answer((folder / "job.lmk").string())});
+        Run_Command(Commands::Open);
+        Script({}, {Gui_Test::File_Answer((folder / "copy.lmk").string())});
+        Run_Command(Commands::Save_As);
+        ASSERT_TRUE(Gui::Recorded().boxes.empty()) << c.name;
+        EXPECT_EQ(Field(Form::Code), "copy") << c.name;
+        // What a Save of the same job writes under its own name.
+        Script({}, {Gui_Test::File_Answer((folder / "saved" / "job.lmk").string())});
+        Run_Command(Commands::Open);
+        Script();
+        ASSERT_TRUE(Save_Command()) << c.name;
+        const std::string saved = test_support::Read_File(folder / "saved" / "job.lmk");
+        EXPECT_EQ(test_support::Read_File(folder / "copy.lmk"), saved) << c.name;
+        if (c.job == &lfp) EXPECT_NE(saved.find("Atom Mn1 Mn+2 0.2822 0.25 0.9747 0.5 1.0\nU_ij 0.0061"), std::string::npos);
+        EXPECT_EQ(test_support::Read_File(folder / "job.lmk"), *c.job) << c.name;
+    }
+    fs::current_path(root_ / "quartz_over");
+    EXPECT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {"copy.lmk"}, "", (root_ / "vernadin.out").string()), 0)
+        << test_support::Read_File(root_ / "vernadin.out");
+}
+
 TEST_F(NexaloFiles, SaveRefusesABlankCodeAndKeepsTheEditsWhenTheWriteFails) {
     Type(Form::Title, "edited");
     EXPECT_FALSE(Save_Command());
