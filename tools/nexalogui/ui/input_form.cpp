@@ -178,10 +178,13 @@ void Put_Grid_Rows(const Grid_Rule& rule, int rows, const char* prefix, int widt
 }
 
 // A count and its list on the form: the spin, and the grid enabled with one row per entry, or
-// disabled when there are none.
+// disabled and blank when there are none (rows of a job shown before would come back into this
+// job when its count is raised).
 void Show_List(const Grid_Rule& rule, int count, const std::vector<std::string>& list, const char* prefix) {
     Gui::Put_Integer(Form_Dialog, rule.spin, count);
     if (count <= 0) {
+        for (int i = 1, rows = Gui::Grid_Rows(Form_Dialog, rule.grid); i <= rows; ++i)
+            Gui::Put_Cell_Text(Form_Dialog, rule.grid, i, 1, std::string());
         Gui::Set_Enabled(Form_Dialog, rule.grid, false);
         return;
     }

@@ -202,4 +202,44 @@ TEST_F(NexaloForm, AnyEditMarksTheFormUntilItIsShownOrSaved) {
     EXPECT_TRUE(fs::exists(root_ / "h.lmk"));
 }
 
+// A second file opened shows its own lists only: after a job with atoms, bond-valence
+// parameters and commands, quartz (none of the two lists) shows the same grids as in a session
+// that opened it alone, also once its counts are raised, and its save takes nothing of the first.
+TEST_F(NexaloForm, ASecondFileShowsNoRowOfTheFirstInItsGrids) {
+    test_support::Write_File(root_ / "lfp.lmk", Nexalogui_Test::Lithium_Iron_Phosphate);
+    fs::copy_file(fs::path(REFINORA_SOURCE_DIR) / "examples" / "vernadin" / "quartz.lmk", root_ / "quartz.lmk");
+    const auto open = [&](const char* name) {
+        Script({}, {Gui_Test::File_Answer((root_ / name).string())});
+        Run_Command(Commands::Open);
+        ASSERT_TRUE(Gui::Recorded().boxes.empty()) << name;
+    };
+    const auto raise_counts = [&] {
+        Count(Form::Atom_Count, 3);
+        Count(Form::Parameter_Count, 1);
+        Count(Form::Command_Count, 1);
+    };
+    open("quartz.lmk");
+    const std::vector<std::string> alone = Form_Contents();
+    raise_counts();
+    const std::vector<std::string> alone_raised = Form_Contents();
+    Gui::Unload_Dialog(Form_Dialog);
+    Open_Main_Window();
+
+    open("lfp.lmk");
+    ASSERT_EQ(Gui::Get_Cell_Text(Form_Dialog, Form::Parameter_Grid, 1, 1).value, "FE+2 O-2 1.734 0.37");
+    open("quartz.lmk");
+    EXPECT_EQ(Form_Contents(), alone);
+    for (const int grid : {Form::Parameter_Grid, Form::Command_Grid})
+        for (int row = 1; row <= Gui::Grid_Rows(Form_Dialog, grid); ++row)
+            EXPECT_EQ(Gui::Get_Cell_Text(Form_Dialog, grid, row, 1).value, "") << grid << " row " << row;
+    raise_counts();
+    EXPECT_EQ(Form_Contents(), alone_raised);
+    EXPECT_EQ(Gui::Get_Cell_Text(Form_Dialog, Form::Atom_Grid, 3, 1).value, "");
+    Script();
+    ASSERT_TRUE(Save_Command());
+    const std::string saved = test_support::Read_File(root_ / "quartz.lmk");
+    for (const char* first_job : {"FE+2", "conn Fe", "Li1", "DMAX", "TOL"})
+        EXPECT_EQ(saved.find(first_job), std::string::npos) << first_job;
+}
+
 }  // namespace
