@@ -52,6 +52,11 @@ std::vector<std::string> Lines_Keeping_Others(const Nexalo_Input_Type& input, co
 // file it replaces that are not the form's (Lines_Keeping_Others). A file there that cannot be
 // read is not replaced: what went wrong comes back.
 std::string Write_Input_Lines(const std::string& path, const Nexalo_Input_Type& input);
+// The same with the lines kept from the job's own file `kept_from` instead of the file written
+// (Save as: the file of the job's old name, so that the copy holds what a Save writes and
+// nothing of a file it replaces); a blank name keeps none. A `kept_from` file there that cannot
+// be read stops the write.
+std::string Write_Input_Lines(const std::string& path, const Nexalo_Input_Type& input, const std::string& kept_from);
 
 // ---- reading ----------------------------------------------------------------------------------
 
@@ -72,7 +77,8 @@ void Apply_Input_Line(std::string_view line, Nexalo_Input_Type& input, Input_Lin
 enum class Load_Result {
     No_Stem,       // nothing to read: the stem is blank
     Missing_File,  // no stem + ".lmk": said so, the job untouched
-    Read_Error,    // the structure reader failed or found no atoms: said so, only the atom count taken
+    Read_Error,    // the structure reader failed or found no atoms: said so, only the atom count taken,
+                   // the file kept as the job's unread file
     Read,          // the job holds the file's keywords
 };
 
@@ -80,6 +86,13 @@ enum class Load_Result {
 // directory is read) through the library's structure reader, in the LMK form, with the job's
 // file-lines list, and then its job keywords line by line. Failures are shown in error boxes.
 Load_Result Load_Input_File(Nexalo_Input_Type& input = Job_Part().Nexalo_Input);
+
+// What of the job would not come back from the file written: the structure reader's message
+// for a cell, space group or atom string that it refuses (the job's lines read as Open reads
+// them; a blank cell, group or atom row is not set yet and is not looked at), and a message for
+// a Dmax or tolerance text that the keyword reader would replace by its default (looked at
+// only when the job writes it: no map). Empty when every value reads back.
+std::vector<std::string> Unreadable_Values(const Nexalo_Input_Type& input);
 
 // Makes a new input file, code + "_lmk.lmk", from the CIF file code + ".cif" of the current
 // directory: a title line naming the CIF file, the structure as the library's LMK writer writes

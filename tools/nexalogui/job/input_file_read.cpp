@@ -1,7 +1,9 @@
 // Reading the bond-valence input file: names of a job's files, the keyword table, the load
 // through the library's structure reader, and the CIF import that writes a new input file.
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -175,10 +177,15 @@ Load_Result Load_Input_File(Nexalo_Input_Type& input) {
                                     nullptr, &input.file_lines);
     const int atoms = std::max(Job_Part().Structure_Atoms.N_Atoms, 0);
     Load_Result result = Load_Result::Read;
+    input.unread_file.clear();
     if (SF::Structure_File_Error || atoms == 0) {
         const std::string_view message = Trim_Right(SF::Structure_File_Error_Message);
         LTMD_Messages::Show_Error_Box(!message.empty() ? message : No_Atoms_Message);
         result = Load_Result::Read_Error;
+        // The form shows none of this file's job: a save must not put an empty job in its place.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+        input.unread_file = error ? file : absolute.lexically_normal().string();
     } else {
         input.atom_strings.assign(static_cast<std::size_t>(atoms), std::string());
         std::size_t bond_valence = 0, commands = 0;
@@ -205,6 +212,44 @@ Load_Result Load_Input_File(Nexalo_Input_Type& input) {
     input.number_of_atoms = atoms;
     input.atom_strings.resize(static_cast<std::size_t>(atoms));
     return result;
+}
+
+std::vector<std::string> Unreadable_Values(const Nexalo_Input_Type& input) {
+    std::vector<std::string> problems;
+    const auto blank = [](std::string_view text) { return Trim_Right(Trim_Left(text)).empty(); };
+    // The structure lines as the job writes them; what is not set yet stands in by a value that
+    // reads, so that the reader goes on to the values after it.
+    Nexalo_Input_Type probe;
+    probe.cell = blank(input.cell) ? std::string("10 10 10 90 90 90") : input.cell;
+    probe.space_group = blank(input.space_group) ? std::string("P 1") : input.space_group;
+    const std::size_t counted = std::min(input.atom_strings.size(), static_cast<std::size_t>(std::max(input.number_of_atoms, 0)));
+    for (std::size_t i = 0; i < counted; ++i)
+        if (!blank(input.atom_strings[i])) probe.atom_strings.push_back(input.atom_strings[i]);
+    probe.number_of_atoms = static_cast<int>(probe.atom_strings.size());
+    probe.map_kind = Map_Bond_Valence;  // no DMAX or TOL lines: they are looked at below
+    SF::File_Lines_List lines;
+    lines.Line = Input_File_Lines(probe);
+    lines.N_Lines = static_cast<int>(lines.Line.size());
+    LTMD_Unit_Cell::Cell_Type cell;
+    LTMD_Space_Group_Operations::Symmetry_Group_Type group;
+    LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+    SF::Read_Crystal_Structure_File(std::string(Trim_Right(input.code)) + ".lmk", cell, group, atoms, "LMK", std::nullopt,
+                                    nullptr, &lines);
+    if (SF::Structure_File_Error) problems.emplace_back(Trim_Right(SF::Structure_File_Error_Message));
+    SF::Clear_Structure_File_Error();
+
+    // The keyword reader puts its defaults in place of a DMAX or TOL line that does not hold
+    // its numbers: such a text would be lost at the next Open.
+    if (input.map_kind == Map_None) {
+        const std::string dmax = LTMD_Text_Utilities::Upper_Case_Copy(input.dmax_text);
+        const std::string tolerance = LTMD_Text_Utilities::Upper_Case_Copy(input.tolerance_text);
+        float distances = 0.0f, angles = 0.0f, percent = 0.0f;
+        if (!blank(dmax) && !Read_Numbers(dmax, distances, angles))
+            problems.emplace_back("Bad Dmax (Dist, Angl) values: two numbers are needed");
+        if (!blank(tolerance) && !Read_Numbers(tolerance, percent))
+            problems.emplace_back("Bad Tolerance(%) value: one number is needed");
+    }
+    return problems;
 }
 
 bool Import_Cif_To_Input_File(Nexalo_Input_Type& input) {

@@ -233,13 +233,13 @@ std::string Write_Text_File(const std::string& path, const std::vector<std::stri
     return "The file " + path + " could not be written: " + file.Failure().message;
 }
 
-std::string Write_Input_Lines(const std::string& path, const Nexalo_Input_Type& input) {
+std::string Write_Input_Lines(const std::string& path, const Nexalo_Input_Type& input, const std::string& kept_from) {
     std::vector<std::string> old_lines;
     std::error_code error;
-    if (std::filesystem::exists(path, error) || error) {
+    if (!kept_from.empty() && (std::filesystem::exists(kept_from, error) || error)) {
         const int unit = runtime::Free_Unit();
         runtime::Io_Result read = unit < 0 ? runtime::Io_Result{runtime::Io_Result::Open_Failed, "no free unit"}
-                                           : runtime::Open(unit, path, {runtime::Status::Old, runtime::Access::Read});
+                                           : runtime::Open(unit, kept_from, {runtime::Status::Old, runtime::Access::Read});
         if (read.ok()) {
             for (std::string line;;) {
                 read = runtime::Read_Line(unit, line);
@@ -250,9 +250,17 @@ std::string Write_Input_Lines(const std::string& path, const Nexalo_Input_Type& 
             if (read.iostat == runtime::Io_Result::End_Of_File) read = {};
         }
         // Its lines the form does not hold would be lost: nothing is written.
-        if (!read.ok()) return "The file " + path + " could not be read, so it is not rewritten: " + read.message;
+        if (!read.ok()) {
+            if (kept_from == path) return "The file " + path + " could not be read, so it is not rewritten: " + read.message;
+            return "The file " + kept_from + " could not be read, so its lines are not carried to " + path +
+                   " and nothing is written: " + read.message;
+        }
     }
     return Write_Text_File(path, Lines_Keeping_Others(input, old_lines));
+}
+
+std::string Write_Input_Lines(const std::string& path, const Nexalo_Input_Type& input) {
+    return Write_Input_Lines(path, input, path);
 }
 
 }  // namespace Nexalogui

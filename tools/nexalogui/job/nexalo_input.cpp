@@ -32,6 +32,7 @@ void Reset_Input(Nexalo_Input_Type& input) {
     input.dmax_absent_from_file = false;
     input.tolerance_absent_from_file = false;
     input.file_lines = LTMD_Structure_Files::File_Lines_List{};
+    input.unread_file.clear();
 }
 
 }  // namespace Nexalogui

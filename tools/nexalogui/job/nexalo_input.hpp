@@ -66,6 +66,9 @@ struct Nexalo_Input_Type {
     std::vector<std::string> viewer_command_lines;  // commands for the 3D-viewer and VESTA output
     bool error_flag = false;
     LTMD_Structure_Files::File_Lines_List file_lines;  // the lines of the last input file read
+    // The input file last opened (absolute name) when the reader refused it: the form does not
+    // hold that file's job, so a write over it asks first. Blank after a good read or a reset.
+    std::string unread_file;
 };
 
 // The job's part of the program's record (Nexalogui_State, ui/nexalogui_program.hpp): the
@@ -80,7 +83,7 @@ struct Nexalo_Job_State {
 inline Nexalo_Job_State& Job_Part() { return runtime::Current_Record<Nexalo_Job_State>(); }
 
 // The default values: error flag off, texts blank, lists empty with counts 0, flags 0, the
-// default Dmax and tolerance texts, the file lines cleared. Map kind and map output keep theirs.
+// default Dmax and tolerance texts, the file lines and the unread file cleared. Map kind and map output keep theirs.
 void Reset_Input(Nexalo_Input_Type& input = Job_Part().Nexalo_Input);
 
 // A text as a field of that width holds it: cut after width characters, trailing blanks dropped.

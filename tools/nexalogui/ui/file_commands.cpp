@@ -77,18 +77,32 @@ void Read_Input_File() {
     if (result == Load_Result::Read || result == Load_Result::Read_Error) Show_Input();
 }
 
-bool Write_Input_File() {
+bool Write_Input_File(const std::optional<std::string>& kept_from) {
     const std::string code(Trim_Right(Job_Part().Nexalo_Input.code));
     // A blank code would name the file ".lmk", which no run reads.
     if (code.empty()) {
         LTMD_Messages::Show_Error_Box("Codefil is not defined");
         return false;
     }
-    const std::string failure = Write_Input_Lines(code + ".lmk", Job_Part().Nexalo_Input);
+    auto& in = Job_Part().Nexalo_Input;
+    const std::string name = code + ".lmk";
+    // A file that the reader refused at Open is not in the form: written over, its job would
+    // be lost for an empty one. It is replaced only when the person says so.
+    std::error_code error;
+    const bool over_unread = !in.unread_file.empty() && std::filesystem::equivalent(name, in.unread_file, error);
+    if (over_unread) {
+        const int answer = Gui::Message_Box(Program_Title,
+                                            "The file " + name + " could not be read when it was opened: the form does not "
+                                            "hold its job. Replace the file with the job on the form?",
+                                            Gui::Box_Buttons::Yes_No, Gui::Box_Icon::Exclamation, 2);
+        if (answer != 1) return false;
+    }
+    const std::string failure = Write_Input_Lines(name, in, kept_from.value_or(name));
     if (!failure.empty()) {
         LTMD_Messages::Show_Error_Box(failure);
         return false;
     }
+    if (over_unread) in.unread_file.clear();
     Mark_Form_Saved();
     return true;
 }
@@ -99,8 +113,17 @@ void Save_Input_File_As() {
     if (chosen.empty()) return;
     Window_Part().Program_State.last_save_name = chosen;
     const std::string kept_stem = in.file_stem, kept_code = in.code;
+    // The copy holds what a Save under the old name writes: the lines the form does not hold
+    // come from the job's own file (named before the dialog's folder becomes the current one),
+    // never from a file the new name replaces.
+    std::string own_file;
+    if (const std::string old_code(Trim_Right(in.code)); !old_code.empty()) {
+        std::error_code error;
+        const fs::path absolute = fs::absolute(old_code + ".lmk", error);
+        own_file = error ? old_code + ".lmk" : absolute.string();
+    }
     Take_Chosen_Name(chosen);
-    if (!Write_Input_File()) {
+    if (!Write_Input_File(own_file)) {
         // The form still shows the job under its old name, which the next Save uses.
         in.file_stem = kept_stem;
         in.code = kept_code;

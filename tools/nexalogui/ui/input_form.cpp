@@ -11,6 +11,7 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/runtime/folders.hpp"
 #include "platform/runtime/format.hpp"
+#include "tools/nexalogui/job/input_file.hpp"
 #include "tools/nexalogui/job/nexalo_input.hpp"
 #include "tools/nexalogui/ui/nexalogui_program.hpp"
 
@@ -177,10 +178,13 @@ void Put_Grid_Rows(const Grid_Rule& rule, int rows, const char* prefix, int widt
 }
 
 // A count and its list on the form: the spin, and the grid enabled with one row per entry, or
-// disabled when there are none.
+// disabled and blank when there are none (rows of a job shown before would come back into this
+// job when its count is raised).
 void Show_List(const Grid_Rule& rule, int count, const std::vector<std::string>& list, const char* prefix) {
     Gui::Put_Integer(Form_Dialog, rule.spin, count);
     if (count <= 0) {
+        for (int i = 1, rows = Gui::Grid_Rows(Form_Dialog, rule.grid); i <= rows; ++i)
+            Gui::Put_Cell_Text(Form_Dialog, rule.grid, i, 1, std::string());
         Gui::Set_Enabled(Form_Dialog, rule.grid, false);
         return;
     }
@@ -326,6 +330,11 @@ void Read_Dialog_Input() {
     in.number_of_viewer_commands = Count_Of(Form::Command_Count);
     if (!Read_Grid(Form::Command_Grid, in.number_of_viewer_commands, Short_Line_Length, in.viewer_command_lines)) {
         Show_Error_Box("Maybe some cells of the SCN commands grids are not defined");
+        in.error_flag = true;
+    }
+    // A value that Open would refuse, or replace by its default, is not written.
+    for (const std::string& problem : Unreadable_Values(in)) {
+        Show_Error_Box(problem);
         in.error_flag = true;
     }
 }

@@ -151,9 +151,11 @@ void Take_Command_Line_File(int argc, char** argv);
 void Select_Input_File();
 void Import_Cif_File();
 void Read_Input_File();
-// Writes the job as code + ".lmk" in the current directory; false (after a message) when the
-// code is blank or the file cannot be written.
-bool Write_Input_File();
+// Writes the job as code + ".lmk" in the current directory, keeping the lines that the form
+// does not hold of the file kept_from (the file written when not given; none when blank); false
+// (after a message) when the code is blank or the file cannot be written. Over the file that the
+// last Open could not read it asks first, and writes nothing unless the answer is Yes.
+bool Write_Input_File(const std::optional<std::string>& kept_from = std::nullopt);
 // Asks for a new name and writes the job under it; a cancelled question writes nothing.
 void Save_Input_File_As();
 // Save and Save as: the form read and checked first.

@@ -130,6 +130,61 @@ TEST_F(NexaloFiles, SaveAsWritesUnderTheNewNameOrNothingWhenCancelled) {
     EXPECT_FALSE(Form_Modified());
 }
 
+// Save as writes the job whole: what a Save under its own name writes (an atom's U_ij line and
+// the calculator's lines of the job's file kept), and nothing of a file it replaces (another
+// job's comment, U_ij, WAVE, GEN_HKL). The calculator then runs the copy of its quartz job.
+TEST_F(NexaloFiles, SaveAsWritesWhatSaveWritesAndNothingOfTheFileItReplaces) {
+    const std::string lfp = std::string("! my LiFePO4 job\n") + Lithium_Iron_Phosphate +
+                            "Atom Mn1 Mn+2 0.2822 0.25 0.9747 0.5 1.0\n"
+                            "U_ij 0.0061 0.0072 0.0053 0.0000 -0.0004 0.0000\n"
+                            "WAVE 1.5406\nZUNIT 4\nEND\n";
+    const std::string quartz = test_support::Read_File(fs::path(REFINORA_EXAMPLES_FOLDER) / "vernadin" / "quartz.lmk");
+    const std::string other = "! another job of mine\n"
+                              "Title Other job\n"
+                              "Cell  5 5 5 90 90 90\n"
+                              "Spgr  P m -3 m\n"
+                              "Atom O1 O-2 0.5 0.5 0.5 0.6 1.0\n"
+                              "U_ij 0.0500 0.0500 0.0500 0.0000 0.0000 0.0000\n"
+                              "WAVE 0.71073\n"
+                              "GEN_HKL 2THETA_MIN=5 2THETA_MAX=20 OUT\n"
+                              "END\n";
+    struct Case {
+        const char* name;
+        const std::string* job;
+        const std::string* target;  // the file there before, or none
+    };
+    const Case cases[] = {
+        {"lfp_new", &lfp, nullptr},
+        {"lfp_over", &lfp, &other},
+        {"quartz_new", &quartz, nullptr},
+        {"quartz_over", &quartz, &other},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = root_ / c.name;
+        test_support::Write_File(folder / "job.lmk", *c.job);
+        test_support::Write_File(folder / "saved" / "job.lmk", *c.job);
+        if (c.target) test_support::Write_File(folder / "copy.lmk", *c.target);
+        Script({}, {Gui_Test::File_Answer((folder / "job.lmk").string())});
+        Run_Command(Commands::Open);
+        Script({}, {Gui_Test::File_Answer((folder / "copy.lmk").string())});
+        Run_Command(Commands::Save_As);
+        ASSERT_TRUE(Gui::Recorded().boxes.empty()) << c.name;
+        EXPECT_EQ(Field(Form::Code), "copy") << c.name;
+        // What a Save of the same job writes under its own name.
+        Script({}, {Gui_Test::File_Answer((folder / "saved" / "job.lmk").string())});
+        Run_Command(Commands::Open);
+        Script();
+        ASSERT_TRUE(Save_Command()) << c.name;
+        const std::string saved = test_support::Read_File(folder / "saved" / "job.lmk");
+        EXPECT_EQ(test_support::Read_File(folder / "copy.lmk"), saved) << c.name;
+        if (c.job == &lfp) EXPECT_NE(saved.find("Atom Mn1 Mn+2 0.2822 0.25 0.9747 0.5 1.0\nU_ij 0.0061"), std::string::npos);
+        EXPECT_EQ(test_support::Read_File(folder / "job.lmk"), *c.job) << c.name;
+    }
+    fs::current_path(root_ / "quartz_over");
+    EXPECT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {"copy.lmk"}, "", (root_ / "vernadin.out").string()), 0)
+        << test_support::Read_File(root_ / "vernadin.out");
+}
+
 TEST_F(NexaloFiles, SaveRefusesABlankCodeAndKeepsTheEditsWhenTheWriteFails) {
     Type(Form::Title, "edited");
     EXPECT_FALSE(Save_Command());
@@ -149,6 +204,71 @@ TEST_F(NexaloFiles, SaveRefusesABlankCodeAndKeepsTheEditsWhenTheWriteFails) {
     EXPECT_EQ(errors[0].rfind("The file job.lmk could not be written: ", 0), 0u) << errors[0];
     EXPECT_EQ(test_support::Read_File(root_ / "job.lmk"), "the file before\n");
     EXPECT_TRUE(Form_Modified());
+}
+
+// A job the reader refuses in one value (a cell of five numbers) opens with its error and an
+// empty form. A Save then asks before the file is replaced: No (or no answer) keeps it byte for
+// byte, from Save and from Run alike; Yes replaces it, and the next Save no longer asks. A file
+// of another name is written without the question.
+TEST_F(NexaloFiles, AFileThatDidNotReadIsNotReplacedByTheEmptyFormUnasked) {
+    const std::string unread = "! my LiFePO4 job\n"
+                               "Title Lithium iron phosphate\n"
+                               "Cell  10.33 6.01 4.69 90 90\n"
+                               "Spgr  P n m a\n"
+                               "Atom Li1 Li+1 0.0 0.0 0.0 0.8 1.0\n"
+                               "Atom Fe1 Fe+2 0.2822 0.25 0.9747 0.5 1.0\n"
+                               "U_ij 0.0061 0.0072 0.0053 0.0000 -0.0004 0.0000\n"
+                               "DISTANCE\n"
+                               "BVPARM FE+2 O-2 1.734 0.37\n"
+                               "DMAX 3.0 0.0\n"
+                               "TOL 25\n"
+                               "SCN_CMD conn Fe O 0.0 2.4\n"
+                               "WAVE 1.5406\n"
+                               "END\n";
+    const std::string question = "The file lfp.lmk could not be read when it was opened: the form does not hold its job. "
+                                 "Replace the file with the job on the form?";
+    test_support::Write_File(root_ / "lfp.lmk", unread);
+    Script({}, {Gui_Test::File_Answer((root_ / "lfp.lmk").string())});
+    Run_Command(Commands::Open);
+    EXPECT_EQ(Gui_Test::Box_Texts("Error Message"), std::vector<std::string>{" Bad Cell Parameters..."});
+    EXPECT_EQ(Field(Form::Cell), "");
+    EXPECT_FALSE(Form_Modified());
+
+    struct Case {
+        int command;
+        std::deque<Gui::Scripted_Answer> answers;
+    };
+    const Case kept[] = {
+        {Commands::Save, {}},                          // no answer: the box's default, No
+        {Commands::Save, {Gui_Test::Button_Answer(2)}},
+        {Commands::Run, {Gui_Test::Button_Answer(2)}},
+    };
+    Gui::Set_Run_Launches_While_Scripted(false);
+    for (const Case& c : kept) {
+        Script({}, c.answers);
+        Run_Command(c.command);
+        EXPECT_EQ(Gui_Test::Box_Texts(Program_Title), std::vector<std::string>{question}) << c.command;
+        EXPECT_EQ(test_support::Read_File(root_ / "lfp.lmk"), unread) << c.command;
+    }
+
+    // Another name is another file: no question.
+    Type(Form::Code, "other");
+    Script();
+    EXPECT_TRUE(Save_Command());
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_TRUE(fs::exists(root_ / "other.lmk"));
+    EXPECT_EQ(test_support::Read_File(root_ / "lfp.lmk"), unread);
+
+    // The person's Yes replaces it; the file then holds the form's job and asks no more.
+    Type(Form::Code, "lfp");
+    Type(Form::Title, "typed anew");
+    Script({}, {Gui_Test::Button_Answer(1)});
+    EXPECT_TRUE(Save_Command());
+    EXPECT_EQ(Gui_Test::Box_Texts(Program_Title), std::vector<std::string>{question});
+    EXPECT_EQ(test_support::Read_Lines(root_ / "lfp.lmk")[1], "Title typed anew");
+    Script();
+    EXPECT_TRUE(Save_Command());
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
 }
 
 // The grids hold 15 bond-valence parameter and 15 viewer command lines: a file of 15 comes

@@ -4,6 +4,7 @@
 
 #include "nexalogui_test_folder.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -126,6 +127,58 @@ TEST_F(NexaloForm, CellsThatCannotBeReadAreReportedEachByItsGrid) {
     EXPECT_FALSE(fs::exists(root_ / "job.lmk"));
 }
 
+// A value that Open would refuse (or replace by its default) stops Save: each says so in a box,
+// the file on disk stays as it was, and the form keeps the typo for the person to mend.
+TEST_F(NexaloForm, ASaveOfAValueThatDoesNotReadBackIsRefusedAndTheFileKept) {
+    struct Case {
+        int control;
+        int row;  // of the atom grid, 0 for a text field
+        const char* typed;
+        const char* message;  // the start of the box's text
+    };
+    const Case cases[] = {
+        {Form::Cell, 0, "10.33 6.01 abc 90 90 90", " Bad Cell Parameters..."},
+        {Form::Cell, 0, "10.33 6.01", " Bad Cell Parameters..."},
+        {Form::Space_Group, 0, "P 9 9 9 q", " Problems reading the Space Group symbol/number -> "},
+        {Form::Atom_Grid, 2, "Fe1 Fe+2 0.2822 zz 0.9747 0.5 1.0", "Error reading Coordinates of atom:Fe1"},
+        {Form::Dmax, 0, "abc", "Bad Dmax (Dist, Angl) values: two numbers are needed"},
+        {Form::Dmax, 0, "3.0", "Bad Dmax (Dist, Angl) values: two numbers are needed"},
+        {Form::Tolerance, 0, "x", "Bad Tolerance(%) value: one number is needed"},
+    };
+    test_support::Write_File(root_ / "lfp.lmk", Nexalogui_Test::Lithium_Iron_Phosphate);
+    for (const Case& c : cases) {
+        Script({}, {Gui_Test::File_Answer((root_ / "lfp.lmk").string())});
+        Run_Command(Commands::Open);
+        ASSERT_TRUE(Gui::Recorded().boxes.empty()) << c.typed;
+        if (c.row > 0) Cell(c.control, c.row, c.typed);
+        else Type(c.control, c.typed);
+        Script();
+        Run_Command(Commands::Save);
+        const std::vector<std::string> errors = Gui_Test::Box_Texts("Error Message");
+        ASSERT_EQ(errors.size(), 1u) << c.typed;
+        EXPECT_EQ(errors[0].rfind(c.message, 0), 0u) << c.typed << ": " << errors[0];
+        EXPECT_EQ(test_support::Read_File(root_ / "lfp.lmk"), Nexalogui_Test::Lithium_Iron_Phosphate) << c.typed;
+        EXPECT_EQ(c.row > 0 ? Gui::Get_Cell_Text(Form_Dialog, c.control, c.row, 1).value : Field(c.control), c.typed);
+        EXPECT_TRUE(Form_Modified()) << c.typed;
+        Mark_Form_Saved();
+    }
+
+    // Values that read back are saved, and the file opens again with them.
+    Script({}, {Gui_Test::File_Answer((root_ / "lfp.lmk").string())});
+    Run_Command(Commands::Open);
+    Type(Form::Cell, "10.332(4) 6.01 4.69 90 90 90");
+    Type(Form::Dmax, "2.8 3.1");
+    Script();
+    ASSERT_TRUE(Save_Command());
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    Script({}, {Gui_Test::File_Answer((root_ / "lfp.lmk").string())});
+    Run_Command(Commands::Open);
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Field(Form::Cell), "10.332(4) 6.01 4.69 90 90 90");
+    EXPECT_EQ(Field(Form::Dmax), " 2.800 3.100");
+    EXPECT_EQ(Gui::Get_Integer(Form_Dialog, Form::Atom_Count).value, 4);
+}
+
 TEST_F(NexaloForm, EmptyFieldsAndCellsAreNoReadErrors) {
     Count(Form::Atom_Count, 2);
     Read_Dialog_Input();
@@ -147,6 +200,46 @@ TEST_F(NexaloForm, AnyEditMarksTheFormUntilItIsShownOrSaved) {
     ASSERT_TRUE(Save_Command());
     EXPECT_FALSE(Form_Modified());
     EXPECT_TRUE(fs::exists(root_ / "h.lmk"));
+}
+
+// A second file opened shows its own lists only: after a job with atoms, bond-valence
+// parameters and commands, quartz (none of the two lists) shows the same grids as in a session
+// that opened it alone, also once its counts are raised, and its save takes nothing of the first.
+TEST_F(NexaloForm, ASecondFileShowsNoRowOfTheFirstInItsGrids) {
+    test_support::Write_File(root_ / "lfp.lmk", Nexalogui_Test::Lithium_Iron_Phosphate);
+    fs::copy_file(fs::path(REFINORA_SOURCE_DIR) / "examples" / "vernadin" / "quartz.lmk", root_ / "quartz.lmk");
+    const auto open = [&](const char* name) {
+        Script({}, {Gui_Test::File_Answer((root_ / name).string())});
+        Run_Command(Commands::Open);
+        ASSERT_TRUE(Gui::Recorded().boxes.empty()) << name;
+    };
+    const auto raise_counts = [&] {
+        Count(Form::Atom_Count, 3);
+        Count(Form::Parameter_Count, 1);
+        Count(Form::Command_Count, 1);
+    };
+    open("quartz.lmk");
+    const std::vector<std::string> alone = Form_Contents();
+    raise_counts();
+    const std::vector<std::string> alone_raised = Form_Contents();
+    Gui::Unload_Dialog(Form_Dialog);
+    Open_Main_Window();
+
+    open("lfp.lmk");
+    ASSERT_EQ(Gui::Get_Cell_Text(Form_Dialog, Form::Parameter_Grid, 1, 1).value, "FE+2 O-2 1.734 0.37");
+    open("quartz.lmk");
+    EXPECT_EQ(Form_Contents(), alone);
+    for (const int grid : {Form::Parameter_Grid, Form::Command_Grid})
+        for (int row = 1; row <= Gui::Grid_Rows(Form_Dialog, grid); ++row)
+            EXPECT_EQ(Gui::Get_Cell_Text(Form_Dialog, grid, row, 1).value, "") << grid << " row " << row;
+    raise_counts();
+    EXPECT_EQ(Form_Contents(), alone_raised);
+    EXPECT_EQ(Gui::Get_Cell_Text(Form_Dialog, Form::Atom_Grid, 3, 1).value, "");
+    Script();
+    ASSERT_TRUE(Save_Command());
+    const std::string saved = test_support::Read_File(root_ / "quartz.lmk");
+    for (const char* first_job : {"FE+2", "conn Fe", "Li1", "DMAX", "TOL"})
+        EXPECT_EQ(saved.find(first_job), std::string::npos) << first_job;
 }
 
 }  // namespace
