@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -269,6 +270,48 @@ TEST_F(editor_control_files, SaveAsWritesTheNewNameAndCancelledWritesNothing) {
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
     EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);
+}
+
+// A Save that fails, when the file cannot be made or while it is written (a full disk), shows
+// an error box, leaves the file as it was and keeps the edits unsaved, so that Close asks.
+TEST_F(editor_control_files, AFailedSaveIsShownAndTheEditsStayUnsaved) {
+    const struct {
+        const char* what;
+        bool opens_fail;
+        const char* words;
+    } cases[] = {
+        {"file not made", true, "Error opening file"},
+        {"disk full", false, "Error writing file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
+        const std::string before = Read(Dir() / "xray_one_phase.rcf");
+        Job.NCY = 7;
+        Editor::Shell_Part().File_State.Modified = true;
+        Gui::Install_Script({});
+        {
+            std::optional<test_support::Failing_Opens> no_file;
+            std::optional<test_support::Failing_Writes> full;
+            if (c.opens_fail) no_file.emplace();
+            else full.emplace();
+            Editor::Save_Control_File();
+        }
+        ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+        EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
+        EXPECT_NE(Gui::Recorded().boxes[0].text.find("was not written"), std::string::npos) << Gui::Recorded().boxes[0].text;
+        EXPECT_NE(Gui::Recorded().boxes[0].text.find(c.words), std::string::npos) << Gui::Recorded().boxes[0].text;
+        EXPECT_EQ(Read(Dir() / "xray_one_phase.rcf"), before);
+        EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);
+
+        Gui::Install_Script({}, {Button(3)});
+        Editor::Close_Control_File();
+        ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+        EXPECT_NE(Gui::Recorded().boxes[0].text.find("unsaved changes"), std::string::npos);
+        EXPECT_EQ(Job.NCY, 7);
+        Gui::Install_Script({}, {Button(2)});
+        Editor::Close_Control_File();
+    }
 }
 
 // Save As to a name with another extension saves a job of that name and leaves the control
