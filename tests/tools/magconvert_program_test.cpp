@@ -1,8 +1,11 @@
 // The built converter program: its exit status and the control file it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,41 @@ TEST(Magconvert_Program, ConvertsTheExample) {
     EXPECT_EQ(test_support::Read_File("stdout.txt"),
               " => Control file written: MnF2.rcf\n => It is a calculation job (Job 3, every code 0): to refine, give it "
               "the data, the job and the codes\n");
+}
+
+// The profile of a calculation job that refx wrote (code.prf): 2theta and Ycal of every point.
+std::vector<std::pair<double, double>> Calculated_Profile(const std::string& prf) {
+    std::vector<std::pair<double, double>> points;
+    std::istringstream in(test_support::Read_File(prf));
+    bool data = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("2Theta\tYobs\tYcal") != std::string::npos) {
+            data = true;
+            continue;
+        }
+        std::istringstream fields(line);
+        double two_theta = 0, yobs = 0, ycal = 0;
+        if (data && fields >> two_theta >> yobs >> ycal) points.emplace_back(two_theta, ycal);
+    }
+    return points;
+}
+
+// The range of inst_rcf.inf is the range refx calculates: with a last angle of 160 the
+// reflections of MnF2 between 130 and 160 degrees (d from 0.86 to 0.79 A at 1.56 A) stand above
+// the background of 100, where a region excluded from 130 on left the pattern flat.
+TEST(Magconvert_Program, TheWholeRangeGivenIsCalculated) {
+    test_support::Scratch_Directory dir("magconvert_program_range", true);
+    fs::copy_file(fs::path(MAGCONVERT_EXAMPLES) / "MnF2.mcif", "MnF2.mcif");
+    std::ofstream("inst_rcf.inf") << "thrange 10 0.05 160\n";
+    ASSERT_EQ(Run_Program({"MnF2.mcif"}), 0);
+    ASSERT_EQ(test_support::Run_Program(REFX_PROGRAM, {"MnF2"}), 0) << test_support::Read_File("stdout.txt");
+    double last = 0, highest = 0;
+    for (const auto& [two_theta, ycal] : Calculated_Profile("MnF2.prf")) {
+        last = std::max(last, two_theta);
+        if (two_theta > 130.0) highest = std::max(highest, ycal);
+    }
+    EXPECT_NEAR(last, 160.0, 1e-3);
+    EXPECT_GT(highest, 120.0);
 }
 
 // A link named MnF2.rcf.tmp (to the input mCIF) is neither followed nor removed: the control

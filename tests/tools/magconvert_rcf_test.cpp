@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -185,6 +186,49 @@ TEST_F(Rcf_Template, InstrumentFile) {
     EXPECT_EQ(lines[at + 1], "   0.100000  -0.200000   0.300000   0.010000   0.020000   0.000000   0.000000    0");
     Write_Text_File("inst_rcf.inf", "uvwxy 0.1 -0.2 0.3\n");
     EXPECT_EQ(Magconvert::Read_Instrument_Settings().UVWXY, Magconvert::Instrument_Settings().UVWXY);
+}
+
+// The background points, the excluded regions and the plot range follow the range of the
+// instrument file: a range past 130 degrees is calculated to its end, not cut by a region
+// excluded from 130 on. The points stand at the fractions of the width they have in the default
+// range 2-130 (hand counts: 10 + 18 x 150/128 = 31.09, 10 + 118 x 150/128 = 148.281).
+TEST_F(Rcf_Template, PatternLinesFollowTheRange) {
+    struct Case {
+        std::string file;
+        std::vector<std::string> points;  // the six background positions
+        std::string low, high;            // the excluded regions
+        std::string plot;
+    } cases[] = {
+        {"", {"2.00", "20.00", "40.00", "80.00", "100.00", "130.00"}, "0.00 2.00", "130.00 180.00", "5.000 120.000"},
+        {"thrange 10 0.05 160\n", {"10.00", "31.09", "54.53", "101.41", "124.84", "160.00"}, "0.00 10.00",
+         "160.00 180.00", "13.516 148.281"},
+        {"thrange 5 0.05 120\n", {"5.00", "21.17", "39.14", "75.08", "93.05", "120.00"}, "0.00 5.00",
+         "120.00 180.00", "7.695 111.016"},
+        // a last angle of 180 or more leaves an empty region at its end
+        {"thrange 20 0.1 180\n", {"20.00", "42.50", "67.50", "117.50", "142.50", "180.00"}, "0.00 20.00",
+         "180.00 180.00", "23.750 167.500"},
+    };
+    const auto words = [](const std::string& line, std::size_t n) {
+        std::istringstream in(line);
+        std::string w, joined;
+        for (std::size_t i = 0; i < n && in >> w; ++i) joined += (i ? " " : "") + w;
+        return joined;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove("inst_rcf.inf");
+        if (!c.file.empty()) Write_Text_File("inst_rcf.inf", c.file);
+        const auto lines = Write(Three_Atoms(), Four_Operator_Group());
+        const int at = Find(lines, "!2Theta/TOF/E(Kev)   Background  for Pattern#   1");
+        ASSERT_GE(at, 0);
+        for (std::size_t i = 0; i < c.points.size(); ++i)
+            EXPECT_EQ(words(lines[at + 1 + i], 3), c.points[i] + " 100.00 0.00") << i;
+        const int ex = Find(lines, "! Excluded regions (LowT  HighT) for Pattern#  1");
+        ASSERT_GE(ex, 0);
+        EXPECT_EQ(words(lines[ex + 1], 2), c.low);
+        EXPECT_EQ(words(lines[ex + 2], 2), c.high);
+        EXPECT_EQ(words(lines.back(), 3), c.plot + " 1");
+    }
 }
 
 // Both phases: the atom counts, the operators, the atom lines with their fields, the

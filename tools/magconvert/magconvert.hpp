@@ -88,7 +88,8 @@ std::string Magnetic_Form_Factor_Code(std::string_view species);
 // formatted writing (the caller closes it): one pattern with default settings, phase 1 the
 // nuclear structure (all atoms), phase 2 the magnetic structure (the atoms whose moment size
 // Vaviru is at least 0.01), both in P -1 with every operator of the group written out.
-// The instrument settings are those given, or those of Read_Instrument_Settings. The result is
+// The instrument settings are those given, or those of Read_Instrument_Settings; the
+// background points, the excluded regions and the plot range follow their angular range. The result is
 // the first failed write (ok when every line was written), so that a caller writing the file
 // whole can refuse to keep a half-written one.
 runtime::Io_Result Write_Magnetic_Rcf_Template(std::string_view job_code, int unit,
