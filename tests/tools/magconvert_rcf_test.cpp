@@ -218,11 +218,12 @@ TEST_F(Rcf_Template, PhasesAndAtoms) {
     EXPECT_EQ(lines[a1 + 15], "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000");
     EXPECT_EQ(lines[a1 + 17], "  1.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000");
 
-    // Phase 2: only the magnetic atom, four lines, the form-factor code in its type field.
+    // Phase 2: only the magnetic atom, four lines, the form-factor code in its type field; the
+    // label in the 4 characters a magnetic atom line holds (without its underscore).
     const int a2 = Find(lines, "!Atom   Typ  Mag Vek    X      Y      Z       Biso    Occ      Rx      Ry      Rz", p2);
     ASSERT_GT(a2, p2);
     EXPECT_EQ(lines[a2 + 1], "!     Ix     Iy     Iz    beta11  beta22  beta33    MagPh");
-    EXPECT_EQ(lines[a2 + 2], "Fe1_lo MFE3  1  0  0.12500 0.25000 0.50000 0.50000  0.50000   0.000   0.000   3.500      #");
+    EXPECT_EQ(lines[a2 + 2], "Fe1l   MFE3  1  0  0.12500 0.25000 0.50000 0.50000  0.50000   0.000   0.000   3.500      #");
     EXPECT_EQ(lines[a2 + 3], "                      0.00    0.00    0.00    0.00     0.00    0.00    0.00    0.00");
     EXPECT_EQ(lines[a2 + 4], "     0.000   0.000   0.000   0.000   0.000   0.000  0.00000");
     EXPECT_EQ(lines[a2 + 5], "      0.00    0.00    0.00    0.00    0.00    0.00     0.00");
@@ -279,6 +280,40 @@ TEST(Magnetic_Form_Factor_Code, Table) {
         {"Yb+", "JYB3"},  {"Fe3+  ", "MFE3"}, {"+", "M3"}, {"", "M2"},        {"Er3+", "JER3"},
     };
     for (const Row& r : rows) EXPECT_EQ(Magconvert::Magnetic_Form_Factor_Code(r.species), r.code) << r.species;
+}
+
+// A species that is already a code of the form-factor table (the type the refinement program's
+// own magnetic CIF gives an atom) is the code itself, where "M" + MMN2 + "2" once gave MMMN; the
+// nuclear phase takes its ion. Labels longer than the 4 characters of a magnetic atom line lose
+// their underscores before they are cut, so the names Mn1_1, Mn1_2 of that CIF stay distinct.
+TEST_F(Rcf_Template, FormFactorCodesAndLongLabelsOfTheProgramsOwnCif) {
+    struct Row {
+        const char* label;
+        const char* species;
+        const char* nuclear;   // first 13 characters of the nuclear atom line
+        const char* magnetic;  // first 11 characters of the magnetic atom line
+    } rows[] = {
+        {"Mn1_1", "MMN2", "Mn1_1  Mn2+ ", "Mn11   MMN2"}, {"Mn1_2", "mmn2", "Mn1_2  Mn2+ ", "Mn12   MMN2"},
+        {"Ho1_16", "JHO3", "Ho1_16 Ho3+ ", "Ho11   JHO3"}, {"Fe1", "MFE3", "Fe1    Fe3+ ", "Fe1    MFE3"},
+        {"Cr_1", "Cr3+", "Cr_1   Cr3+ ", "Cr_1   MCR3"}, {"Mn1abc", "Mn", "Mn1abc Mn   ", "Mn1a   MMN2"},
+        // letters that no table entry has stay a species: "M" + MMX9 + "2", cut to 4
+        {"X1", "MMX9", "X1     MMX9 ", "X1     MMMX"},
+    };
+    Magnetic_Site_List_Type list;
+    for (const Row& r : rows) list.Atom.push_back(Atom(r.label, r.species, 0.0f, 99.0f));
+    list.N_Atoms = static_cast<int>(list.Atom.size());
+    const auto lines = Write(list, Four_Operator_Group());
+    const int a1 = Find(lines, "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes");
+    const int a2 = Find(lines, "!     Ix     Iy     Iz    beta11  beta22  beta33    MagPh");
+    ASSERT_GT(a1, 0);
+    ASSERT_GT(a2, a1);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].label);
+        EXPECT_EQ(lines[a1 + 1 + 2 * i].substr(0, 12), rows[i].nuclear);
+        EXPECT_EQ(lines[a2 + 1 + 4 * i].substr(0, 11), rows[i].magnetic);
+    }
+    EXPECT_EQ(Magconvert::Magnetic_Form_Factor_Code("MMN2"), "MMN2");
+    EXPECT_EQ(Magconvert::Magnetic_Form_Factor_Code("jho3"), "JHO3");
 }
 
 // The codes of common ions name entries of the library's <j0> table, which the reader looks up.
