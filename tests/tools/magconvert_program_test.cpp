@@ -1,8 +1,11 @@
 // The built converter program: its exit status and the control file it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,41 @@ TEST(Magconvert_Program, ConvertsTheExample) {
     EXPECT_EQ(test_support::Read_File("stdout.txt"),
               " => Control file written: MnF2.rcf\n => It is a calculation job (Job 3, every code 0): to refine, give it "
               "the data, the job and the codes\n");
+}
+
+// The profile of a calculation job that refx wrote (code.prf): 2theta and Ycal of every point.
+std::vector<std::pair<double, double>> Calculated_Profile(const std::string& prf) {
+    std::vector<std::pair<double, double>> points;
+    std::istringstream in(test_support::Read_File(prf));
+    bool data = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("2Theta\tYobs\tYcal") != std::string::npos) {
+            data = true;
+            continue;
+        }
+        std::istringstream fields(line);
+        double two_theta = 0, yobs = 0, ycal = 0;
+        if (data && fields >> two_theta >> yobs >> ycal) points.emplace_back(two_theta, ycal);
+    }
+    return points;
+}
+
+// The range of inst_rcf.inf is the range refx calculates: with a last angle of 160 the
+// reflections of MnF2 between 130 and 160 degrees (d from 0.86 to 0.79 A at 1.56 A) stand above
+// the background of 100, where a region excluded from 130 on left the pattern flat.
+TEST(Magconvert_Program, TheWholeRangeGivenIsCalculated) {
+    test_support::Scratch_Directory dir("magconvert_program_range", true);
+    fs::copy_file(fs::path(MAGCONVERT_EXAMPLES) / "MnF2.mcif", "MnF2.mcif");
+    std::ofstream("inst_rcf.inf") << "thrange 10 0.05 160\n";
+    ASSERT_EQ(Run_Program({"MnF2.mcif"}), 0);
+    ASSERT_EQ(test_support::Run_Program(REFX_PROGRAM, {"MnF2"}), 0) << test_support::Read_File("stdout.txt");
+    double last = 0, highest = 0;
+    for (const auto& [two_theta, ycal] : Calculated_Profile("MnF2.prf")) {
+        last = std::max(last, two_theta);
+        if (two_theta > 130.0) highest = std::max(highest, ycal);
+    }
+    EXPECT_NEAR(last, 160.0, 1e-3);
+    EXPECT_GT(highest, 120.0);
 }
 
 // A link named MnF2.rcf.tmp (to the input mCIF) is neither followed nor removed: the control
@@ -92,6 +130,53 @@ TEST(Magconvert_Program, ControlFilesNeverReplaceTheListOrItsFiles) {
         EXPECT_EQ(out, " => The control file " + rcf + " would replace the input file " + c.target + "\n");
         for (const auto& [name, text] : kept) EXPECT_EQ(test_support::Read_File(name), text) << name;
         EXPECT_FALSE(fs::exists("a.rcf") && !c.link[0]);
+    }
+}
+
+// Icalc of the reflections (h k l) in a listing refx wrote (code.out), in listing order.
+std::vector<double> Calculated_Intensities(const std::string& out, int h, int k, int l) {
+    std::vector<double> found;
+    std::istringstream in(test_support::Read_File(out));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        int no = 0, code = 0, hh = 0, kk = 0, ll = 0, mult = 0;
+        double hw = 0, two_theta = 0, icalc = 0, iobs = 0;
+        std::string rest;
+        if (fields >> no >> code >> hh >> kk >> ll >> mult >> hw >> two_theta >> icalc >> iobs >> rest && hh == h &&
+            kk == k && ll == l)
+            found.push_back(icalc);
+    }
+    return found;
+}
+
+// The round trip through the refinement program's own magnetic CIF: MnF2.mcif converted and
+// calculated by refx, which writes MnF22.mcif in P1 (atoms Mn1_1, Mn1_2 of type MMN2); that file
+// converted back gives a control file refx reads and calculates, and the magnetic reflections
+// (1 0 0) and (1 1 1) of the first run come back (the nuclear phase differs: the P1 file holds
+// the magnetic atoms only).
+TEST(Magconvert_Program, TheProgramsOwnMagneticCifConvertsBack) {
+    test_support::Scratch_Directory dir("magconvert_program_back", true);
+    fs::copy_file(fs::path(MAGCONVERT_EXAMPLES) / "MnF2.mcif", "MnF2.mcif");
+    ASSERT_EQ(Run_Program({"MnF2.mcif"}), 0);
+    ASSERT_EQ(test_support::Run_Program(REFX_PROGRAM, {"MnF2"}), 0) << test_support::Read_File("stdout.txt");
+    ASSERT_TRUE(fs::exists("MnF22.mcif"));
+    ASSERT_EQ(Run_Program({"MnF22.mcif"}), 0);
+    const std::string rcf = test_support::Read_File("MnF22.rcf");
+    EXPECT_NE(rcf.find("\nMn1_1  Mn2+ "), std::string::npos);
+    EXPECT_NE(rcf.find("\nMn11   MMN2  1  0"), std::string::npos);
+    EXPECT_NE(rcf.find("\nMn12   MMN2  1  0"), std::string::npos);
+    EXPECT_EQ(test_support::Run_Program(REFX_PROGRAM, {"MnF22"}), 0) << test_support::Read_File("stdout.txt");
+    struct Reflection {
+        int h, k, l;
+    };
+    for (const auto& [h, k, l] : {Reflection{1, 0, 0}, Reflection{1, 1, 1}}) {
+        SCOPED_TRACE(std::to_string(h) + std::to_string(k) + std::to_string(l));
+        const auto first = Calculated_Intensities("MnF2.out", h, k, l);
+        const auto back = Calculated_Intensities("MnF22.out", h, k, l);
+        ASSERT_FALSE(first.empty());
+        ASSERT_FALSE(back.empty());
+        EXPECT_GT(first.back(), 1.0);
+        EXPECT_NEAR(back.back(), first.back(), 0.05 + 1e-3 * first.back());
     }
 }
 

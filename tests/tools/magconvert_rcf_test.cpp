@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -187,6 +188,49 @@ TEST_F(Rcf_Template, InstrumentFile) {
     EXPECT_EQ(Magconvert::Read_Instrument_Settings().UVWXY, Magconvert::Instrument_Settings().UVWXY);
 }
 
+// The background points, the excluded regions and the plot range follow the range of the
+// instrument file: a range past 130 degrees is calculated to its end, not cut by a region
+// excluded from 130 on. The points stand at the fractions of the width they have in the default
+// range 2-130 (hand counts: 10 + 18 x 150/128 = 31.09, 10 + 118 x 150/128 = 148.281).
+TEST_F(Rcf_Template, PatternLinesFollowTheRange) {
+    struct Case {
+        std::string file;
+        std::vector<std::string> points;  // the six background positions
+        std::string low, high;            // the excluded regions
+        std::string plot;
+    } cases[] = {
+        {"", {"2.00", "20.00", "40.00", "80.00", "100.00", "130.00"}, "0.00 2.00", "130.00 180.00", "5.000 120.000"},
+        {"thrange 10 0.05 160\n", {"10.00", "31.09", "54.53", "101.41", "124.84", "160.00"}, "0.00 10.00",
+         "160.00 180.00", "13.516 148.281"},
+        {"thrange 5 0.05 120\n", {"5.00", "21.17", "39.14", "75.08", "93.05", "120.00"}, "0.00 5.00",
+         "120.00 180.00", "7.695 111.016"},
+        // a last angle of 180 or more leaves an empty region at its end
+        {"thrange 20 0.1 180\n", {"20.00", "42.50", "67.50", "117.50", "142.50", "180.00"}, "0.00 20.00",
+         "180.00 180.00", "23.750 167.500"},
+    };
+    const auto words = [](const std::string& line, std::size_t n) {
+        std::istringstream in(line);
+        std::string w, joined;
+        for (std::size_t i = 0; i < n && in >> w; ++i) joined += (i ? " " : "") + w;
+        return joined;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove("inst_rcf.inf");
+        if (!c.file.empty()) Write_Text_File("inst_rcf.inf", c.file);
+        const auto lines = Write(Three_Atoms(), Four_Operator_Group());
+        const int at = Find(lines, "!2Theta/TOF/E(Kev)   Background  for Pattern#   1");
+        ASSERT_GE(at, 0);
+        for (std::size_t i = 0; i < c.points.size(); ++i)
+            EXPECT_EQ(words(lines[at + 1 + i], 3), c.points[i] + " 100.00 0.00") << i;
+        const int ex = Find(lines, "! Excluded regions (LowT  HighT) for Pattern#  1");
+        ASSERT_GE(ex, 0);
+        EXPECT_EQ(words(lines[ex + 1], 2), c.low);
+        EXPECT_EQ(words(lines[ex + 2], 2), c.high);
+        EXPECT_EQ(words(lines.back(), 3), c.plot + " 1");
+    }
+}
+
 // Both phases: the atom counts, the operators, the atom lines with their fields, the
 // resolution and cell lines.
 TEST_F(Rcf_Template, PhasesAndAtoms) {
@@ -218,11 +262,12 @@ TEST_F(Rcf_Template, PhasesAndAtoms) {
     EXPECT_EQ(lines[a1 + 15], "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000");
     EXPECT_EQ(lines[a1 + 17], "  1.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000");
 
-    // Phase 2: only the magnetic atom, four lines, the form-factor code in its type field.
+    // Phase 2: only the magnetic atom, four lines, the form-factor code in its type field; the
+    // label in the 4 characters a magnetic atom line holds (without its underscore).
     const int a2 = Find(lines, "!Atom   Typ  Mag Vek    X      Y      Z       Biso    Occ      Rx      Ry      Rz", p2);
     ASSERT_GT(a2, p2);
     EXPECT_EQ(lines[a2 + 1], "!     Ix     Iy     Iz    beta11  beta22  beta33    MagPh");
-    EXPECT_EQ(lines[a2 + 2], "Fe1_lo MFE3  1  0  0.12500 0.25000 0.50000 0.50000  0.50000   0.000   0.000   3.500      #");
+    EXPECT_EQ(lines[a2 + 2], "Fe1l   MFE3  1  0  0.12500 0.25000 0.50000 0.50000  0.50000   0.000   0.000   3.500      #");
     EXPECT_EQ(lines[a2 + 3], "                      0.00    0.00    0.00    0.00     0.00    0.00    0.00    0.00");
     EXPECT_EQ(lines[a2 + 4], "     0.000   0.000   0.000   0.000   0.000   0.000  0.00000");
     EXPECT_EQ(lines[a2 + 5], "      0.00    0.00    0.00    0.00    0.00    0.00     0.00");
@@ -279,6 +324,40 @@ TEST(Magnetic_Form_Factor_Code, Table) {
         {"Yb+", "JYB3"},  {"Fe3+  ", "MFE3"}, {"+", "M3"}, {"", "M2"},        {"Er3+", "JER3"},
     };
     for (const Row& r : rows) EXPECT_EQ(Magconvert::Magnetic_Form_Factor_Code(r.species), r.code) << r.species;
+}
+
+// A species that is already a code of the form-factor table (the type the refinement program's
+// own magnetic CIF gives an atom) is the code itself, where "M" + MMN2 + "2" once gave MMMN; the
+// nuclear phase takes its ion. Labels longer than the 4 characters of a magnetic atom line lose
+// their underscores before they are cut, so the names Mn1_1, Mn1_2 of that CIF stay distinct.
+TEST_F(Rcf_Template, FormFactorCodesAndLongLabelsOfTheProgramsOwnCif) {
+    struct Row {
+        const char* label;
+        const char* species;
+        const char* nuclear;   // first 13 characters of the nuclear atom line
+        const char* magnetic;  // first 11 characters of the magnetic atom line
+    } rows[] = {
+        {"Mn1_1", "MMN2", "Mn1_1  Mn2+ ", "Mn11   MMN2"}, {"Mn1_2", "mmn2", "Mn1_2  Mn2+ ", "Mn12   MMN2"},
+        {"Ho1_16", "JHO3", "Ho1_16 Ho3+ ", "Ho11   JHO3"}, {"Fe1", "MFE3", "Fe1    Fe3+ ", "Fe1    MFE3"},
+        {"Cr_1", "Cr3+", "Cr_1   Cr3+ ", "Cr_1   MCR3"}, {"Mn1abc", "Mn", "Mn1abc Mn   ", "Mn1a   MMN2"},
+        // letters that no table entry has stay a species: "M" + MMX9 + "2", cut to 4
+        {"X1", "MMX9", "X1     MMX9 ", "X1     MMMX"},
+    };
+    Magnetic_Site_List_Type list;
+    for (const Row& r : rows) list.Atom.push_back(Atom(r.label, r.species, 0.0f, 99.0f));
+    list.N_Atoms = static_cast<int>(list.Atom.size());
+    const auto lines = Write(list, Four_Operator_Group());
+    const int a1 = Find(lines, "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes");
+    const int a2 = Find(lines, "!     Ix     Iy     Iz    beta11  beta22  beta33    MagPh");
+    ASSERT_GT(a1, 0);
+    ASSERT_GT(a2, a1);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].label);
+        EXPECT_EQ(lines[a1 + 1 + 2 * i].substr(0, 12), rows[i].nuclear);
+        EXPECT_EQ(lines[a2 + 1 + 4 * i].substr(0, 11), rows[i].magnetic);
+    }
+    EXPECT_EQ(Magconvert::Magnetic_Form_Factor_Code("MMN2"), "MMN2");
+    EXPECT_EQ(Magconvert::Magnetic_Form_Factor_Code("jho3"), "JHO3");
 }
 
 // The codes of common ions name entries of the library's <j0> table, which the reader looks up.

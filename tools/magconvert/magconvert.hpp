@@ -81,14 +81,17 @@ Instrument_Settings Read_Instrument_Settings(std::string_view file_name = Instru
 // rare-earth ions (the first two letters and the charge, 3 by default), otherwise "M", the
 // symbol without its charge and the charge (2 without "+"), in upper case and cut to 6
 // characters: Fe3+ gives MFE3, Fe MFE2, Mn2+ MMN2, Ho3+ JHO3, Nd JND3. The species is taken in
-// 6 characters. A "+" with no character before it gives the charge 3.
+// 6 characters. A "+" with no character before it gives the charge 3. A species that already is
+// a code of the magnetic form-factor table (MMN2, as the refinement program's own magnetic CIF
+// types its atoms) is returned as it stands, in upper case.
 std::string Magnetic_Form_Factor_Code(std::string_view species);
 
 // Writes the whole control-file template for one structure to a unit open for sequential
 // formatted writing (the caller closes it): one pattern with default settings, phase 1 the
 // nuclear structure (all atoms), phase 2 the magnetic structure (the atoms whose moment size
 // Vaviru is at least 0.01), both in P -1 with every operator of the group written out.
-// The instrument settings are those given, or those of Read_Instrument_Settings. The result is
+// The instrument settings are those given, or those of Read_Instrument_Settings; the
+// background points, the excluded regions and the plot range follow their angular range. The result is
 // the first failed write (ok when every line was written), so that a caller writing the file
 // whole can refuse to keep a half-written one.
 runtime::Io_Result Write_Magnetic_Rcf_Template(std::string_view job_code, int unit,

@@ -10,6 +10,7 @@
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/tables/element_scattering_data.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "tools/magconvert/magconvert.hpp"
@@ -61,6 +62,42 @@ private:
     runtime::Io_Result result_;
 };
 
+// True when the species is already a code of the magnetic form-factor table ("MMN2", "JHO3"):
+// the refinement program's own magnetic CIF gives its atoms the type of their control-file
+// line. A chemical species (an element, with or without its charge) never is one.
+bool Is_Form_Factor_Code(std::string_view species) {
+    const std::string code = Upper_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(species));
+    if (code.size() < 3 || code.size() > 4 || (code.front() != 'M' && code.front() != 'J') ||
+        !std::isdigit(static_cast<unsigned char>(code.back())))
+        return false;
+    LTMD_Element_Scattering_Data::Fill_Magnetic_Scattering_Tables();
+    const auto& table = LTMD_Element_Scattering_Data::FORMFAC_J0;
+    return std::any_of(table.begin(), table.end(), [&](const auto& entry) {
+        return Upper_Case_Copy(Trim_Right(std::string_view(entry.Symbol).substr(0, 4))) == code;
+    });
+}
+
+// The species of the nuclear phase: the ion of a form-factor code (MMN2 gives Mn2+, JHO3 Ho3+),
+// whose scattering length the refinement program finds; any other species as it stands.
+std::string Nuclear_Species(std::string_view species) {
+    if (!Is_Form_Factor_Code(species)) return std::string(species);
+    const std::string code = Upper_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(species));
+    const std::string element = code.substr(1, code.size() - 2);
+    return element.substr(0, 1) + Lower_Case_Copy(element.substr(1)) + code.back() + "+";
+}
+
+// The label of a magnetic atom line, which the refinement program reads as a word of at most
+// 4 characters: a longer label loses its underscores, then is cut (Mn1_1 gives Mn11, Fe1_long
+// Fe1l). The nuclear phase keeps the label to its 6 characters.
+constexpr std::size_t Magnetic_Line_Label_Length = 4;
+std::string Magnetic_Line_Label(std::string_view label) {
+    std::string text(Trim_Right(label));
+    if (text.size() <= Magnetic_Line_Label_Length) return text;
+    text.erase(std::remove(text.begin(), text.end(), '_'), text.end());
+    if (text.empty()) text = std::string(Trim_Right(label));
+    return text.substr(0, std::min(text.size(), Magnetic_Line_Label_Length));
+}
+
 bool Is_Magnetic(const LTMD_Atom_Lists::Magnetic_Atom_Type& atom) { return atom.Vaviru >= Magnetic_Moment_Threshold; }
 
 // The atoms the list holds (never past its array, whatever its count says).
@@ -74,6 +111,20 @@ std::string Time_Inversion_Text(float theta) {
     std::string text = runtime::Format("(I2)", std::lround(theta));
     if (!text.empty() && text[0] == ' ') text[0] = '+';
     return text;
+}
+
+// The pattern's background points and plot range, placed in the default range 2 to 130
+// degrees; another range takes them at the same fractions of its width, so the whole range is
+// calculated and the default writes these very values.
+constexpr double Default_Thmin = 2.0;
+constexpr double Default_Thmax = 130.0;
+constexpr std::array<double, 6> Background_Points = {2.0, 20.0, 40.0, 80.0, 100.0, 130.0};
+constexpr double Plot_Start = 5.0;
+constexpr double Plot_End = 120.0;
+
+double In_Range(const Instrument_Settings& inst, double default_angle) {
+    return inst.Thmin + (default_angle - Default_Thmin) * (double(inst.Thmax) - inst.Thmin) /
+                            (Default_Thmax - Default_Thmin);
 }
 
 void Write_Pattern_Section(Line_Writer& out, std::string_view job_code, const Instrument_Settings& inst) {
@@ -95,12 +146,13 @@ void Write_Pattern_Section(Line_Writer& out, std::string_view job_code, const In
                   "    0.000  0.000");
     out.Line("!");
     out.Line("!2Theta/TOF/E(Kev)   Background  for Pattern#   1");
-    for (std::string_view point : {"      2.00", "     20.00", "     40.00", "     80.00", "    100.00", "    130.00"})
-        out.Line(std::string(point) + "             100.00         0.00");
+    for (const double point : Background_Points)
+        out.Formatted("(F10.2,A)", In_Range(inst, point), "             100.00         0.00");
     out.Line("! ");
+    // Only what lies outside the range is excluded: below the first angle and above the last.
     out.Line("! Excluded regions (LowT  HighT) for Pattern#  1");
-    out.Line("         0.00         2.00");
-    out.Line("       130.00       180.00");
+    out.Formatted("(2F13.2)", std::min(0.0, double(inst.Thmin)), double(inst.Thmin));
+    out.Formatted("(2F13.2)", double(inst.Thmax), std::max(180.0, double(inst.Thmax)));
     out.Line("! ");
     out.Line("!");
     out.Line("       0      !Number of refined parameters");
@@ -114,7 +166,7 @@ void Write_Nuclear_Atoms(Line_Writer& out, std::span<const LTMD_Atom_Lists::Magn
     for (const auto& atom : atoms)
         out.Formatted("(a6,1x,a4,2x,4f9.5,f10.5,3i4,i5,2x,a/13x,4f9.2,f10.2)",
                       Fixed(atom.Label, static_cast<int>(LTMD_Atom_Lists::Magnetic_Label_Length)),
-                      Fixed(atom.Scatt_Symbol, static_cast<int>(LTMD_Atom_Lists::Scatt_Symbol_Length)), atom.X,
+                      Fixed(Nuclear_Species(atom.Scatt_Symbol), static_cast<int>(LTMD_Atom_Lists::Scatt_Symbol_Length)), atom.X,
                       atom.Biso, atom.Occ, 0, 0, 0, 0, "  # ", std::array<float, 5>{});
 }
 
@@ -127,7 +179,8 @@ void Write_Magnetic_Atoms(Line_Writer& out, std::span<const LTMD_Atom_Lists::Mag
         const std::string code =
             Magnetic_Form_Factor_Code(symbol.substr(0, std::min(symbol.size(), LTMD_Atom_Lists::Scatt_Symbol_Length)));
         out.Formatted("(a6,1x,a4,i3,1x,i2,1x,4f8.5,f9.5,3f8.3,2x,a/tr18,4f8.2,f9.2,3f8.2/tr2,6f8.3,f9.5/tr2,6f8.2,f9.2)",
-                      Fixed(atom.Label, static_cast<int>(LTMD_Atom_Lists::Magnetic_Label_Length)), Fixed(code, 4), 1,
+                      Fixed(Magnetic_Line_Label(atom.Label), static_cast<int>(LTMD_Atom_Lists::Magnetic_Label_Length)),
+                      Fixed(code, 4), 1,
                       0, atom.X, atom.Biso, atom.Occ, atom.Rk[0], "    #", std::array<float, 8>{}, atom.Ik[0],
                       std::array<float, 4>{}, std::array<float, 7>{});
     }
@@ -184,6 +237,8 @@ void Write_Phase(Line_Writer& out, int phase, std::string_view job_code, const L
 }  // namespace
 
 std::string Magnetic_Form_Factor_Code(std::string_view species) {
+    if (Is_Form_Factor_Code(species.substr(0, std::min(species.size(), Species_Length))))
+        return Upper_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(species));
     std::string s = Lower_Case_Copy(species.substr(0, std::min(species.size(), Species_Length)));
     s.resize(Species_Length, ' ');
     std::string code;
@@ -329,7 +384,7 @@ runtime::Io_Result Write_Magnetic_Rcf_Template(std::string_view job_code, int un
     Write_Pattern_Section(out, job_code, inst);
     for (int phase = 1; phase <= 2; ++phase) Write_Phase(out, phase, job_code, cell, group, listed, nmag, inst);
     out.Line("!  2Th1/TOF1    2Th2/TOF2  Pattern #   1");
-    out.Line("   5.000         120.000       1");
+    out.Formatted("(F8.3,F16.3,A)", In_Range(inst, Plot_Start), In_Range(inst, Plot_End), "       1");
     return out.Result();
 }
 

@@ -281,6 +281,39 @@ void Read_Propagation_Vector(std::string_view line, const std::vector<std::strin
     state.Kvec_Given = true;
 }
 
+// The job analyses one group at one k, and the sites are generated from the group that the
+// one KVEC sets up: a second TITLE, SPGR, GEN, representation block or KVEC, or a group given
+// after KVEC, would leave sites, listings and block of different groups in one result. Such a
+// file is refused before anything is analysed, naming the lines.
+void Check_Keywords_Given_Once(const std::vector<std::string>& store) {
+    struct First_Line {
+        std::string_view keyword;
+        std::size_t line = 0;  // 1-based, 0 while not seen
+    };
+    std::array<First_Line, 5> seen = {First_Line{"TITLE"}, First_Line{"SPGR"}, First_Line{"GEN"},
+                                      First_Line{"LITTLE_GROUP"}, First_Line{"KVEC"}};
+    bool group_before_kvec = false;
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        std::string keyword = Line_Keyword(store[i]);
+        if (keyword == "FULL_GROUP_IR") keyword = "LITTLE_GROUP";  // one representation block
+        const auto entry = std::find_if(seen.begin(), seen.end(),
+                                        [&](const First_Line& f) { return f.keyword == keyword; });
+        if (entry == seen.end()) continue;
+        const std::string given = Line_Keyword(store[i]);
+        if (entry->line != 0)
+            Stop_Fatal(" => The keyword " + given + " is given again on line " + std::to_string(i + 1) +
+                       " (first on line " + std::to_string(entry->line) +
+                       "): a job has one title, one group and one propagation vector");
+        entry->line = i + 1;
+        // (KVEC with no group before it is refused by the reading, as before.)
+        if (keyword == "KVEC") group_before_kvec = seen[1].line != 0 || seen[2].line != 0;
+        const std::size_t kvec_line = seen.back().line;
+        if ((keyword == "SPGR" || keyword == "GEN") && kvec_line != 0 && group_before_kvec)
+            Stop_Fatal(" => The keyword " + given + " on line " + std::to_string(i + 1) +
+                       " must precede KVEC (line " + std::to_string(kvec_line) + ")");
+    }
+}
+
 void Read_Basir_Options(std::string_view line, Site_Reading& reading) {
     Modalis_State& state = State();
     if (line.find("AXI") != std::string_view::npos) state.Polar_Vectors = 0;
@@ -342,6 +375,7 @@ void Read_Input_Data(int n_lines) {
     Modalis_State& state = State();
     Write_Result_Banner();
     const std::vector<std::string> store = Read_Line_Store(n_lines);
+    Check_Keywords_Given_Once(store);
     state.Num_Sites = 0;
     state.Polar_Vectors = 1;
     Site_Reading reading;
