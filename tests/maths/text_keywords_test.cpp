@@ -16,16 +16,27 @@ protected:
 };
 }  // namespace
 
+// The line before the CELL line is a comment, or a title whose text holds the keyword word:
+// neither stands for the keyword line.
 TEST_F(Keywords, NumbersSkipCommentLines) {
-    const std::vector<std::string> lines = {"! cell 1 2 3", "   CELL 5.1 5.2 5.3 90 90 90"};
-    std::array<float, 8> v{};
-    std::array<int, 8> iv{};
-    int n = 0, pos = 1;
-    Find_Keyword_Numbers(lines, pos, 2, "cell", v, iv, n);
-    EXPECT_EQ(pos, 2);
-    ASSERT_EQ(n, 6);
-    const float expected[] = {5.1f, 5.2f, 5.3f, 90, 90, 90};
-    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(v[std::size_t(i)], expected[i]);
+    for (const char* first : {"! cell 1 2 3", "TITLE fit of the cell 1"}) {
+        SCOPED_TRACE(first);
+        const std::vector<std::string> lines = {first, "   CELL 5.1 5.2 5.3 90 90 90"};
+        std::array<float, 8> v{};
+        std::array<int, 8> iv{};
+        int n = 0, pos = 1;
+        Find_Keyword_Numbers(lines, pos, 2, "cell", v, iv, n);
+        EXPECT_EQ(pos, 2);
+        ASSERT_EQ(n, 6);
+        const float expected[] = {5.1f, 5.2f, 5.3f, 90, 90, 90};
+        for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(v[std::size_t(i)], expected[i]);
+        std::string text;
+        pos = 1;
+        Find_Keyword_Numbers_And_Text(lines, pos, 2, "cell", text, v, iv, &n);
+        EXPECT_EQ(pos, 2);
+        EXPECT_EQ(text, "5.1 5.2 5.3 90 90 90");
+        EXPECT_EQ(n, 6);
+    }
 }
 
 TEST_F(Keywords, CommentCharacterAndBlankLines) {
@@ -103,35 +114,18 @@ TEST_F(Keywords, KeyMatchingRules) {
     }
 }
 
-// A keyword word in the text of an earlier line does not stand for the keyword line, and a
-// keyword line past the default line length is read to its end.
-TEST_F(Keywords, KeywordLineNotATextThatHoldsTheKeyword) {
-    const std::vector<std::string> lines = {"TITLE fit of the cell 1", "CELL 5 5 5 90 90 90"};
-    std::array<float, 8> v{};
-    std::array<int, 8> iv{};
-    int n = 0, pos = 1;
-    Find_Keyword_Numbers(lines, pos, 2, "cell", v, iv, n);
-    EXPECT_EQ(pos, 2);
-    ASSERT_EQ(n, 6);
-    EXPECT_FLOAT_EQ(v[0], 5.0f);
-    EXPECT_FLOAT_EQ(v[5], 90.0f);
-    std::string text;
-    pos = 1;
-    Find_Keyword_Numbers_And_Text(lines, pos, 2, "cell", text, v, iv, &n);
-    EXPECT_EQ(pos, 2);
-    EXPECT_EQ(text, "5 5 5 90 90 90");
-    EXPECT_EQ(n, 6);
-
+// A keyword line past the default line length is read to its end by both number finders.
+TEST_F(Keywords, LongKeywordLineIsReadWhole) {
     // "cell" and 60 times " 1.2345": 424 characters.
     std::string line = "cell";
     for (int k = 0; k < 60; ++k) line += " 1.2345";
     ASSERT_EQ(line.size(), 424u);
     std::array<float, 64> many{};
     std::array<int, 64> many_integers{};
+    std::string text;
     for (const bool with_text : {false, true}) {
         SCOPED_TRACE(with_text ? "numbers and text" : "numbers");
-        pos = 1;
-        n = 0;
+        int pos = 1, n = 0;
         if (with_text)
             Find_Keyword_Numbers_And_Text(std::vector<std::string>{line}, pos, 1, "cell", text, many, many_integers, &n);
         else
