@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 
 #include "library/crystal/atom_lists_records.hpp"
 #include "library/formats/lmk_internal.hpp"
@@ -38,27 +37,6 @@ std::string next_word(std::string& line, std::size_t length) {
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// True when the numbers of the first n words (values and their uncertainties) all fit single
-// precision: the number reader stops at one that does not, so its count alone cannot tell a
-// value beyond the range (1e39) from the end of the numbers.
-bool numbers_held(std::string_view text, int n) {
-    std::string rest(Trim_Blanks(text));
-    for (int k = 0; k < n && !rest.empty(); ++k) {
-        std::string word;
-        LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &word);
-        for (char& c : word)
-            if (c == '(' || c == ')') c = ' ';
-        std::string parts = word;
-        while (!parts.empty()) {
-            std::string number;
-            LTMD_Text_Utilities::Cut_First_Word(parts, nullptr, &number);
-            if (number.empty()) break;
-            if (!std::isfinite(std::strtof(number.c_str(), nullptr))) return false;
-        }
-    }
-    return true;
-}
 
 // The character at a 1-based position of the species field, a blank past its end.
 char at(std::string_view s, std::size_t position) { return position <= s.size() ? s[position - 1] : ' '; }
@@ -132,13 +110,7 @@ void Read_LMK_Atom_Line(std::string& line, Site_Atom_Type& atom) {
     int count = 0, position = 1;
     LTMD_Text_Utilities::Find_Keyword_Values_With_Sigmas(std::span<const std::string>(&buffer, 1), position, 1, "atm",
                                                          value, sigma, count);
-    const std::string_view numbers = std::string_view(buffer).substr(std::min<std::size_t>(buffer.size(), 4));
-    const int well_formed = lmk_detail::Well_Formed_Numbers(numbers, true);
-    count = std::min(count, well_formed);
-    if (!numbers_held(numbers, std::min(well_formed, Max_Atom_Values))) {
-        Set_Structure_File_Error("Value not finite in the parameters of atom:" + atom.Label);
-        return;
-    }
+    count = std::min(count, lmk_detail::Well_Formed_Numbers(std::string_view(buffer).substr(std::min<std::size_t>(buffer.size(), 4)), true));
     if (count == 0) {
         Set_Structure_File_Error("Error reading parameters of atom:" + atom.Label);
         return;
@@ -180,9 +152,8 @@ void Read_LMK_Aniso_Line(std::string_view line, Site_Atom_Type& atom, std::strin
     int count = 0, position = 1;
     LTMD_Text_Utilities::Find_Keyword_Values_With_Sigmas(std::span<const std::string>(&buffer, 1), position, 1, "uval",
                                                          value, sigma, count);
-    const std::string_view numbers = std::string_view(buffer).substr(std::min<std::size_t>(buffer.size(), 5));
-    count = std::min(count, lmk_detail::Well_Formed_Numbers(numbers, true));
-    if (count != 6 || !numbers_held(numbers, 6) || !all_finite(std::span<const float>(value.data(), 6)) ||
+    count = std::min(count, lmk_detail::Well_Formed_Numbers(std::string_view(buffer).substr(std::min<std::size_t>(buffer.size(), 5)), true));
+    if (count != 6 || !all_finite(std::span<const float>(value.data(), 6)) ||
         !all_finite(std::span<const float>(sigma.data(), 6))) {
         Set_Structure_File_Error("  Error reading the anisotropic thermal parameters of atom:" + atom.Label);
         return;

@@ -222,11 +222,12 @@ void GETNUM(std::string_view line, std::span<float> values, std::span<int> integ
         const std::int64_t integer = std::min(k, integer_limit);
         integer_values[std::size_t(count)] = int(negative ? -integer : integer);
         ++count;
-        // Beyond the single-precision range ("1e39") or, for a word written as an integer
-        // ("3000000000"), beyond the 4-byte range, the number cannot be held: it stays stored
-        // and counted (infinite, or with its integer clipped, for callers that test the values)
-        // and the error says it was not read as written.
-        if (!std::isfinite(value) || (dot == std::string::npos && exp == std::string::npos && k > integer_limit)) {
+        // A word written as an integer beyond the 4-byte range ("3000000000") cannot be held
+        // as one: it stays stored and counted (the integer clipped, the real right) and the
+        // error says it was not read as written. A real beyond single precision ("1e39") comes
+        // back infinite without error: the readers test the values they take for finiteness
+        // and refuse them with their own messages.
+        if (dot == std::string::npos && exp == std::string::npos && k > integer_limit) {
             Set_Text_Utilities_Error("Limits of digit variable exceeded in GETNUM");
             return;
         }

@@ -19,20 +19,11 @@ bool read_word(std::string_view word, float& value, float& su, int& integer) {
     const auto open = word.find('(');
     if (open != std::string_view::npos && word.back() != ')') return false;
     std::array<float, 1> v{}, s{};
-    std::array<float, 1> g{};
-    std::array<int, 1> i{};
     int n = 0;
-    // A value beyond single precision is read (infinite, with the number reader's error) so
-    // that the caller tells it apart from a word that is no number.
-    LTMD_Text_Utilities::GETNUM(word.substr(0, open), g, i, n);
-    if (n == 1 && !std::isfinite(g[0])) {
-        value = g[0];
-        su = 0.0f;
-        integer = i[0];
-        return true;
-    }
     LTMD_Text_Utilities::Parse_Values_With_Sigmas(word, v, s, n);
     if (LTMD_Text_Utilities::Text_Utilities_Error || n != 1) return false;
+    std::array<float, 1> g{};
+    std::array<int, 1> i{};
     LTMD_Text_Utilities::GETNUM(word.substr(0, open), g, i, n);
     if (LTMD_Text_Utilities::Text_Utilities_Error || n != 1) return false;
     value = v[0];

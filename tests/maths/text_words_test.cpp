@@ -191,12 +191,12 @@ TEST(GETNUM, ValuesAreCorrectlyRounded) {
         std::array<int, 1> iv{};
         int n = 0;
         GETNUM(w, v, iv, n);
-        // A value strtof gives as infinite, or an integer word that strtoll puts past the
-        // 4-byte range, cannot be held: it is stored, and the error set.
+        // An integer word that strtoll puts past the 4-byte range cannot be held as one: it is
+        // stored, and the error set. A value strtof gives as infinite comes back so.
         const float expected = std::strtof(w.c_str(), nullptr);
         const bool integer_word = w.find_first_of(".E") == std::string::npos;
         const long long integer = std::strtoll(w.c_str(), nullptr, 10);
-        if (std::isinf(expected) || (integer_word && (integer > INT_MAX || integer < INT_MIN))) {
+        if (integer_word && (integer > INT_MAX || integer < INT_MIN)) {
             EXPECT_TRUE(Text_Utilities_Error) << w;
             EXPECT_EQ(Text_Utilities_Error_Message, Digit_Limits) << w;
             EXPECT_EQ(n, 1) << w;
@@ -238,12 +238,8 @@ TEST(GETNUM, ErrorsKeepWhatWasRead) {
         {"E", &Not_A_Number, 0},
         {"2 E5", &Not_A_Number, 1},
         {"-E2", &Not_A_Number, 0},
-        // Beyond the single-precision range, or an integer word beyond the 4-byte range: the
-        // word is stored (checked below) and counted, and the reading stops there.
-        {"1e39 2", &Digit_Limits, 1},
-        {"5 -1E39", &Digit_Limits, 2},
-        {"3.40282357E38", &Digit_Limits, 1},
-        {"0.001E50", &Digit_Limits, 1},
+        // An integer word beyond the 4-byte range: the word is stored (checked below) and
+        // counted, and the reading stops there.
         {"99999999999999999999999999999999999999999", &Digit_Limits, 1},
         {"3000000000 4", &Digit_Limits, 1},
         {"1 -2147483649", &Digit_Limits, 2},
@@ -258,12 +254,18 @@ TEST(GETNUM, ErrorsKeepWhatWasRead) {
         EXPECT_EQ(n, c.count) << c.line;
         for (std::size_t i = std::size_t(c.count); i < v.size(); ++i) EXPECT_EQ(v[i], 0.0f) << c.line;
     }
-    // The number that cannot be held, as stored for callers that test the values.
+    // The integer word that cannot be held, as stored; reals beyond single precision come back
+    // infinite with the sign, without error, for the callers that test them.
     std::array<float, 2> v{};
     std::array<int, 2> iv{};
     int n = 0;
-    GETNUM("-1e39", v, iv, n);
-    EXPECT_EQ(v[0], -HUGE_VALF);
+    for (const auto& [w, expected] : std::vector<std::pair<std::string, float>>{
+             {"1E39", HUGE_VALF}, {"-3E45", -HUGE_VALF}, {"3.40282357E38", HUGE_VALF}, {"0.001E50", HUGE_VALF}}) {
+        GETNUM(w, v, iv, n);
+        EXPECT_FALSE(Text_Utilities_Error) << w;
+        EXPECT_EQ(n, 1) << w;
+        EXPECT_EQ(v[0], expected) << w;
+    }
     GETNUM("3000000000", v, iv, n);
     EXPECT_EQ(v[0], 3.0e9f);
     EXPECT_EQ(iv[0], INT_MAX);
