@@ -222,15 +222,11 @@ void GETNUM(std::string_view line, std::span<float> values, std::span<int> integ
         const std::int64_t integer = std::min(k, integer_limit);
         integer_values[std::size_t(count)] = int(negative ? -integer : integer);
         ++count;
-        // A word written as an integer beyond the 4-byte range ("3000000000") cannot be held
-        // as one: it stays stored and counted (the integer clipped, the real right) and the
-        // error says it was not read as written. A real beyond single precision ("1e39") comes
-        // back infinite without error: the readers test the values they take for finiteness
-        // and refuse them with their own messages.
-        if (dot == std::string::npos && exp == std::string::npos && k > integer_limit) {
-            Set_Text_Utilities_Error("Limits of digit variable exceeded in GETNUM");
-            return;
-        }
+        // A real beyond single precision ("1e39") comes back infinite, and an integer word
+        // beyond the 4-byte range ("3000000000") with its integer clipped, both without error:
+        // the words are also reals, and the readers that take them test the values and refuse
+        // them with their own messages (an error here would stop their sigma and line parsers
+        // short, so that the values after it were dropped unseen).
         if (r <= 0) return;
     }
 }

@@ -191,21 +191,9 @@ TEST(GETNUM, ValuesAreCorrectlyRounded) {
         std::array<int, 1> iv{};
         int n = 0;
         GETNUM(w, v, iv, n);
-        // An integer word that strtoll puts past the 4-byte range cannot be held as one: it is
-        // stored, and the error set. A value strtof gives as infinite comes back so.
-        const float expected = std::strtof(w.c_str(), nullptr);
-        const bool integer_word = w.find_first_of(".E") == std::string::npos;
-        const long long integer = std::strtoll(w.c_str(), nullptr, 10);
-        if (integer_word && (integer > INT_MAX || integer < INT_MIN)) {
-            EXPECT_TRUE(Text_Utilities_Error) << w;
-            EXPECT_EQ(Text_Utilities_Error_Message, Digit_Limits) << w;
-            EXPECT_EQ(n, 1) << w;
-            EXPECT_EQ(v[0], expected) << w;
-            continue;
-        }
         ASSERT_FALSE(Text_Utilities_Error) << w;
         ASSERT_EQ(n, 1) << w;
-        EXPECT_EQ(v[0], expected) << w;
+        EXPECT_EQ(v[0], std::strtof(w.c_str(), nullptr)) << w;
     }
     // Below the range: zero with the sign, as strtof gives it.
     for (const std::string w : {"1E-60", "-1E-50", "0.0000000000000000000000000000000000000000000000000001"}) {
@@ -238,11 +226,6 @@ TEST(GETNUM, ErrorsKeepWhatWasRead) {
         {"E", &Not_A_Number, 0},
         {"2 E5", &Not_A_Number, 1},
         {"-E2", &Not_A_Number, 0},
-        // An integer word beyond the 4-byte range: the word is stored (checked below) and
-        // counted, and the reading stops there.
-        {"99999999999999999999999999999999999999999", &Digit_Limits, 1},
-        {"3000000000 4", &Digit_Limits, 1},
-        {"1 -2147483649", &Digit_Limits, 2},
     };
     for (const auto& c : cases) {
         std::array<float, 4> v{};
@@ -254,8 +237,8 @@ TEST(GETNUM, ErrorsKeepWhatWasRead) {
         EXPECT_EQ(n, c.count) << c.line;
         for (std::size_t i = std::size_t(c.count); i < v.size(); ++i) EXPECT_EQ(v[i], 0.0f) << c.line;
     }
-    // The integer word that cannot be held, as stored; reals beyond single precision come back
-    // infinite with the sign, without error, for the callers that test them.
+    // Reals beyond single precision come back infinite with the sign, and integers beyond the
+    // 4-byte range saturated, without error, for the callers that test them.
     std::array<float, 2> v{};
     std::array<int, 2> iv{};
     int n = 0;
@@ -267,6 +250,7 @@ TEST(GETNUM, ErrorsKeepWhatWasRead) {
         EXPECT_EQ(v[0], expected) << w;
     }
     GETNUM("3000000000", v, iv, n);
+    EXPECT_FALSE(Text_Utilities_Error);
     EXPECT_EQ(v[0], 3.0e9f);
     EXPECT_EQ(iv[0], INT_MAX);
 }
