@@ -617,7 +617,7 @@ void GET_SG_FROM_CIF(std::string_view name, Cif_Group_Memo* memo) {
         STOP_PROGRAM(1);
     }
     std::vector<std::string> file_cif(static_cast<std::size_t>(nb_lines));
-    LTMD_Text_Utilities::Load_Lines_From_File(Trim_Blanks(name), nb_lines, file_cif, 256);
+    LTMD_Text_Utilities::Load_Lines_From_File(Trim_Blanks(name), nb_lines, file_cif);  // whole lines
     const std::span<const std::string> lines(file_cif);
     Symmetry_Data& S = Shared_State().SYMMETRY_DATA;
 

@@ -62,7 +62,6 @@ namespace Files = LTMD_Structure_Files;
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 
-constexpr std::size_t Cif_Line_Length = 256;
 constexpr int Max_Cif_Operators = Max_Car_Symop;  // 48 operator texts
 constexpr int Max_Formula_Elements = 15;
 constexpr float Eight_Pi_Squared = 78.95684f;
@@ -299,7 +298,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
         return;
     }
     std::vector<std::string> file_cif(static_cast<std::size_t>(nb_lines));
-    LTMD_Text_Utilities::Load_Lines_From_File(name, nb_lines, file_cif, Cif_Line_Length);
+    LTMD_Text_Utilities::Load_Lines_From_File(name, nb_lines, file_cif);  // whole lines
     // Dotted names ("_cell.length_a") read as their underscore forms, as in every CIF reader.
     file_cif = LTMD_Structure_Files::Cif_Underscore_Names(file_cif);
     const std::span<const std::string> lines(file_cif);

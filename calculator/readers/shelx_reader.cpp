@@ -43,9 +43,6 @@ namespace SG = LTMD_Space_Group_Operations;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 
-// SHELXL keeps to 80 columns; other writers put all six U of an atom on one longer line.
-constexpr std::size_t Shelx_Line_Length = 256;
-
 void Info(const std::string& text) { WRITE_INFO(Trim_Right(text)); }
 
 }  // namespace
@@ -353,7 +350,9 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
         return;
     }
     std::vector<std::string> lines(static_cast<std::size_t>(nb_lines));
-    LTMD_Text_Utilities::Load_Lines_From_File(name, nb_lines, lines, Shelx_Line_Length);
+    // Whole lines: SHELXL keeps to 80 columns; other writers put all six U of an atom on one
+    // longer line.
+    LTMD_Text_Utilities::Load_Lines_From_File(name, nb_lines, lines);
     int npos = 1;
 
     SF::Extract_Shelx_Title(lines, npos, nb_lines, K.MAIN_TITLE, 80);

@@ -26,7 +26,7 @@ void Read_File_Lines(std::string_view file_name, File_Lines_List& list) {
         return;
     }
     list.Line.assign(static_cast<std::size_t>(n), std::string{});
-    LTMD_Text_Utilities::Load_Lines_From_File(name, n, list.Line, File_Line_Length);
+    LTMD_Text_Utilities::Load_Lines_From_File(name, n, list.Line);  // whole lines
     list.N_Lines = n;
 }
 

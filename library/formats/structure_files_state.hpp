@@ -9,7 +9,8 @@
 namespace LTMD_Structure_Files {
 
 inline constexpr std::size_t Error_Message_Length = 150;
-// Lines of a File_Lines_List read by Read_File_Lines are cut at 256 characters; the
+// Lines of a File_Lines_List read by Read_File_Lines are whole (File_Line_Length is the
+// width they were once cut at); the
 // structure entry reads its lines whole, up to the 2048 characters of a CIF line, and refuses
 // a longer line. Working_Line_Length is the width the LMK reader looks at for its keywords.
 inline constexpr std::size_t File_Line_Length = 256;

@@ -1,5 +1,7 @@
 // Text files read through the run-time's units into arrays of fixed-length lines.
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_state.hpp"
@@ -20,6 +22,13 @@ std::string leading_upper(std::string_view s, std::size_t t) {
     std::string out(s.substr(0, std::min(s.size(), t)));
     out.resize(t, ' ');
     return Upper_Case_Copy(out);
+}
+
+// A directory of that name: it exists but is no file to read, which the pair must say
+// (counting it as a missing file would give 0 lines as if all were well).
+bool is_directory(const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::is_directory(name, ec);
 }
 
 // Opens the file read-only on a free unit; 0 and the error pair set on failure.
@@ -58,6 +67,10 @@ void Count_File_Lines(std::string_view file_name, int& n, std::optional<std::str
     // The stop text keeps its own leading blanks.
     std::optional<std::string> stop;
     if (stop_text) stop = Upper_Case_Copy(Trim_Right(*stop_text));
+    if (is_directory(name)) {
+        Set_Text_Utilities_Error("The file " + name + " cannot be opened");
+        return;
+    }
     if (!runtime::File_Exists(name)) return;
     const int unit = open_on_free_unit(name);
     if (unit == 0) return;
@@ -73,6 +86,10 @@ void Count_File_Lines(std::string_view file_name, int& n, std::optional<std::str
 void Load_Lines_From_File(std::string_view file_name, int n, std::span<std::string> lines, std::size_t line_length) {
     Clear_Text_Utilities_Error();
     const std::string name(Trim_Right(file_name));
+    if (is_directory(name)) {
+        Set_Text_Utilities_Error("The file " + name + " cannot be opened");
+        return;
+    }
     if (!runtime::File_Exists(name)) {
         Set_Text_Utilities_Error("The file " + name + " does not exist");
         return;
@@ -83,6 +100,7 @@ void Load_Lines_From_File(std::string_view file_name, int n, std::span<std::stri
     const std::size_t fit = std::min(wanted, lines.size());
     std::string record;
     std::size_t j = 0;
+    std::size_t first_cut = 0;  // 1-based number of the first line longer than line_length
     for (; j < fit; ++j) {
         const runtime::Io_Result result = runtime::Read_Line(unit, record);
         if (!result.ok()) {
@@ -93,6 +111,7 @@ void Load_Lines_From_File(std::string_view file_name, int n, std::span<std::stri
                 Set_Text_Utilities_Error("Error reading line " + std::to_string(j + 1) + " of the file " + name);
             break;
         }
+        if (first_cut == 0 && Trim_Right(record).size() > line_length) first_cut = j + 1;
         lines[j] = fixed_line(record, line_length);
     }
     for (std::size_t k = j; k < fit; ++k) lines[k].clear();
@@ -100,6 +119,10 @@ void Load_Lines_From_File(std::string_view file_name, int n, std::span<std::stri
     if (!Text_Utilities_Error && wanted > lines.size())
         Set_Text_Utilities_Error("The array holds " + std::to_string(lines.size()) + " lines, " + std::to_string(wanted) +
                                  " were asked from the file " + name);
+    // A line cut to the caller's length is loaded cut, and said so: its end is lost.
+    if (!Text_Utilities_Error && first_cut != 0)
+        Set_Text_Utilities_Error("Line " + std::to_string(first_cut) + " of the file " + name + " is longer than " +
+                                 std::to_string(line_length) + " characters and was cut");
 }
 
 }  // namespace LTMD_Text_Utilities

@@ -102,6 +102,8 @@ void Scan_Numeric_Field(int code, std::string& line, int line_length, int& posit
             return;
         }
         if (is_sign(c)) {
+            // One sign only: "--5" or "+-5" is no number the format could read.
+            if (sign) return set_code(4);
             sign = true;
             continue;
         }
@@ -117,6 +119,8 @@ void Scan_Numeric_Field(int code, std::string& line, int line_length, int& posit
     // column 1 needs a separator before it.
     if (start >= 2 && columns == 1) return set_code(10);
     bool point = false;
+    bool exponent = false;  // an exponent letter was taken
+    bool digits = is_digit(c);  // the mantissa holds a digit
     if (c == '.') {
         if (integer) return set_code(3);
         point = true;
@@ -137,7 +141,7 @@ void Scan_Numeric_Field(int code, std::string& line, int line_length, int& posit
         ++columns;
         c = at(line, position);
         if (c == '.') {
-            if (point) return set_code(4);
+            if (point || exponent) return set_code(4);  // a second point, or one in the exponent
             if (integer) return set_code(3);
             point = true;
         } else if (c == ' ' || c == '\t') {
@@ -155,9 +159,13 @@ void Scan_Numeric_Field(int code, std::string& line, int line_length, int& posit
         } else if (is_exponent(c)) {
             if (integer) return set_code(5);
             if (is_sign(previous)) return set_code(11);
-            if (previous == c) return set_code(4);
+            if (previous == c || exponent) return set_code(4);  // "1e5e": a second exponent
+            if (!digits) return set_code(11);                    // "-.e5": no digit before it
+            exponent = true;
         } else if (!is_digit(c)) {
             return set_code(7);
+        } else if (!exponent) {
+            digits = true;
         }
         previous = c;
     }

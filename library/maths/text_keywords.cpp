@@ -1,6 +1,5 @@
 // Keyword search over a range of a line array, with the text or numbers that follow.
 #include <algorithm>
-#include <cstring>
 
 #include "library/maths/text_case.hpp"
 #include "library/maths/text_files.hpp"
@@ -20,35 +19,14 @@ struct Found {
     std::string after_lower;  // the same from the lower-case copy
 };
 
-// Where the lower-case key first occurs in the lower-case copy of the text padded with blanks
-// to `length` characters (npos when nowhere), found without making the copy: the finders scan
-// every line of a file for each keyword they look up.
-std::size_t Find_In_Padded_Lower(std::string_view text, std::size_t length, std::string_view key) {
-    if (key.size() > length) return std::string_view::npos;
-    // A start past the text sees blanks only, as does the start at the text's end.
-    const std::size_t last_start = std::min(text.size(), length - key.size());
-    // A key that begins with neither a letter nor a blank can only start where the text holds
-    // its first character: the candidates are looked up as such, not character by character.
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (!key.empty() && key[0] != ' ' && !letter(key[0])) {
-        const std::size_t scanned = std::min(text.size(), last_start + 1);
-        for (std::size_t k = 0; k < scanned;) {
-            const void* hit = std::memchr(text.data() + k, key[0], scanned - k);
-            if (!hit) break;
-            k = std::size_t(static_cast<const char*>(hit) - text.data());
-            std::size_t j = 1;
-            while (j < key.size() && (k + j < text.size() ? Lower_Case_Char(text[k + j]) : ' ') == key[j]) ++j;
-            if (j == key.size()) return k;
-            ++k;
-        }
-        return std::string_view::npos;
-    }
-    for (std::size_t k = 0; k <= last_start; ++k) {
-        std::size_t j = 0;
-        while (j < key.size() && (k + j < text.size() ? Lower_Case_Char(text[k + j]) : ' ') == key[j]) ++j;
-        if (j == key.size()) return k;
-    }
-    return std::string_view::npos;
+// True when the lower-case key begins the text padded with blanks to `length` characters,
+// compared in lower case without making the copy: the finders test every line of a file for
+// each keyword they look up.
+bool Begins_Padded_Lower(std::string_view text, std::size_t length, std::string_view key) {
+    if (key.size() > length) return false;
+    for (std::size_t j = 0; j < key.size(); ++j)
+        if ((j < text.size() ? Lower_Case_Char(text[j]) : ' ') != key[j]) return false;
+    return true;
 }
 
 // The common search of the four finders.
@@ -64,17 +42,20 @@ Found search(std::span<const std::string> lines, int position, int end, std::str
 
     for (int i = std::max(position, 1); i <= last; ++i) {
         const std::string& raw = lines[std::size_t(i - 1)];
-        const std::string_view text = Trim_Right(Trim_Left(raw));
+        // Left-adjusted over blanks and tabs: an instruction indented with a tab still begins
+        // its line.
+        const std::string_view text = Trim_Left_Blanks_And_Tabs(Trim_Right(raw));
         if (text.empty() || text.front() == '!' || text.front() == mark) continue;
         // The line left-adjusted within its declared length: blanks follow its text.
         const std::size_t length = std::max(raw.size(), File_Line_Length);
-        const std::size_t k = Find_In_Padded_Lower(text, length, key);
-        if (k == std::string_view::npos) continue;
+        // The keyword is the line's first word (or begins it): a keyword word inside the text
+        // of another line ("TITLE fit of the cell 1" for "cell") is no keyword line.
+        if (!Begins_Padded_Lower(text, length, key)) continue;
         std::string line(text);
         line.resize(length, ' ');
         found.line = i;
         // Remove the word that holds the keyword; what remains is left-adjusted.
-        std::string rest = line.substr(k);
+        std::string rest = std::move(line);
         Cut_First_Word(rest);
         found.after = std::move(rest);
         found.after_lower = Lower_Case_Copy(found.after);
@@ -109,7 +90,9 @@ void Find_Keyword_Numbers_And_Text(std::span<const std::string> lines, int& posi
     if (found.line == 0) return;
     text = found.after;
     position = found.line;
-    if (numbers && !text.empty()) GETNUM(text.substr(0, File_Line_Length), *values, *integer_values, *count);
+    // The whole text is read: the lines are held whole, so a line longer than the default
+    // line length keeps its last numbers.
+    if (numbers && !text.empty()) GETNUM(text, *values, *integer_values, *count);
 }
 
 void Find_Keyword_Numbers(std::span<const std::string> lines, int& position, int end, std::string_view keyword,

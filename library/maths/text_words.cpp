@@ -162,8 +162,9 @@ void GETNUM(std::string_view line, std::span<float> values, std::span<int> integ
 
         int p = (d > 0 ? d : m + 1) - start - 1;  // power of ten of the first mantissa digit
         bool nonzero = false;  // the mantissa has a digit other than 0
+        bool digits = false;   // the mantissa has a digit at all
         int lead = 0;      // power of ten of the first digit other than 0
-        std::int64_t k = 0;  // integer part, saturated at the 4-byte range
+        std::int64_t k = 0;  // integer part, saturated just past the 4-byte range
         int c = p;
         for (int col = start; col <= m; ++col) {
             const int pos = digit_table_position(at(col));
@@ -173,12 +174,13 @@ void GETNUM(std::string_view line, std::span<float> values, std::span<int> integ
             }
             if (pos == 11) continue;
             const int v = pos - 1;
+            digits = true;
             if (v != 0 && !nonzero) {
                 nonzero = true;
                 lead = p;
             }
             --p;
-            if (c >= 0) k = std::min<std::int64_t>(10 * k + v, INT_MAX);
+            if (c >= 0) k = std::min<std::int64_t>(10 * k + v, std::int64_t(INT_MAX) + 2);
             --c;
         }
 
@@ -203,14 +205,28 @@ void GETNUM(std::string_view line, std::span<float> values, std::span<int> integ
             }
         }
 
+        // A word without a digit before its exponent ("-", "-.", "E", "E5") is no number, not 0.
+        if (!digits) {
+            Set_Text_Utilities_Error("The variable cannot be computed as a number in GETNUM ");
+            return;
+        }
+        const float value = correctly_rounded(word, start, m, negative, exponent_negative, e > 0 ? x : 0,
+                                              nonzero, lead);
         if (std::size_t(count) >= capacity) {
             Set_Text_Utilities_Error("Dimension of the GETNUM arrays exceeded");
             return;
         }
-        values[std::size_t(count)] = correctly_rounded(word, start, m, negative, exponent_negative, e > 0 ? x : 0,
-                                                       nonzero, lead);
-        integer_values[std::size_t(count)] = int(negative ? -k : k);
+        values[std::size_t(count)] = value;
+        // A real's integer part saturates at the 4-byte range.
+        const std::int64_t integer_limit = std::int64_t(INT_MAX) + (negative ? 1 : 0);
+        const std::int64_t integer = std::min(k, integer_limit);
+        integer_values[std::size_t(count)] = int(negative ? -integer : integer);
         ++count;
+        // A real beyond single precision ("1e39") comes back infinite, and an integer word
+        // beyond the 4-byte range ("3000000000") with its integer clipped, both without error:
+        // the words are also reals, and the readers that take them test the values and refuse
+        // them with their own messages (an error here would stop their sigma and line parsers
+        // short, so that the values after it were dropped unseen).
         if (r <= 0) return;
     }
 }

@@ -30,7 +30,10 @@ void Find_Text_Positions(std::string_view string, std::string_view text, std::sp
 // One single-precision real and one integer (the integer part of the mantissa) per word
 // of the line. Clears the error pair; sets it on a word that is no number, or on a word
 // that finds no room left in the arrays. A word with a second decimal point, or one in
-// its exponent ("1.2.3", "1E2.5"), is no number.
+// its exponent ("1.2.3", "1E2.5"), or without a digit before its exponent ("-", "-.", "E",
+// "E5"), is no number. The integer part saturates at the 4-byte range ("3000000000" gives
+// 2147483647) and a real beyond single precision ("1E39") is stored infinite, both without
+// error: callers that take such words test the values.
 void GETNUM(std::string_view line, std::span<float> values, std::span<int> integer_values, int& count);
 
 }  // namespace LTMD_Text_Utilities

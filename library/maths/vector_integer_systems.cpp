@@ -1,4 +1,5 @@
 // Parametric solutions of integer systems of up to three equations in three unknowns.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -33,6 +34,40 @@ bool fail(const char* message) {
 
 float ratio(float num, int den) { return num / static_cast<float>(den); }
 float ratio(int num, int den) { return static_cast<float>(num) / static_cast<float>(den); }
+
+// True when every member of the family s meets all the equations a x = b (within the
+// tolerance, relative to the size of the terms). The reductions below drop equations (a zero
+// row's right side, a row that is a multiple of another, the third row of a singular 3x3), so
+// a system without solution would otherwise come back as solved: a screw axis or a glide
+// plane, (W - I) x = -t with the intrinsic part left in t. The family is affine in its
+// parameters, so testing all parameters zero and each one at 1 tests every member.
+template <std::size_t R, std::size_t C>
+bool meets(const std::array<std::array<int, C>, R>& a, const std::array<float, R>& b, const Solution& s) {
+    for (int k = -1; k < static_cast<int>(C); ++k) {
+        std::array<double, C> x{};
+        for (std::size_t j = 0; j < C; ++j)
+            x[j] = double(s.x0[j]) + (s.free[j] == k + 1 ? double(s.mu[j]) : 0.0);
+        for (std::size_t i = 0; i < R; ++i) {
+            double sum = 0;
+            double size = std::max(1.0, std::abs(double(b[i])));
+            for (std::size_t j = 0; j < C; ++j) {
+                sum += double(a[i][j]) * x[j];
+                size = std::max(size, std::abs(double(a[i][j]) * x[j]));
+            }
+            if (!(std::abs(sum - double(b[i])) <= double(Vector_Geometry_Tolerance) * size)) return false;
+        }
+    }
+    return true;
+}
+
+// The solve, then the test of its family against the whole system.
+template <std::size_t R, std::size_t C>
+bool checked(bool solved, const std::array<std::array<int, C>, R>& a, const std::array<float, R>& b,
+             const Solution& s, const char* message) {
+    if (!solved) return false;
+    if (!meets(a, b, s)) return fail(message);
+    return true;
+}
 
 // a1 u + a2 v = t.
 bool solve_1x2(int a1, int a2, float t, int u, int v, Solution& s) {
@@ -184,7 +219,21 @@ bool solve_2x3(const Rows2x3& a, const std::array<float, 2>& b, Solution& s) {
         s.depends(2, x3, -ratio(a[R][1], a[R][2]), 1);
         return true;
     }
-    // Both rows without zero coefficients: the 1x3 rules end with their message.
+    // Both rows without zero coefficients. Independent rows: the pair of columns with a
+    // non-zero minor gives its two variables against the third, the parameter. Proportional
+    // rows are one plane with three dependent coordinates: the 1x3 rules end with their message.
+    for (int m = 0; m < 3; ++m) {
+        const int j = m == 0 ? 1 : 0;
+        const int k = m == 2 ? 1 : 2;
+        const int D = a[0][j] * a[1][k] - a[0][k] * a[1][j];
+        if (D == 0) continue;
+        s.parameter(m);
+        s.depends(j, ratio(b[0] * static_cast<float>(a[1][k]) - b[1] * static_cast<float>(a[0][k]), D),
+                  ratio(a[1][m] * a[0][k] - a[0][m] * a[1][k], D), m);
+        s.depends(k, ratio(static_cast<float>(a[0][j]) * b[1] - static_cast<float>(a[1][j]) * b[0], D),
+                  ratio(a[1][j] * a[0][m] - a[0][j] * a[1][m], D), m);
+        return true;
+    }
     return solve_1x3(a[0], b[0], all, s);
 }
 
@@ -254,6 +303,17 @@ bool solve_3x3(Mat3<int> a, Vec3<float> b, Solution& s) {
         }
     }
     if (a[0] == a[1] && a[1] == a[2]) return solve_1x3(a[0], b[0], all, s);
+    // Two independent rows carry the rank 2 (rows in a ratio such as 3/2 were not made equal
+    // above); the family they give is then tested against all three.
+    auto independent = [&a](int p, int q) {
+        const Vec3<int>& u = a[p];
+        const Vec3<int>& v = a[q];
+        return u[1] * v[2] - u[2] * v[1] != 0 || u[2] * v[0] - u[0] * v[2] != 0 || u[0] * v[1] - u[1] * v[0] != 0;
+    };
+    const int order[2][3][2] = {{{0, 1}, {0, 2}, {1, 2}}, {{1, 2}, {0, 2}, {0, 1}}};
+    for (const auto& pair : order[a[0] == a[1] ? 1 : 0])
+        if (independent(pair[0], pair[1]))
+            return solve_2x3({a[pair[0]], a[pair[1]]}, {b[pair[0]], b[pair[1]]}, s);
     if (a[0] == a[1]) return solve_2x3({a[1], a[2]}, {b[1], b[2]}, s);
     return solve_2x3({a[0], a[1]}, {b[0], b[1]}, s);
 }
@@ -277,34 +337,41 @@ void Solve_Integer_System_1x2(const std::array<int, 2>& a, float t, std::array<f
                               std::array<float, 2>& mu, std::array<int, 2>& free) {
     Clear_Vector_Geometry_Error();
     Solution s;
-    deliver(solve_1x2(a[0], a[1], t, 0, 1, s), s, x0, mu, free);
+    const std::array<std::array<int, 2>, 1> rows{a};
+    deliver(checked(solve_1x2(a[0], a[1], t, 0, 1, s), rows, std::array<float, 1>{t}, s,
+                    "Inconsistent solution (1x2)"),
+            s, x0, mu, free);
 }
 
 void Solve_Integer_System_1x3(const Vec3<int>& a, float t, Vec3<float>& x0, Vec3<float>& mu, Vec3<int>& free) {
     Clear_Vector_Geometry_Error();
     Solution s;
-    deliver(solve_1x3(a, t, {0, 1, 2}, s), s, x0, mu, free);
+    const std::array<std::array<int, 3>, 1> rows{a};
+    deliver(checked(solve_1x3(a, t, {0, 1, 2}, s), rows, std::array<float, 1>{t}, s,
+                    "Inconsistent solution (1 x 3)"),
+            s, x0, mu, free);
 }
 
 void Solve_Integer_System_2x2(const std::array<std::array<int, 2>, 2>& a, const std::array<float, 2>& b,
                               std::array<float, 2>& x0, std::array<float, 2>& mu, std::array<int, 2>& free) {
     Clear_Vector_Geometry_Error();
     Solution s;
-    deliver(solve_2x2(a, b, 0, 1, s), s, x0, mu, free);
+    deliver(checked(solve_2x2(a, b, 0, 1, s), a, b, s, "Inconsistent solution (2x2)"), s, x0, mu, free);
 }
 
 void Solve_Integer_System_2x3(const std::array<std::array<int, 3>, 2>& a, const std::array<float, 2>& b,
                               Vec3<float>& x0, Vec3<float>& mu, Vec3<int>& free) {
     Clear_Vector_Geometry_Error();
     Solution s;
-    deliver(solve_2x3(a, b, s), s, x0, mu, free);
+    deliver(checked(solve_2x3(a, b, s), a, b, s, "Inconsistent solution in (2x3)"), s, x0, mu, free);
 }
 
 void Solve_Integer_System_3x3(const Mat3<int>& a, const Vec3<float>& b, Vec3<float>& x0, Vec3<float>& mu,
                               Vec3<int>& free) {
     Clear_Vector_Geometry_Error();
     Solution s;
-    deliver(solve_3x3(a, b, s), s, x0, mu, free);
+    const std::array<float, 3> rhs{b[0], b[1], b[2]};
+    deliver(checked(solve_3x3(a, b, s), a, rhs, s, "Inconsistent system (3 x 3)"), s, x0, mu, free);
 }
 
 }  // namespace LTMD_Vector_Geometry

@@ -12,8 +12,13 @@ namespace LTMD_Vector_Geometry {
 // free(i) = k (1-based) when variable i depends on the parameter carried by variable k.
 // Each solver clears the error pair and starts from x0 = 0, mu = 1, free = 0; on failure it
 // sets the pair and leaves the outputs in that state. Singular systems are reduced to the
-// smaller solvers. Vector_Geometry_Tolerance decides whether the right side of an equation
-// without coefficients counts as zero.
+// smaller solvers; the family found is then tested against every equation, so a system
+// without solution (a screw axis or a glide plane with its intrinsic part left in b) sets the
+// pair ("Inconsistent ...") and is never returned as solved. Vector_Geometry_Tolerance
+// decides whether the right side of an equation without coefficients counts as zero, and how
+// far (relative to the size of its terms) an equation may miss. A plane whose three
+// coefficients are all non-zero has no form with one parameter per variable: it sets the pair
+// with "Inconsistent case ax+by+cz=t (1x3)" although it has solutions.
 void Solve_Integer_System_1x2(const std::array<int, 2>& a, float t, std::array<float, 2>& x0,
                               std::array<float, 2>& mu, std::array<int, 2>& free);
 void Solve_Integer_System_1x3(const LTMD::Vec3<int>& a, float t, LTMD::Vec3<float>& x0, LTMD::Vec3<float>& mu,

@@ -14,9 +14,17 @@ namespace LTMD_Group_Symbols_Data {
 
 namespace {
 
-// The first item of a text read as one integer in free (list-directed) format; nothing when
-// the item is null, not an integer, or does not fit in 4 bytes.
+// A text that is one whole integer in free format (blanks around an optional sign and digits)
+// read as that integer; nothing for anything else. A text that only begins with a number,
+// such as "1/2", "2/m", "6/mmm", "14/" or "62 1", is no number: list-directed reading would
+// stop at its slash or blank and hand back a group the text does not name.
 std::optional<int> read_free_integer(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::string_view item = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    const std::size_t digits = (item[0] == '+' || item[0] == '-') ? 1 : 0;
+    if (item.size() == digits || item.find_first_not_of("0123456789", digits) != std::string_view::npos)
+        return std::nullopt;
     int value = 0;
     std::vector<bool> nulls;
     if (!runtime::Read_List_Nulls(text, nulls, value).ok() || nulls.empty() || nulls[0]) return std::nullopt;

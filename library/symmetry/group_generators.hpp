@@ -29,7 +29,8 @@ inline std::atomic<bool> Generator_Table_Loaded = false;
 // only the entries that differ, so a call may run while other threads read the table.
 void Fill_Space_Group_Generator_Table();
 
-// Generator list of a space group given by its IT number in free format ("14", " 14 ") or
+// Generator list of a space group given by its IT number in free format ("14", " 14 ", the
+// whole text one integer: "14/", "14 P 21/c" or "2/m" are no number) or
 // by its symbol spelled as in characters 1-10 of an entry, in any letter case: symbol_or_number
 // without its trailing blanks, blank-extended, against the entry's ten (a longer text, such as
 // "I 41/a m d:1", names no entry). On success generators receives characters

@@ -25,14 +25,22 @@ void Refuse_Amplitude_Count() {
     Set_RCF_Error(RCF_Reader_Error, {" Too many amplitudes ! Maximum number: " + Right_Aligned(Max_Amplitudes, 6)});
 }
 
-// The polarisation vector line: a value that does not convert ends the transfer of the
-// line, the fields after it keeping what they held.
+// The polarisation vector line: a value that does not convert, or is not finite, refuses
+// the line (the fields after it would keep what they held).
 bool Read_Mode_Vector(Refinement_Model::Refinement_Job& job, Refinement_Model::Mode_Vector_Record& v) {
     std::string format;
     LTMD_Text_Utilities::FindFMT(Control_File_Unit, job.Current_Line, "i6cffff", format, RCF_Line_Length,
                                  Debug_Unit_Option(job));
     if (RCF_Failed()) return false;
-    (void)runtime::Read(job.Current_Line, format, v.Nm, v.Atm, v.Irrep, v.Vx, v.Vy, v.Vz, v.Coeff);
+    const runtime::Io_Result r = runtime::Read(job.Current_Line, format, v.Nm, v.Atm, v.Irrep, v.Vx, v.Vy, v.Vz, v.Coeff);
+    if (!r.ok()) {
+        Report_Formatted_Read_Failure(job.Current_Line, r);
+        return false;
+    }
+    if (const int item = First_Unfinite_Item(v.Nm, v.Atm, v.Irrep, v.Vx, v.Vy, v.Vz, v.Coeff); item != 0) {
+        Report_Unfinite_Real(job.Current_Line, item);
+        return false;
+    }
     return true;
 }
 

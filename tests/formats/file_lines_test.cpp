@@ -16,7 +16,7 @@ void write(const std::filesystem::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-TEST(File_Lines, reads_every_line_cut_at_256_characters) {
+TEST(File_Lines, reads_every_line_whole) {
     test_support::Scratch_Directory dir("file_lines");
     const auto path = dir.path() / "three.txt";
     write(path, "first\n\n" + std::string(300, 'x') + "\n");
@@ -28,7 +28,7 @@ TEST(File_Lines, reads_every_line_cut_at_256_characters) {
     ASSERT_EQ(list.Line.size(), 3u);
     EXPECT_EQ(list.Line[0], "first");
     EXPECT_EQ(list.Line[1], "");
-    EXPECT_EQ(list.Line[2], std::string(256, 'x'));
+    EXPECT_EQ(list.Line[2], std::string(300, 'x'));  // past 256 characters, nothing lost
 }
 
 TEST(File_Lines, empty_or_missing_file_empties_the_list_and_names_the_file) {

@@ -86,7 +86,8 @@ TEST_F(TextFiles, MissingFile) {
     EXPECT_EQ(lines[0], "untouched");
 }
 
-TEST_F(TextFiles, LoadCutsLongLinesAndReadsCrLf) {
+// Lines are loaded whole by default; a caller's shorter length cuts them and says so.
+TEST_F(TextFiles, LoadKeepsLongLinesWholeAndReadsCrLf) {
     const std::string long_line(300, 'x');
     const std::string path = write_file("long.txt", "a\r\n" + long_line + "\r\nlast  \n");
     int n = 0;
@@ -94,13 +95,38 @@ TEST_F(TextFiles, LoadCutsLongLinesAndReadsCrLf) {
     EXPECT_EQ(n, 3);
     std::vector<std::string> lines(static_cast<std::size_t>(n));
     Load_Lines_From_File(path, n, lines);
-    EXPECT_FALSE(Text_Utilities_Error);
+    EXPECT_FALSE(Text_Utilities_Error) << Text_Utilities_Error_Message;
     EXPECT_EQ(lines[0], "a");
-    EXPECT_EQ(lines[1], std::string(256, 'x'));
+    EXPECT_EQ(lines[1], long_line);
     EXPECT_EQ(lines[2], "last");
-    Load_Lines_From_File(path, 2, lines, 10);
-    EXPECT_EQ(lines[1], std::string(10, 'x'));
-    EXPECT_EQ(lines[2], "last");  // beyond n: untouched
+    struct Case { std::size_t length; bool cut; };
+    for (const Case c : {Case{256, true}, Case{10, true}, Case{300, false}}) {
+        SCOPED_TRACE(c.length);
+        lines.assign(3, "old");
+        Load_Lines_From_File(path, 2, lines, c.length);
+        EXPECT_EQ(lines[1], long_line.substr(0, c.length));
+        EXPECT_EQ(lines[2], "old");  // beyond n: untouched
+        EXPECT_EQ(Text_Utilities_Error, c.cut);
+        if (c.cut)
+            EXPECT_EQ(Text_Utilities_Error_Message, "Line 2 of the file " + path + " is longer than " +
+                                                        std::to_string(c.length) + " characters and was cut");
+    }
+}
+
+// A directory is no file: both routines set the pair, neither reads it as empty or missing.
+TEST_F(TextFiles, DirectoryIsReportedAsNotOpened) {
+    const std::string name = dir_.string();
+    int n = 7;
+    Count_File_Lines(name, n);
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(Text_Utilities_Error);
+    EXPECT_EQ(Text_Utilities_Error_Message, "The file " + name + " cannot be opened");
+    Clear_Text_Utilities_Error();
+    std::vector<std::string> lines(1, "untouched");
+    Load_Lines_From_File(name, 1, lines);
+    EXPECT_TRUE(Text_Utilities_Error);
+    EXPECT_EQ(Text_Utilities_Error_Message, "The file " + name + " cannot be opened");
+    EXPECT_EQ(lines[0], "untouched");
 }
 
 TEST_F(TextFiles, LoadFailsCleanlyOnShortFileOrSmallArray) {

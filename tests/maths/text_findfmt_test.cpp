@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/maths/text_utilities.hpp"
+#include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 
 using namespace LTMD_Text_Utilities;
@@ -73,10 +74,29 @@ TEST_F(FindFmt, ErrorCodes) {
         {"II", "1 2x", 7},      {"IF", "12 3.4 5", 0},
         // A sign that ends the line is followed by the blanks of the fixed-length line.
         {"EI", "LabLa +", 12},  {"F", "-", 12},       {"F", "1.5E-", 12}, {"I", " 5 -", 0},
+        // A second sign, exponent or point in the exponent, and an exponent without a digit
+        // before it: numbers the built format could not read.
+        {"I", "--5", 4},        {"I", "+-5", 4},      {"F", " -+1.5", 4}, {"F", "1e5e", 4},
+        {"F", "1E5d2", 4},      {"F", "1e5.2", 4},    {"F", "-.e5", 11},  {"F", ".E5", 11},
     };
     for (const auto& c : cases) {
         format_of(c.descriptor, c.line);
         EXPECT_EQ(St.FindFMT_Error_Code, c.code) << c.descriptor << " on '" << c.line << "'";
+    }
+}
+
+// A line FindFMT accepts is read by the format it built, and the values are the numbers as
+// written (the lines it must refuse are in the table of error codes).
+TEST_F(FindFmt, AcceptedLinesReadWithTheirFormat) {
+    struct Case { const char* line; double value; };
+    const Case reals[] = {{"1.5", 1.5},   {"-1.5e+3", -1500}, {"+.5", 0.5}, {"5.", 5},  {"1d2", 100},
+                          {"-0.25E-1", -0.025}, {"7", 7},     {"1.5-", 1.5}, {"3E1", 30}};
+    for (const auto& c : reals) {
+        const std::string format = format_of("F", c.line);
+        ASSERT_EQ(St.FindFMT_Error_Code, 0) << c.line;
+        float x = -777.0f;
+        EXPECT_TRUE(runtime::Read(c.line, format, x).ok()) << c.line << " with " << format;
+        EXPECT_FLOAT_EQ(x, float(c.value)) << c.line;
     }
 }
 

@@ -16,16 +16,27 @@ protected:
 };
 }  // namespace
 
+// The line before the CELL line is a comment, or a title whose text holds the keyword word:
+// neither stands for the keyword line.
 TEST_F(Keywords, NumbersSkipCommentLines) {
-    const std::vector<std::string> lines = {"! cell 1 2 3", "   CELL 5.1 5.2 5.3 90 90 90"};
-    std::array<float, 8> v{};
-    std::array<int, 8> iv{};
-    int n = 0, pos = 1;
-    Find_Keyword_Numbers(lines, pos, 2, "cell", v, iv, n);
-    EXPECT_EQ(pos, 2);
-    ASSERT_EQ(n, 6);
-    const float expected[] = {5.1f, 5.2f, 5.3f, 90, 90, 90};
-    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(v[std::size_t(i)], expected[i]);
+    for (const char* first : {"! cell 1 2 3", "TITLE fit of the cell 1"}) {
+        SCOPED_TRACE(first);
+        const std::vector<std::string> lines = {first, "   CELL 5.1 5.2 5.3 90 90 90"};
+        std::array<float, 8> v{};
+        std::array<int, 8> iv{};
+        int n = 0, pos = 1;
+        Find_Keyword_Numbers(lines, pos, 2, "cell", v, iv, n);
+        EXPECT_EQ(pos, 2);
+        ASSERT_EQ(n, 6);
+        const float expected[] = {5.1f, 5.2f, 5.3f, 90, 90, 90};
+        for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(v[std::size_t(i)], expected[i]);
+        std::string text;
+        pos = 1;
+        Find_Keyword_Numbers_And_Text(lines, pos, 2, "cell", text, v, iv, &n);
+        EXPECT_EQ(pos, 2);
+        EXPECT_EQ(text, "5.1 5.2 5.3 90 90 90");
+        EXPECT_EQ(n, 6);
+    }
 }
 
 TEST_F(Keywords, CommentCharacterAndBlankLines) {
@@ -36,11 +47,12 @@ TEST_F(Keywords, CommentCharacterAndBlankLines) {
     Find_Keyword_Numbers(lines, pos, 4, "CELL", v, iv, n, '#');
     EXPECT_EQ(pos, 4);
     EXPECT_FLOAT_EQ(v[0], 7.0f);
-    // Without the comment character the "#" line is searched.
+    // Without the comment character the "#" line is searched, but it begins with "#", not
+    // with the keyword.
     pos = 1;
     Find_Keyword_Numbers(lines, pos, 4, "CELL", v, iv, n);
-    EXPECT_EQ(pos, 2);
-    EXPECT_EQ(n, 3);
+    EXPECT_EQ(pos, 4);
+    EXPECT_EQ(n, 1);
 }
 
 TEST_F(Keywords, TextInOwnCaseOrLowerCase) {
@@ -66,19 +78,24 @@ TEST_F(Keywords, KeyMatchingRules) {
         {"cellx 5", "cell", "5", true},          // the rest of the word goes with the keyword
         {"cellx 5", "cell ", "", false},         // a trailing blank is part of the key
         {"cell 5", "cell ", "5", true},
-        {"a cell", "cell ", "", true},           // the line's padding follows the last word
-        {"xcell 9 ! note", "cell", "9 ! note", true},  // only the first character marks a comment
+        {"cell", "cell ", "", true},             // the line's padding follows the last word
+        {"cell 9 ! note", "cell", "9 ! note", true},  // only the first character marks a comment
+        // The keyword begins the line: a keyword word further in (the text of a title, the end
+        // of another word, a later item) is not taken.
+        {"a cell", "cell ", "", false},
+        {"xcell 9", "cell", "", false},
+        {"TITLE fit of the cell 1", "cell", "", false},
         {"  Cell\tA", "  cell", "", false},      // leading blanks move to the key's end; a tab is no blank
         {"  Cell   A", "  cell", "A", true},
         {"CELL", "cell   ", "", true},           // the key's blanks may all fall in the padding
-        {std::string(300, 'x') + " CeLL 4", "cell", "4", true},  // a line past 256 characters is searched whole
+        {"CeLL" + std::string(300, ' ') + "4", "cell", "4", true},  // a line past 256 characters is read whole
         {"cell", std::string(257, ' ') + "cell", "", false},     // a key longer than any padded line
         // Keys that begin with neither a letter nor a blank, as CIF names do.
         {"_CELL_Length_a 5.1", "_cell_length_a", "5.1", true},  // letters after the first in any case
-        {"__cell 7", "_cell", "7", true},        // a start that fails, then the next one
-        {"x _a_b 3", "_b", "3", true},           // a start within a word
+        {"__cell 7", "_cell", "", false},        // not at the line's start
+        {"x _a_b 3", "_b", "", false},
         {"_cel", "_cell", "", false},            // the padding holds no letters
-        {"9 _a", "_a  ", "", true},              // a key's blanks may fall in the padding
+        {"_a", "_a  ", "", true},                // a key's blanks may fall in the padding
         {"(1) x", "(1)", "x", true},
     };
     for (const auto& c : cases) {
@@ -94,6 +111,28 @@ TEST_F(Keywords, KeyMatchingRules) {
         int pos2 = 0;  // a position below 1 starts at line 1
         Find_Keyword_Numbers_And_Text(lines, pos2, 1, c.key, numbers_text, v, iv, &n);
         EXPECT_EQ(pos2, c.found ? 1 : 0) << c.line << " / '" << c.key << "'";
+    }
+}
+
+// A keyword line past the default line length is read to its end by both number finders.
+TEST_F(Keywords, LongKeywordLineIsReadWhole) {
+    // "cell" and 60 times " 1.2345": 424 characters.
+    std::string line = "cell";
+    for (int k = 0; k < 60; ++k) line += " 1.2345";
+    ASSERT_EQ(line.size(), 424u);
+    std::array<float, 64> many{};
+    std::array<int, 64> many_integers{};
+    std::string text;
+    for (const bool with_text : {false, true}) {
+        SCOPED_TRACE(with_text ? "numbers and text" : "numbers");
+        int pos = 1, n = 0;
+        if (with_text)
+            Find_Keyword_Numbers_And_Text(std::vector<std::string>{line}, pos, 1, "cell", text, many, many_integers, &n);
+        else
+            Find_Keyword_Numbers(std::vector<std::string>{line}, pos, 1, "cell", many, many_integers, n);
+        EXPECT_FALSE(Text_Utilities_Error) << Text_Utilities_Error_Message;
+        ASSERT_EQ(n, 60);
+        for (int k = 0; k < 60; ++k) EXPECT_FLOAT_EQ(many[std::size_t(k)], 1.2345f) << k;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -146,12 +147,15 @@ TEST(GETNUM, SingleWordTable) {
     const Case cases[] = {
         {"1.5E2", 150.0f, 1},   // the exponent never scales the integer part
         {"2E", 2.0f, 2},        // empty exponent
-        {"-", 0.0f, 0},
+        {"-2147483648", -2147483648.0f, INT_MIN},  // the 4-byte range holds it
+        {"2147483647", 2147483648.0f, INT_MAX},
         {".25", 0.25f, 0},
         {"-0.0012", -0.0012f, 0},
         {"123.", 123.0f, 123},
         {"5e-1", 0.5f, 5},
-        {"99999999999", 1.0e11f, 2147483647},  // integer part saturates at the 4-byte range
+        {"99999999999.", 1.0e11f, 2147483647},  // a real's integer part saturates at the 4-byte range
+        {"-3E9", -3.0e9f, -3},
+        {"3.4028235E38", 3.4028235e38f, 3},     // the largest single-precision number
     };
     for (const auto& c : cases) {
         std::array<float, 2> v{};
@@ -191,15 +195,15 @@ TEST(GETNUM, ValuesAreCorrectlyRounded) {
         ASSERT_EQ(n, 1) << w;
         EXPECT_EQ(v[0], std::strtof(w.c_str(), nullptr)) << w;
     }
-    // Beyond the range: infinite or zero with the sign, by where the leading digit stands.
-    for (const auto& [w, expected] : std::vector<std::pair<std::string, float>>{
-             {"1E39", HUGE_VALF}, {"-3E45", -HUGE_VALF}, {std::string(41, '9'), HUGE_VALF},
-             {"1E-60", 0.0f}, {"0.0000000000000000000000000000000000000000000000000001", 0.0f}, {"0.001E50", HUGE_VALF}}) {
+    // Below the range: zero with the sign, as strtof gives it.
+    for (const std::string w : {"1E-60", "-1E-50", "0.0000000000000000000000000000000000000000000000000001"}) {
         std::array<float, 1> v{};
         std::array<int, 1> iv{};
         int n = 0;
         GETNUM(w, v, iv, n);
-        EXPECT_EQ(v[0], expected) << w;
+        EXPECT_FALSE(Text_Utilities_Error) << w;
+        EXPECT_EQ(v[0], std::strtof(w.c_str(), nullptr)) << w;
+        EXPECT_EQ(std::signbit(v[0]), w[0] == '-') << w;
     }
 }
 
@@ -215,6 +219,13 @@ TEST(GETNUM, ErrorsKeepWhatWasRead) {
         {"1-2", &Digit_Limits, 0},
         {"1E2E3", &Digit_Limits, 0},
         {"4 1E-2-", &Digit_Limits, 1},
+        // No digit before the exponent: no number, not 0.
+        {"-", &Not_A_Number, 0},
+        {"-.", &Not_A_Number, 0},
+        {".", &Not_A_Number, 0},
+        {"E", &Not_A_Number, 0},
+        {"2 E5", &Not_A_Number, 1},
+        {"-E2", &Not_A_Number, 0},
     };
     for (const auto& c : cases) {
         std::array<float, 4> v{};
@@ -226,6 +237,22 @@ TEST(GETNUM, ErrorsKeepWhatWasRead) {
         EXPECT_EQ(n, c.count) << c.line;
         for (std::size_t i = std::size_t(c.count); i < v.size(); ++i) EXPECT_EQ(v[i], 0.0f) << c.line;
     }
+    // Reals beyond single precision come back infinite with the sign, and integers beyond the
+    // 4-byte range saturated, without error, for the callers that test them.
+    std::array<float, 2> v{};
+    std::array<int, 2> iv{};
+    int n = 0;
+    for (const auto& [w, expected] : std::vector<std::pair<std::string, float>>{
+             {"1E39", HUGE_VALF}, {"-3E45", -HUGE_VALF}, {"3.40282357E38", HUGE_VALF}, {"0.001E50", HUGE_VALF}}) {
+        GETNUM(w, v, iv, n);
+        EXPECT_FALSE(Text_Utilities_Error) << w;
+        EXPECT_EQ(n, 1) << w;
+        EXPECT_EQ(v[0], expected) << w;
+    }
+    GETNUM("3000000000", v, iv, n);
+    EXPECT_FALSE(Text_Utilities_Error);
+    EXPECT_EQ(v[0], 3.0e9f);
+    EXPECT_EQ(iv[0], INT_MAX);
 }
 
 TEST(GETNUM, MoreWordsThanRoomStopsAtTheArrays) {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,13 +84,25 @@ TEST_F(IntegerSystems, ThreeByThree) {
         {{{{0, 1, 1}, {0, 0, 0}, {1, 1, 0}}}, {5, 0, 3}, {{0, 3, 2}, {1, -1, 1}, {1, 1, 1}, ""}},
         // No multiples among the rows: rows 1 and 2 are solved.
         {{{{1, 1, 0}, {0, 1, 1}, {1, 2, 1}}}, {3, 5, 8}, {{0, 3, 2}, {1, -1, 1}, {1, 1, 1}, ""}},
-        // Row 2 = 2 row 1 is replaced by row 1 and its right side 4; the second equation is not met.
-        {{{{1, 0, 1}, {2, 0, 2}, {0, 1, 0}}}, {4, 9, 2}, {{0, 2, 4}, {1, 0, -1}, {1, 0, 1}, ""}},
-        // 3/2 is no integer ratio: rows 1 and 2 go to the 2x3 rules, row 3 unused.
-        {{{{2, 0, 2}, {3, 0, 3}, {0, 1, 1}}}, {4, 6, 7}, {{0, 0, 2}, {1, 1, -1}, {1, 2, 1}, ""}},
+        // Row 2 = 2 row 1: with the right side 8 the rows agree and row 1 stands for both; with
+        // 9 the second equation cannot be met and the system has no solution.
+        {{{{1, 0, 1}, {2, 0, 2}, {0, 1, 0}}}, {4, 8, 2}, {{0, 2, 4}, {1, 0, -1}, {1, 0, 1}, ""}},
+        {{{{1, 0, 1}, {2, 0, 2}, {0, 1, 0}}}, {4, 9, 2}, start_state("Inconsistent system (3 x 3)")},
+        // 3/2 is no integer ratio: rows 1 and 3, independent, give the line; row 2 is met by it.
+        {{{{2, 0, 2}, {3, 0, 3}, {0, 1, 1}}}, {4, 6, 7}, {{0, 5, 2}, {1, 1, -1}, {1, 1, 1}, ""}},
         // All three rows multiples of one another: the 1x3 rules on row 1.
         {{{{0, 1, 2}, {0, 2, 4}, {0, -1, -2}}}, {4, 8, -4}, {{0, 0, 2}, {1, 1, -0.5f}, {1, 2, 2}, ""}},
-        {{{{1, 1, 1}, {1, 2, 3}, {2, 3, 4}}}, {1, 2, 3}, start_state("Inconsistent case ax+by+cz=t (1x3)")},
+        // Rank 2 without a zero coefficient, row 3 = row 1 + row 2: solved through the minor of
+        // columns 2 and 3 when the right sides agree (x = (1,2,3) solves the second), no
+        // solution when they do not.
+        {{{{1, 1, 1}, {1, 2, 3}, {2, 3, 4}}}, {1, 2, 3}, {{0, 1, 0}, {1, -2, 1}, {1, 1, 1}, ""}},
+        {{{{1, 1, 1}, {1, 2, 3}, {2, 3, 4}}}, {6, 14, 20}, {{0, 4, 2}, {1, -2, 1}, {1, 1, 1}, ""}},
+        {{{{1, 1, 1}, {1, 2, 3}, {2, 3, 4}}}, {1, 2, 4}, start_state("Inconsistent system (3 x 3)")},
+        // A zero row with a right side: no solution.
+        {{{{0, 1, 1}, {0, 0, 0}, {1, 1, 0}}}, {5, 0.5f, 3}, start_state("Inconsistent system (3 x 3)")},
+        // The screw axis -x,y+1/2,-z (of C -4 2 b among others) with its screw part left in t:
+        // (W - I) x = -t has no solution.
+        {{{{-2, 0, 0}, {0, 0, 0}, {0, 0, -2}}}, {0, -0.5f, 0}, start_state("Inconsistent system (3 x 3)")},
     };
     for (const Case& c : cases) {
         Vec3<float> x0{9, 9, 9}, mu{9, 9, 9};
@@ -104,17 +119,22 @@ TEST_F(IntegerSystems, TwoByThree) {
     const Case cases[] = {
         {{}, {1.0e-5f, 0}, {{0, 0, 0}, {1, 1, 1}, {1, 2, 3}, ""}},  // at most tol is zero here
         {{}, {2.0e-5f, 0}, start_state("Inconsistent solution in (2x3)")},
-        {{{{0, 3, 0}, {0, 6, 0}}}, {1.5f, 99}, {{0, 0.5f, 0}, {1, 0, 1}, {1, 0, 3}, ""}},
+        {{{{0, 3, 0}, {0, 6, 0}}}, {1.5f, 3}, {{0, 0.5f, 0}, {1, 0, 1}, {1, 0, 3}, ""}},
+        {{{{0, 3, 0}, {0, 6, 0}}}, {1.5f, 99}, start_state("Inconsistent solution in (2x3)")},
         {{{{0, 0, 0}, {0, -3, 0}}}, {0, 1.5f}, {{0, -0.5f, 0}, {1, 0, 1}, {1, 0, 3}, ""}},
         {{{{0, 1, 2}, {0, 2, 4}}}, {4, 8}, {{0, 0, 2}, {1, 1, -0.5f}, {1, 2, 2}, ""}},
         {{{{1, 1, 1}, {0, 0, 0}}}, {3, 0}, start_state("Inconsistent case ax+by+cz=t (1x3)")},
-        {{{{0, 0, 0}, {2, 0, 4}}}, {8, 8}, {{0, 0, 2}, {1, 1, -0.5f}, {1, 2, 1}, ""}},
+        {{{{0, 0, 0}, {2, 0, 4}}}, {0, 8}, {{0, 0, 2}, {1, 1, -0.5f}, {1, 2, 1}, ""}},
+        {{{{0, 0, 0}, {2, 0, 4}}}, {8, 8}, start_state("Inconsistent solution in (2x3)")},
         {{{{2, 0, 0}, {0, 3, 4}}}, {5, 6}, {{2.5f, 0, 1.5f}, {0, 1, -0.75f}, {0, 2, 2}, ""}},
         // The row with more zeros leads even when it is the second.
         {{{{0, 3, 4}, {2, 0, 0}}}, {6, 5}, {{2.5f, 0, 1.5f}, {0, 1, -0.75f}, {0, 2, 2}, ""}},
         {{{{0, 1, 1}, {1, 1, 0}}}, {5, 3}, {{0, 3, 2}, {1, -1, 1}, {1, 1, 1}, ""}},
         {{{{0, 1, 2}, {1, 1, 2}}}, {8, 9}, {{1, 0, 4}, {0, 1, -0.5f}, {0, 2, 2}, ""}},
-        {{{{1, 2, 3}, {4, 5, 6}}}, {1, 1}, start_state("Inconsistent case ax+by+cz=t (1x3)")},
+        // Independent rows without zeros: the line through (1, -3, 2) along (1, -2, 1).
+        {{{{1, 2, 3}, {4, 5, 6}}}, {1, 1}, {{0, -1, 1}, {1, -2, 1}, {1, 1, 1}, ""}},
+        // Proportional rows without zeros are a plane with three dependent coordinates.
+        {{{{1, 2, 3}, {2, 4, 6}}}, {1, 2}, start_state("Inconsistent case ax+by+cz=t (1x3)")},
     };
     for (const Case& c : cases) {
         Vec3<float> x0{9, 9, 9}, mu{9, 9, 9};
@@ -166,8 +186,10 @@ TEST_F(IntegerSystems, TwoVariables) {
     Solve_Integer_System_1x2({3, 4}, 2, x0, mu, free);
     expect2({0, 0.5f}, {1, -0.75f}, {1, 1}, "");
 
-    Solve_Integer_System_2x2({{{1, 2}, {0, 0}}}, {4, 7}, x0, mu, free);  // zero row's right side untested
+    Solve_Integer_System_2x2({{{1, 2}, {0, 0}}}, {4, 0}, x0, mu, free);
     expect2({0, 2}, {1, -0.5f}, {1, 1}, "");
+    Solve_Integer_System_2x2({{{1, 2}, {0, 0}}}, {4, 7}, x0, mu, free);  // 0 = 7
+    expect2({0, 0}, {1, 1}, {0, 0}, "Inconsistent solution (2x2)");
     Solve_Integer_System_2x2({{{2, 1}, {1, 3}}}, {5, 10}, x0, mu, free);
     expect2({1, 3}, {0, 0}, {0, 0}, "");
     Solve_Integer_System_2x2({{{0, 0}, {0, 0}}}, {1.0e-5f, -1.0e-5f}, x0, mu, free);
@@ -176,10 +198,12 @@ TEST_F(IntegerSystems, TwoVariables) {
     expect2({0, 0}, {1, 1}, {0, 0}, "Inconsistent solution (2x2)");
     Solve_Integer_System_2x2({{{0, 2}, {0, 4}}}, {3, 6}, x0, mu, free);
     expect2({0, 1.5f}, {1, 0}, {1, 0}, "");
-    Solve_Integer_System_2x2({{{0, 2}, {0, 4}}}, {0, 6}, x0, mu, free);  // from b1 alone
-    expect2({0, 0}, {1, 0}, {1, 0}, "");
-    Solve_Integer_System_2x2({{{1, 2}, {2, 4}}}, {3, 99}, x0, mu, free);
+    Solve_Integer_System_2x2({{{0, 2}, {0, 4}}}, {0, 6}, x0, mu, free);  // y = 0 and y = 1.5
+    expect2({0, 0}, {1, 1}, {0, 0}, "Inconsistent solution (2x2)");
+    Solve_Integer_System_2x2({{{1, 2}, {2, 4}}}, {3, 6}, x0, mu, free);
     expect2({0, 1.5f}, {1, -0.5f}, {1, 1}, "");
+    Solve_Integer_System_2x2({{{1, 2}, {2, 4}}}, {3, 99}, x0, mu, free);
+    expect2({0, 0}, {1, 1}, {0, 0}, "Inconsistent solution (2x2)");
 }
 
 TEST_F(IntegerSystems, ToleranceFollowsTheModuleSetting) {
@@ -261,4 +285,95 @@ TEST_F(IntegerSystems, NonsingularSystemsMatchCramer) {
         EXPECT_EQ(free, (Vec3<int>{0, 0, 0}));
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i][0] * x0[0] + a[i][1] * x0[1] + a[i][2] * x0[2], b[i], 2e-4f);
     }
+}
+
+// Rank of a 3 x n integer matrix, by fraction-free elimination.
+template <std::size_t n>
+int integer_rank(std::array<std::array<long long, n>, 3> m) {
+    int r = 0;
+    for (std::size_t c = 0; c < n && r < 3; ++c) {
+        int p = r;
+        while (p < 3 && m[std::size_t(p)][c] == 0) ++p;
+        if (p == 3) continue;
+        std::swap(m[std::size_t(p)], m[std::size_t(r)]);
+        for (int i = r + 1; i < 3; ++i) {
+            const long long f = m[std::size_t(i)][c], g = m[std::size_t(r)][c];
+            for (std::size_t j = 0; j < n; ++j) m[std::size_t(i)][j] = m[std::size_t(i)][j] * g - m[std::size_t(r)][j] * f;
+        }
+        ++r;
+    }
+    return r;
+}
+
+// (W - I) x = -t for every operator, with every centring vector, of every Hall setting of the
+// settings table (operators written by spglib and cctbx). Screw axes and glide planes, whose
+// intrinsic part is still in t, have no solution (rank of (W - I) below that of the augmented
+// matrix, in exact integers of 24ths): each must come back as an error; each of the others
+// as a family of 3 - rank parameters that meets all three equations.
+TEST_F(IntegerSystems, FixedPointsOfEveryTabulatedOperator) {
+    std::ifstream in(REFINORA_TEST_DATA "/../../symmetry/data/hall_operators.txt");
+    ASSERT_TRUE(in) << "missing hall_operators.txt";
+    std::set<std::array<int, 12>> systems;
+    std::vector<std::array<int, 3>> centring{{0, 0, 0}};
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() < 2 || line[0] == '#') continue;
+        std::istringstream values(line.substr(2));
+        if (line[0] == 'G') {
+            centring.assign(1, {0, 0, 0});
+        } else if (line[0] == 'L') {
+            std::array<int, 3> c{};
+            values >> c[0] >> c[1] >> c[2];
+            centring.push_back(c);
+        } else if (line[0] == 'O') {
+            std::array<int, 12> op{};
+            for (int& v : op) values >> v;
+            for (const auto& c : centring) {
+                std::array<int, 12> s = op;
+                for (int i = 0; i < 3; ++i) s[9 + std::size_t(i)] = (op[9 + std::size_t(i)] + c[std::size_t(i)]) % 24;
+                systems.insert(s);
+            }
+        }
+    }
+    ASSERT_FALSE(systems.empty());
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<float> d(-1, 1);
+    int without_solution = 0;
+    for (const auto& op : systems) {
+        Mat3<int> a;
+        Vec3<float> b;
+        std::array<std::array<long long, 3>, 3> plain{};
+        std::array<std::array<long long, 4>, 3> augmented{};
+        for (std::size_t i = 0; i < 3; ++i) {
+            for (std::size_t j = 0; j < 3; ++j) {
+                a[i][j] = op[3 * i + j] - (i == j ? 1 : 0);
+                plain[i][j] = augmented[i][j] = 24LL * a[i][j];
+            }
+            augmented[i][3] = -op[9 + i];
+            b[i] = -float(op[9 + i]) / 24.0f;
+        }
+        const int r = integer_rank(plain);
+        const bool solvable = r == integer_rank(augmented);
+        std::ostringstream label;
+        for (int v : op) label << v << ' ';
+        SCOPED_TRACE("operator " + label.str());
+        Vec3<float> x0{9, 9, 9}, mu{9, 9, 9};
+        Vec3<int> free{9, 9, 9};
+        Solve_Integer_System_3x3(a, b, x0, mu, free);
+        if (!solvable) {
+            ++without_solution;
+            EXPECT_TRUE(Vector_Geometry_Error);
+            EXPECT_EQ(free, (Vec3<int>{0, 0, 0}));
+            continue;
+        }
+        ASSERT_FALSE(Vector_Geometry_Error) << Vector_Geometry_Error_Message;
+        int params = 0;
+        for (int i = 0; i < 3; ++i) params += (free[i] == i + 1);
+        EXPECT_EQ(params, 3 - r);
+        for (int trial = 0; trial < 3; ++trial) {
+            const Vec3<float> x = pick(x0, mu, free, {d(gen), d(gen), d(gen)});
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(a[i][0] * x[0] + a[i][1] * x[1] + a[i][2] * x[2], b[i], 1e-5f);
+        }
+    }
+    EXPECT_GT(without_solution, 0);  // the table has screw axes and glide planes
 }

@@ -35,9 +35,7 @@ TEST_F(GroupGenerators, LookupByNumberAndSymbol) {
         {"14", " -x,y+1/2,-z+1/2; -x,-y,-z"},
         {" 14 ", " -x,y+1/2,-z+1/2; -x,-y,-z"},
         {"+14", " -x,y+1/2,-z+1/2; -x,-y,-z"},
-        {"14 P 21/c", " -x,y+1/2,-z+1/2; -x,-y,-z"},   // read as the number 14
-        {"14,15", " -x,y+1/2,-z+1/2; -x,-y,-z"},
-        {"14/", " -x,y+1/2,-z+1/2; -x,-y,-z"},
+        {"0014", " -x,y+1/2,-z+1/2; -x,-y,-z"},
         {"P 21/c", " -x,y+1/2,-z+1/2; -x,-y,-z"},
         {"p 21/c", " -x,y+1/2,-z+1/2; -x,-y,-z"},
         {"P 21/C", " -x,y+1/2,-z+1/2; -x,-y,-z"},
@@ -78,7 +76,9 @@ TEST_F(GroupGenerators, UnknownSymbolsLeaveTheOutputUnchanged) {
     // A text that only begins a symbol ("P 2/" of P 2/m, "F" of F 2 2 2) names none, nor one
     // that goes on past a symbol: an origin-choice suffix (origin choice 1 is not the table's
     // choice 2), other characters, in the 20 characters the constructor and modalis pass.
-    for (const char* input : {"P21/c", " P 21/c", "", "    ", "X 1", "14.0", "1e2", "99999999999", ",14", "P 2/", "F",
+    // A text that only begins with a number is no number: a fraction, a point-group or Laue
+    // symbol, a number followed by a slash, a comma, another number or a symbol.
+    for (const char* input : {"1/2", "2/m", "6/mmm", "62 1", "14/", "14,15", "14 P 21/c", "+", "- 5", "P21/c", " P 21/c", "", "    ", "X 1", "14.0", "1e2", "99999999999", ",14", "P 2/", "F",
                               "P -", "p 21/", "I 41/a m d:1", "P 42/n b c:1", "P 42/m m cX", "P 21/c x",
                               "F d -3 m:1          ", "P 21 21 21x", "P 4/n:1"}) {
         SCOPED_TRACE(std::string("input '") + input + "'");

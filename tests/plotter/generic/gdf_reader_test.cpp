@@ -230,7 +230,8 @@ TEST_F(PlotterGdfReader, MalformedFilesAreRefusedWithTheirMessage) {
         {"more points promised than the block holds", "N_PLOTS 1\n{/ c\nN_POINTS 5\n1 1\n2 2\n/}\n", "Error reading data!"},
         {"truncated in a block", "N_PLOTS 1\n{/ c\nN_POINTS 5\n1 1\n2 2\n", "Plot information incompatible with the number of curves!"},
         {"an oversized point count", "N_PLOTS 1\n{/ c\nN_POINTS 2000000000\n1 1\n/}\n", "Error reading data!"},
-        {"junk bytes", junk, "Plot information incompatible with the number of curves!"},
+        // Its N_PLOTS stands after other bytes, so it is no keyword line.
+        {"junk bytes", junk, "Error reading the number of Plots!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

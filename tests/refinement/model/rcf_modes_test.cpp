@@ -155,6 +155,10 @@ TEST_F(SymmetryModes, RefusedAndBrokenLists) {
         {"amplitude index past the count", Vectors(1) + "A_MODES 4 3 1 2 9\n", 100, "Amplitude index 9 outside 1 to 4"},
         {"flag count past the list", Vectors(1) + "A_MODES 4 5 1 2 3 4\n", 100, "names 5 amplitudes but holds only 3"},
         {"bad amplitude value", Vectors(1) + "A_MODES 1 1\nA1 0.5x 0\n", 7, "invalid character"},
+        // A vector line FindFMT takes but whose value cannot be held: refused, not left half read.
+        {"vector beyond single precision",
+         "V_MODES 1\n 1 Ti1  GM4- 0.0 0.0 1e39 0.70710677\n", 100, "beyond single precision"},
+        {"vector with two signs", "V_MODES 1\n 1 Ti1  GM4- 0.0 --0.5 0.5 0.70710677\n", 4, "begged dot, sign"},
     };
     for (const Case& c : cases) {
         SetUp();

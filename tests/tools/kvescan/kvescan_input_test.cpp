@@ -285,7 +285,9 @@ TEST_F(Kvescan_Input, MalformedInputIsRefusedWithAMessage) {
         {"negative count", Cell + "Q_LIST -1\n", " => The number of observations in Q_LIST must lie between 0 and 80"},
         {"oversized nsol", "NSOL 7000\n" + Cell + List, " => The number of solutions (NSOL) must lie between 1 and 6000"},
         {"zero nsol", "NSOL 0\n" + Cell + List, " => The number of solutions (NSOL) must lie between 1 and 6000"},
-        {"oversized line cuts the cell", long_line + List, " => Error reading the cell parameters"},
+        // A line past the 132 columns of the input is refused as such, not read cut.
+        {"oversized line", long_line + List,
+         " => Line 1 of the file job.sat is longer than 132 characters and was cut"},
         {"cell with five numbers", "CELL 5 6 7 90 90\n" + List, " => Error reading the cell parameters"},
         {"cell not a number", "CELL 5 6 7 90 90 x\n" + List, " => Error reading the cell parameters"},
         {"cell without volume", "CELL 5 6 7 90 90 190\n" + List, " => The cell parameters give no unit cell"},
