@@ -469,6 +469,9 @@ void Read_Cell(Read_State& s, std::string_view line, const Line_Keys& keys) {
         if (scene.Scene_Cell) {
             scene.Scene_Cell->hidden = keys.has(Key::Nodisplay);
             scene.Scene_Cell->multiple = keys.has(Key::Multiple);
+            // The colour the writer puts on the CELL line comes back with the cell; a line
+            // without COLOR leaves the cell's colour as it was.
+            if (keys.has(Key::Color)) scene.Scene_Cell->colour = Io_Part().Reader_Current_Colour;
         }
     } else {
         Set_Scene_Cell({10.0f, 10.0f, 10.0f}, {90.0f, 90.0f, 90.0f});

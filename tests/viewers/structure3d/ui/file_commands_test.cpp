@@ -414,4 +414,45 @@ TEST_F(ViewerFileCommands, SavingASceneReadFromAJobNeverReplacesTheJob) {
     EXPECT_EQ(Viewer_Part().Scene_File_Name, scene.string());
 }
 
+// The cell colour chosen in the colour dialog, or given on a CELL line by another writer, is
+// saved on the CELL line and comes back when the file is opened again.
+TEST_F(ViewerFileCommands, TheCellColourSavedComesBackOnReopen) {
+    const struct {
+        const char* what;
+        const char* cell_line;
+        const char* chosen;  // the colour dialog's answer, or nullptr
+        const char* written;
+    } rows[] = {
+        {"chosen in the dialog", "CELL 8.482 5.398 6.959 90 90 90 DISPLAY MULTIPLE\n", "#ff0000",
+         " COLOR  0.996  0.000  0.000  1.000 MULTIPLE"},
+        {"given by the file", "CELL 5 5 5 90 90 90 COLOR 1 0 0 1\n", nullptr, " COLOR  1.000  0.000  0.000  1.000"},
+        {"a colour line of its own", "COLOR 0 0.5 0 1\nCELL 5 5 5 90 90 90 COLOR 0.2 0.4 0.6 0.8 NODISPLAY\n", nullptr,
+         " COLOR  0.200  0.400  0.600  0.800          NODISPLAY"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path file = folder / "cell.scn", again = folder / "again.scn";
+        Write_File(file, std::string(row.cell_line) + "ATOM O1 O 0 0 0\n");
+        Start_On(file);
+        Gui::Scripted_Answer colour;
+        if (row.chosen) colour.colour = row.chosen;
+        Gui::Install_Script({}, {colour});
+        if (row.chosen) Dispatch_Viewer_Message(Command(40101));
+        Dispatch_Viewer_Message(Command(40119));
+        // Opened again as a new scene, then saved as another file.
+        Set_Scene_Cell({4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f});
+        Scene_Part().Scene_Cell->colour = {0.5f, 0.5f, 0.5f, 1.0f};
+        Gui::Install_Script({}, {File_Answer(file), File_Answer(again)});
+        Dispatch_Viewer_Message(Command(40117));
+        Dispatch_Viewer_Message(Command(40120));
+        for (const fs::path& saved : {file, again}) {
+            const std::string text = Read_File(saved);
+            const std::size_t cell = text.find("CELL ");
+            ASSERT_NE(cell, std::string::npos) << text;
+            const std::string line = text.substr(cell, text.find('\n', cell) - cell);
+            EXPECT_NE(line.find(row.written), std::string::npos) << saved << ": " << line;
+        }
+    }
+}
+
 }  // namespace
