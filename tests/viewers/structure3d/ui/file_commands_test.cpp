@@ -11,6 +11,7 @@
 #include "viewers/structure3d/io/scene_writer.hpp"
 #include "viewers/structure3d/io/io_state.hpp"
 #include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
 #include "viewers/structure3d/scene/scene_state.hpp"
 #include "viewers/structure3d/ui/viewer_state.hpp"
 
@@ -453,6 +454,34 @@ TEST_F(ViewerFileCommands, TheCellColourSavedComesBackOnReopen) {
             EXPECT_NE(line.find(row.written), std::string::npos) << saved << ": " << line;
         }
     }
+}
+
+// A scene opened after another shows its own background: the file's BKG, or the default grey
+// when it has none, on the screen and in the file saved; Reload of the same file keeps a
+// background chosen meanwhile.
+TEST_F(ViewerFileCommands, ASecondSceneOpenedDoesNotKeepTheFirstOnesBackground) {
+    const fs::path rich = folder / "first_rich.scn", plain = folder / "second_plain.scn", saved = folder / "saved.scn";
+    Write_File(rich, "BKG 0.1 0.2 0.3 1.0\nCELL 5 5 5 90 90 90 COLOR 1 0 0 1\nATOM Na NA 0 0 0\n");
+    Write_File(plain, "CELL 4 4 4 90 90 90\nATOM O1 O 0 0 0\n");
+    Gui::Install_Script({}, {File_Answer(rich), File_Answer(plain), File_Answer(saved)});
+    Dispatch_Viewer_Message(Command(40117));
+    EXPECT_FLOAT_EQ(Render_Part().Background_Colour[2], 0.3f);
+    Dispatch_Viewer_Message(Command(40117));
+    EXPECT_EQ(Render_Part().Background_Colour, (Colour4{0.9f, 0.9f, 0.9f, 1.0f}));
+    EXPECT_EQ(Scene_Part().Scene_Cell->colour, (Colour4{0.5f, 0.5f, 0.5f, 1.0f}));
+    Dispatch_Viewer_Message(Command(40120));
+    const std::string text = Read_File(saved);
+    EXPECT_EQ(text.rfind("BKG  0.900  0.900  0.900  1.000\n", 0), 0u) << text;
+    EXPECT_NE(text.find(" COLOR  0.500  0.500  0.500  1.000"), std::string::npos) << text;
+
+    // A background chosen for the scene stays through a Reload of the file without BKG.
+    Gui::Scripted_Answer grey;
+    grey.colour = "#404040";
+    Gui::Install_Script({}, {grey});
+    Dispatch_Viewer_Message(Command(40108));
+    Viewer_Part().Scene_File_Name = plain.string();
+    Reload_Scene();
+    EXPECT_FLOAT_EQ(Render_Part().Background_Colour[0], 64.0f / 256.0f);
 }
 
 }  // namespace
