@@ -484,4 +484,38 @@ TEST_F(ViewerFileCommands, ASecondSceneOpenedDoesNotKeepTheFirstOnesBackground) 
     EXPECT_FLOAT_EQ(Render_Part().Background_Colour[0], 64.0f / 256.0f);
 }
 
+// Save of an unchanged scene writes the cell as it was read: the six decimals of the refinement's
+// scene files stay (five take a field one wider), and values of up to four decimals keep the
+// four-decimal field.
+TEST_F(ViewerFileCommands, AnUnchangedSaveKeepsTheCellAsRead) {
+    const struct {
+        const char* cell_line;
+        const char* written;
+    } rows[] = {
+        {"CELL     8.482028    5.397999    6.958979  90.0000  90.0000  90.0000   DISPLAY MULTIPLE",
+         "CELL     8.482028    5.397999    6.958979   90.0000   90.0000   90.0000 COLOR"},
+        {"CELL 4.7602 4.7602 12.9933 90 90 120", "CELL     4.7602    4.7602   12.9933   90.0000   90.0000  120.0000 COLOR"},
+        {"CELL 5.43105 5.43105 5.43105 90 90 90", "CELL     5.43105    5.43105    5.43105   90.0000   90.0000   90.0000 COLOR"},
+        {"CELL 10.12345(7) 6.5 7.25 90 101.9876 90",
+         "CELL    10.12345    6.5000    7.2500   90.0000  101.9876   90.0000 COLOR"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.cell_line);
+        const fs::path file = folder / "refined.scn";
+        Write_File(file, std::string(row.cell_line) + "\nATOM Pb PB 0.18788 0.25000 0.16669\n");
+        Start_On(file);
+        Gui::Install_Script({});
+        Dispatch_Viewer_Message(Command(40119));
+        const std::string text = Read_File(file);
+        EXPECT_NE(text.find(std::string("\n") + row.written), std::string::npos) << text;
+        // Read again, the same values.
+        const Scene_Cell_Type before = *Scene_Part().Scene_Cell;
+        Start_On(file);
+        EXPECT_EQ(Scene_Part().Scene_Cell->a, before.a);
+        EXPECT_EQ(Scene_Part().Scene_Cell->b, before.b);
+        EXPECT_EQ(Scene_Part().Scene_Cell->c, before.c);
+        EXPECT_EQ(Scene_Part().Scene_Cell->beta, before.beta);
+    }
+}
+
 }  // namespace
