@@ -59,9 +59,13 @@ constexpr Header_Keyword Header_Keywords[] = {
     {"Legend_Y", Legend_Length, &Diffraction_Pattern::Y_Legend},
 };
 
-// The rest of the line after the keyword at `at`, without leading blanks, cut at width.
+// The rest of the line after the keyword at `at`, without leading blanks, cut at width. A colon
+// right after the keyword is its mark, not the value's: "TITLE: Corundum", as the plotter writes
+// its XY files, gives the title "Corundum".
 void apply_keyword(std::string_view line, std::size_t at, const Header_Keyword& k, Diffraction_Pattern& p) {
-    const std::string_view rest = Trim_Left(line.substr(at + k.key.size()));
+    std::string_view after = line.substr(at + k.key.size());
+    if (k.key.back() != ':' && !after.empty() && after.front() == ':') after.remove_prefix(1);
+    const std::string_view rest = Trim_Left(after);
     (p.*k.field).assign(Trim_Right(rest.substr(0, k.width)));
 }
 

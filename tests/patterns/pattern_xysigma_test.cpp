@@ -438,4 +438,27 @@ TEST_F(XYSigma, KeywordsInTheNameTitleOrInstrumentDoNotChangeTheReadBack) {
     }
 }
 
+// The colon of "TITLE:" marks the keyword in either header: the plotter's XY files ("XYDATA",
+// then "TITLE: " and the title) and the TITLE line of a free header give the title without it.
+TEST_F(XYSigma, TheColonAfterTheTitleKeywordIsNotPartOfTheTitle) {
+    const struct {
+        const char* what;
+        std::string header;
+        const char* title;
+    } cases[] = {
+        {"fixed, as the plotter writes it", "XYDATA\nTITLE: Corundum, Cu K-alpha\n! a\n! b\n! c\n! d\n", "Corundum, Cu K-alpha"},
+        {"fixed, no blank", "XYDATA\nTITLE:Corundum\n! a\n! b\n! c\n! d\n", "Corundum"},
+        {"fixed, no colon", "XYDATA\nTITLE Corundum: run 2\n! a\n! b\n! c\n! d\n", "Corundum: run 2"},
+        {"fixed, a title that starts with a colon", "XYDATA\nTITLE: : x\n! a\n! b\n! c\n! d\n", ": x"},
+        {"free", "Sample 4\nTITLE: Corundum\n! comment\n", "Corundum"},
+        {"free, a colon later", "Sample 4\nTITLE run 2: Corundum\n", "run 2: Corundum"},
+    };
+    for (const auto& c : cases) {
+        const auto p = read(c.header + data_lines(3));
+        ASSERT_FALSE(Pattern_Error_Flag) << c.what << ": " << Pattern_Error_Message;
+        EXPECT_EQ(p.Title, c.title) << c.what;
+        EXPECT_EQ(p.Point_Count, 3) << c.what;
+    }
+}
+
 }  // namespace

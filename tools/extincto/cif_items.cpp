@@ -1,6 +1,9 @@
 // extincto: items and the reflection loop of a CIF file.
 #include "tools/extincto/cif_items.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
@@ -56,17 +59,32 @@ void Read_Cif_Item_Value(int unit, std::string_view /*file_name*/, std::string_v
     }
 }
 
-void Locate_Cif_Reflection_Loop(int unit, bool& direction_cosines) {
+void Locate_Cif_Reflection_Loop(int unit, bool& direction_cosines, Cif_Reflection_Columns* columns) {
     direction_cosines = false;
     runtime::Rewind(unit);
     long long count = 0;
     std::string line;
     bool in_loop = false;
+    // The item names of the loop being read, from its loop_ line on (lower case).
+    std::vector<std::string> items;
+    const auto item_name = [](std::string_view text) {
+        const std::string name = Left_Justified(text);
+        return LTMD_Text_Utilities::Lower_Case_Copy(name.substr(0, name.find_first_of(" \t")));
+    };
     while (runtime::Read_Line(unit, line).ok()) {
         ++count;
         if (Cut(line, 128).compare(0, 22, "_refln_F_squared_sigma") == 0) {
+            items.push_back(item_name(Cut(line, 128)));
             in_loop = true;
             break;
+        }
+        const std::string text = Left_Justified(Cut(line, 128));
+        if (LTMD_Text_Utilities::Lower_Case_Copy(text.substr(0, 5)) == "loop_") {
+            items.clear();
+        } else if (!text.empty() && text.front() == '_') {
+            items.push_back(item_name(text));
+        } else if (!text.empty() && text.front() != '#') {
+            items.clear();
         }
     }
     if (in_loop) {
@@ -74,9 +92,24 @@ void Locate_Cif_Reflection_Loop(int unit, bool& direction_cosines) {
             const std::string text = Cut(line, 128);
             if (text.empty() || text.front() != '_') break;
             ++count;
+            items.push_back(item_name(text));
             if (text == "_refln_nonius_diffracted_cos_cstar" || text == "_nonius_refln_diffracted_cos_cstar")
                 direction_cosines = true;
         }
+    }
+    if (columns) {
+        *columns = Cif_Reflection_Columns{};
+        constexpr std::string_view names[] = {"_refln_index_h", "_refln_index_k", "_refln_index_l",
+                                              "_refln_f_squared_meas", "_refln_f_squared_sigma"};
+        Cif_Reflection_Columns found;
+        bool all = true;
+        for (std::size_t i = 0; i < 5; ++i) {
+            const auto at = std::find(items.begin(), items.end(), names[i]);
+            all = all && at != items.end();
+            if (at != items.end()) found.index[i] = int(at - items.begin());
+        }
+        if (all) *columns = found;
+        columns->items = in_loop ? int(items.size()) : 0;
     }
     runtime::Rewind(unit);
     for (long long i = 0; i < count; ++i)

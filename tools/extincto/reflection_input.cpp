@@ -2,7 +2,12 @@
 #include "tools/extincto/reflection_input.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_trim.hpp"
@@ -25,24 +30,82 @@ inline constexpr std::string_view Shelx_Format = "(3I4,2F8.2)";
 inline constexpr std::string_view Cif_Format = "(I4,2I5,2F9.2)";
 inline constexpr std::string_view Cif_Cosines_Format = "(I4,2I5,2F9.5)";
 
+// The blank-separated values of a CIF data line (a value in quotes is one value).
+std::vector<std::string_view> Cif_Values(std::string_view line) {
+    std::vector<std::string_view> values;
+    std::size_t p = 0;
+    while (p < line.size()) {
+        while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+        if (p >= line.size()) break;
+        std::size_t end = p + 1;
+        if (line[p] == '\'' || line[p] == '"') {
+            while (end < line.size() && !(line[end] == line[p] && (end + 1 == line.size() || line[end + 1] == ' ')))
+                ++end;
+            if (end < line.size()) ++end;
+        } else {
+            while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+        }
+        values.push_back(line.substr(p, end - p));
+        p = end;
+    }
+    return values;
+}
+
+// A CIF number with its standard uncertainty in brackets, 1920.9(12), is the number.
+template <class T>
+bool Cif_Number(std::string_view value, T& number) {
+    const std::size_t bracket = value.find('(');
+    if (bracket != std::string_view::npos && value.back() == ')') value = value.substr(0, bracket);
+    if (!value.empty() && value.front() == '+') value.remove_prefix(1);
+    if (value.empty()) return false;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(number)) return false;
+    return error == std::errc() && end == value.data() + value.size();
+}
+
+// One reflection from a data line of the CIF loop, by its values: h, k, l, intensity and sigma
+// at the places the loop's items give; whole tells whether the line held a value for every item
+// of the loop. False when the line does not hold the five as numbers.
+bool Read_Cif_Values(std::string_view line, const Cif_Reflection_Columns& columns, Observed_Reflection& r, bool& whole) {
+    const std::vector<std::string_view> values = Cif_Values(line);
+    whole = int(values.size()) >= columns.items;
+    const auto& at = columns.index;
+    for (const int i : at)
+        if (i >= int(values.size())) return false;
+    return Cif_Number(values[std::size_t(at[0])], r.h) && Cif_Number(values[std::size_t(at[1])], r.k) &&
+           Cif_Number(values[std::size_t(at[2])], r.l) && Cif_Number(values[std::size_t(at[3])], r.intensity) &&
+           Cif_Number(values[std::size_t(at[4])], r.sigma);
+}
+
 // Single-crystal layouts: one reflection per read until a read fails. Reads into a work entry
-// so that a failed read leaves the list as it was.
+// so that a failed read leaves the list as it was. A CIF data line is read by its values,
+// separated by blanks as any CIF writer separates them; a line whose values do not give the
+// reflection (fields of the suite's fixed layout that touch, as an intensity of 123456.78 does)
+// is read in that fixed layout.
 int Read_Single_Crystal(int unit, Observed_Reflection_List& list, float& imax) {
     const int kind = Conditions().hkl_kind;
     bool cosines = false;
-    if (kind == 2) Locate_Cif_Reflection_Loop(unit, cosines);
+    Cif_Reflection_Columns columns;
+    if (kind == 2) Locate_Cif_Reflection_Loop(unit, cosines, &columns);
     std::string line;
     const int capacity = int(list.reflections.size());
     int n = 0;
     while (n < capacity) {
         Observed_Reflection r;
         runtime::Io_Result result;
+        bool whole_row = false;
         if (kind == 1) {
             result = runtime::Read_List(unit, r.h, r.k, r.l, r.intensity, r.sigma);
         } else {
             if (!runtime::Read_Line(unit, line).ok()) break;
-            const std::string_view format = kind == 2 ? (cosines ? Cif_Cosines_Format : Cif_Format) : Shelx_Format;
-            result = runtime::Read(line, format, r.h, r.k, r.l, r.intensity, r.sigma);
+            if (kind == 2 && Read_Cif_Values(line, columns, r, whole_row)) {
+                result = runtime::Io_Result{};
+            } else {
+                whole_row = false;
+                const std::string_view format = kind == 2 ? (cosines ? Cif_Cosines_Format : Cif_Format) : Shelx_Format;
+                result = runtime::Read(line, format, r.h, r.k, r.l, r.intensity, r.sigma);
+            }
         }
         if (!result.ok()) break;
         // A CIF loop ends at its 0 0 0 line; in a SHELX list it is a reflection like any other.
@@ -50,9 +113,10 @@ int Read_Single_Crystal(int unit, Observed_Reflection_List& list, float& imax) {
         imax = std::max(imax, r.intensity);
         list.reflections[std::size_t(n)] = r;
         ++n;
-        // The direction cosines' line; a reflection whose cosines line is missing at the end of
-        // the file is kept, its values having been read whole.
-        if (kind == 2 && cosines && !runtime::Read_Line(unit, line).ok()) break;
+        // The direction cosines' line (unless the reflection's line held all the loop's values);
+        // a reflection whose cosines line is missing at the end of the file is kept, its values
+        // having been read whole.
+        if (kind == 2 && cosines && !whole_row && !runtime::Read_Line(unit, line).ok()) break;
     }
     return n;
 }

@@ -359,4 +359,30 @@ TEST_F(PatternWriters, ARefinementPatternWrittenAsXysReadsBackUnchanged) {
     }
 }
 
+// An XY file saved, opened again and saved again keeps its title: the "TITLE: " the writer puts
+// before it is not read as part of it.
+TEST_F(PatternWriters, XysTitleStaysTheSameThroughSaveAndReopen) {
+    const std::string titles[] = {"Corundum alpha-Al2O3, X-ray powder pattern, Cu K-alpha1,2",
+                                  "Run: 12 of series B", ": a title that starts with a colon", "Test pattern 1"};
+    int file = 0;
+    for (const std::string& title : titles) {
+        SCOPED_TRACE(title);
+        Load(1, 11, 10.0f, 1.0f, Smooth);
+        Shared_State().Profile_Data[0].Title = title;
+        for (int round = 1; round <= 3; ++round) {
+            const fs::path out = File("saved" + std::to_string(++file) + ".xys");
+            Gui::Install_Script({}, {Button_Answer(1), File_Answer(out)});
+            Save_Xys_File();
+            ASSERT_TRUE(Error_Texts().empty());
+            const auto lines = Read_Lines(out);
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(lines[1], "TITLE: " + title) << "round " << round;
+            Diffraction_Pattern& d = Shared_State().Profile_Data[0];
+            LTMD_Diffraction_Patterns::Read_Pattern_By_Mode(out.string(), d, "XYSIGMA");
+            ASSERT_FALSE(LTMD_Diffraction_Patterns::Pattern_Error_Flag) << LTMD_Diffraction_Patterns::Pattern_Error_Message;
+            EXPECT_EQ(d.Title, title) << "round " << round;
+        }
+    }
+}
+
 }  // namespace

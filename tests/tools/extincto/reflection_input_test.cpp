@@ -54,6 +54,21 @@ TEST_F(ExtinctoReflectionInput, EachLayoutReadsItsReflections) {
         {"cif cosines",
          Cif_Loop + "_refln_nonius_diffracted_cos_cstar\n   1    0    0  12.50000  1.00000\n  0.1 0.2 0.3\n   2    0    0  40.00000  2.00000\n",
          2, false, true, 2, 40.0f, 40.0f},
+        // A CIF as other programs write it: values separated by blanks, in the loop's item order,
+        // with standard uncertainties in brackets; the suite's own fixed layout stays readable where
+        // an intensity fills its field and touches the index before it.
+        {"cif free columns", Cif_Loop + "-4 -3 1 1920.86 2.00\n4 3 -1 1906.09 2.00\n-10 0 12 0.00 2.00\n", 2, false, true, 3,
+         0.0f, 1920.86f},
+        {"cif in another item order",
+         "data_x\nloop_\n_refln_F_squared_sigma\n_refln_index_l\n_refln_F_squared_meas\n_refln_index_h\n"
+         "_refln_index_k\n_refln_scale_group_code\n2.5 1 77.5 3 2 1\n1(1) 2 12.25(30) 0 0 1\n",
+         2, false, true, 2, 12.25f, 77.5f},
+        {"cif fixed layout, fields touching",
+         Cif_Loop + "_refln_scale_group_code\n   1    2    3123456.78     1.00    1\n   1    0    0    12.50     1.00    1\n", 2,
+         false, true, 2, 12.5f, 123456.78f},
+        {"cif cosines on the reflection's line",
+         Cif_Loop + "_refln_nonius_diffracted_cos_cstar\n1 0 0 12.5 1.0 0.3\n2 0 0 40.0 2.0 0.4\n3 0 0 9.0 2.0 0.5\n", 2,
+         false, true, 3, 9.0f, 40.0f},
         // Powder: the first reflection past the angle limit ends the list and counts in Imax.
         {"powder", powder_head + "1 0 0 6 100 1 10 0.1\n1 1 0 12 200 1 20 0.1\n1 1 1 8 300 1 40.15 0.1\n"
                                  "2 0 0 6 400 1 40.16 0.1\n2 1 0 24 900 1 50 0.1\n2 1 1 24 50 1 60 0.1\n",
@@ -73,6 +88,15 @@ TEST_F(ExtinctoReflectionInput, EachLayoutReadsItsReflections) {
         EXPECT_EQ(list.reflections.size(), 100u);
         EXPECT_TRUE(Errors().empty());
     }
+    // The values of a blank-separated CIF line land in their places.
+    Write("data.txt", Cif_Loop + "-4 -3 1 1920.86 2.00\n");
+    ASSERT_TRUE(Read("data.txt", 2, false, true));
+    ASSERT_EQ(list.n, 1);
+    const Extincto::Observed_Reflection& r = list.reflections[0];
+    EXPECT_EQ(r.h, -4);
+    EXPECT_EQ(r.k, -3);
+    EXPECT_EQ(r.l, 1);
+    EXPECT_FLOAT_EQ(r.sigma, 2.0f);
     // The fixed-column values as read.
     Write("data.txt", "   2   0   0    1234     100\n");
     ASSERT_TRUE(Read("data.txt", 0));

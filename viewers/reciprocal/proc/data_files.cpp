@@ -159,7 +159,9 @@ void Compute_Structure_Factors(bool hkl_read, int last_count) {
     // small D_MIN would otherwise ask for gigabytes in one request. The count is the lattice
     // points of the sphere (with its 5% margin), an upper bound of the list.
     // Limits or a volume that are no numbers are left to the generator, which refuses them.
-    const float smax = 1.0f / state.DMIN, volume = state.CELLS[0].Volume;
+    // The list holds the reflections with d >= D_MIN, as the planes do: the records' s is
+    // sin(theta)/lambda = 1 / (2 d).
+    const float smax = 0.5f / state.DMIN, volume = state.CELLS[0].Volume;
     const int estimate = std::isfinite(smax) && std::isfinite(volume)
                              ? LTMD_REFLECTIONS_UTILITIES::Reflections_In_Shell_Estimate(smax, volume)
                              : 0;

@@ -469,6 +469,9 @@ void Read_Cell(Read_State& s, std::string_view line, const Line_Keys& keys) {
         if (scene.Scene_Cell) {
             scene.Scene_Cell->hidden = keys.has(Key::Nodisplay);
             scene.Scene_Cell->multiple = keys.has(Key::Multiple);
+            // The colour the writer puts on the CELL line comes back with the cell; a line
+            // without COLOR leaves the cell's colour as it was.
+            if (keys.has(Key::Color)) scene.Scene_Cell->colour = Io_Part().Reader_Current_Colour;
         }
     } else {
         Set_Scene_Cell({10.0f, 10.0f, 10.0f}, {90.0f, 90.0f, 90.0f});
@@ -690,6 +693,14 @@ void Read_Scene_File(std::string_view file_name, Quaternion* view) {
     scene.Largest_Symbol_Bond_Distance = 1.9f;
     Clear_Scene();
     if (view) *view = No_Rotation;
+    // A scene opened (the read that takes the file's view: Open and the command line's file)
+    // starts from the default background and cell colour, so that a file without BKG or a
+    // cell colour does not show those of the scene before it; Reload and continuous reading of
+    // the same file keep the colours chosen meanwhile unless the file gives its own.
+    if (view) {
+        Render_Part().Background_Colour = Render_State{}.Background_Colour;
+        if (scene.Scene_Cell) scene.Scene_Cell->colour = Scene_Cell_Type{}.colour;
+    }
 
     Io_Part().Scene_Kept_Lines.clear();
     for (const std::string& raw : *lines)

@@ -23,7 +23,8 @@ namespace Scenexa {
 
 // Reads the file (name of up to 512 characters, trailing blanks ignored). With view given it is
 // reset to no rotation and then set by the file's view keywords; without it those keywords are
-// ignored and the orientation stays.
+// ignored and the orientation stays. With view given the background and the cell colour also
+// start from their defaults (a new scene); without it they stay unless the file gives them.
 void Read_Scene_File(std::string_view file_name, Quaternion* view = nullptr);
 // The scene a read starts from: group P 1, the default box, no atoms, bond definitions,
 // magnetic atoms, polyhedra or magnetic description.

@@ -9,6 +9,7 @@
 #include "viewers/structure3d/io/scene_writer.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -66,6 +67,17 @@ public:
         Join(field);
         return *this;
     }
+    // Fw.d, or with up to two more decimals (the field as much wider) when d decimals would
+    // not give the value back: a value read with six decimals is written as it was read.
+    Field_Line& Fixed_As_Held(float value, int w, int d) {
+        for (int extra = 0; extra < 2; ++extra) {
+            std::string field;
+            runtime::Append_Fixed(field, value, w + extra, d + extra);
+            if (field.find('*') == std::string::npos && std::strtof(field.c_str(), nullptr) == value)
+                return Fixed(value, w + extra, d + extra);
+        }
+        return Fixed(value, w + 2, d + 2);
+    }
     template <class Values>
     Field_Line& Fixed_All(const Values& values, int w, int d) {
         for (const auto value : values) Fixed(value, w, d);
@@ -116,13 +128,11 @@ void Write_Head_Lines(std::ostream& out, const Quaternion& view) {
     if (scene.Scene_Cell) {
         const Scene_Cell_Type& cell = *scene.Scene_Cell;
         const float parameters[] = {cell.a, cell.b, cell.c, cell.alpha, cell.beta, cell.gamma};
-        Put(out, Field_Line()
-                     .Text("CELL ")
-                     .Fixed_All(parameters, 10, 4)
-                     .Text(" COLOR")
-                     .Fixed_All(cell.colour, 7, 3)
-                     .Text(cell.multiple ? " MULTIPLE" : "         ")
-                     .Hidden(cell.hidden));
+        Field_Line line;
+        line.Text("CELL ");
+        for (const float parameter : parameters) line.Fixed_As_Held(parameter, 10, 4);
+        line.Text(" COLOR").Fixed_All(cell.colour, 7, 3).Text(cell.multiple ? " MULTIPLE" : "         ").Hidden(cell.hidden);
+        Put(out, line);
     }
 
     if (scene.Scene_Box) {

@@ -3,7 +3,9 @@
 #include "tests/tools/extincto/ui/extincto_ui_test_support.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/gui/kit_windows.hpp"
 #include "platform/runtime/input_files.hpp"
@@ -331,6 +333,58 @@ TEST_F(ExtinctoCheckDialog, RunWritesTheReportAndExitClosesTheInfoWindow) {
     EXPECT_TRUE(text.ends_with("\n\n Program finished OK!\n")) << text;
     // A close request leaves the loop too.
     EXPECT_FALSE(Handle(Gui::Message_Kind::Close_Request, 0));
+}
+
+// A CIF reflection loop as other programs write it, values separated by blanks, chosen by Browse
+// and run: every reflection is read and the absences of P 1 21/c 1 (h0l with l odd, 0k0 with k
+// odd, counted here by hand) put it first in the report.
+TEST_F(ExtinctoCheckDialog, BrowseAndRunOfACifWithBlankSeparatedValues) {
+    fs::create_directories("cifdata");
+    const fs::path data = fs::current_path() / "cifdata";
+    std::string cif = "data_mono\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+                      "_cell_angle_beta 100\n_cell_angle_gamma 90\n_symmetry_cell_setting monoclinic\n"
+                      "_diffrn_radiation_wavelength 0.71073\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
+                      "_refln_F_squared_meas\n_refln_F_squared_sigma\n";
+    int listed = 0, absent = 0;
+    for (int h = -3; h <= 3; ++h)
+        for (int k = 0; k <= 3; ++k)
+            for (int l = -3; l <= 3; ++l) {
+                if (h == 0 && k == 0 && l == 0) continue;
+                const bool extinct = (k == 0 && l % 2 != 0) || (h == 0 && l == 0 && k % 2 != 0);
+                const double intensity = extinct ? 0.0 : 300.0 + 37.0 * ((h + 2 * k + 3 * l + 30) % 11);
+                char line[64];
+                std::snprintf(line, sizeof line, "%d %d %d %.2f 2.00\n", h, k, l, intensity);
+                cif += line;
+                ++listed;
+                absent += extinct;
+            }
+    Write("cifdata/mono.cif", cif);
+    Type(F::Code, "");
+    Gui::Install_Script({}, {File_Answer((data / "mono.cif").string())});
+    Extincto::Choose_Reflection_File();
+    ASSERT_EQ(Option(F::Format), 3);
+    ASSERT_EQ(Option(F::Crystal_System), 1);
+    Type(F::Cell, "5 6 7 90 100 90");
+    EXPECT_TRUE(Handle(Gui::Message_Kind::Button, F::Run));
+    EXPECT_TRUE(Boxes("Error Message").empty());
+    std::ifstream report(data / "mono.spg");
+    ASSERT_TRUE(report) << "no report";
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(report, line);) lines.push_back(line);
+    const auto from = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l.find("List of read reflections") != std::string::npos; });
+    ASSERT_NE(from, lines.end());
+    // A blank line and the column heading, then one line per reflection up to a blank line.
+    ASSERT_GT(lines.end() - from, 3);
+    int rows = 0;
+    for (auto it = from + 3; it != lines.end() && !it->empty(); ++it) ++rows;
+    EXPECT_EQ(rows, listed);
+    const auto heading = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string& l) { return l.find("Hermann-Mauguin Symbol") != std::string::npos; });
+    ASSERT_TRUE(heading != lines.end() && heading + 2 < lines.end());
+    const std::string first = *(heading + 2);
+    EXPECT_NE(first.find("P 1 21/c 1"), std::string::npos) << first;
+    EXPECT_TRUE(first.ends_with(" " + std::to_string(absent))) << first << " (" << absent << " absent)";
 }
 
 }  // namespace

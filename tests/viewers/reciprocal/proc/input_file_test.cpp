@@ -70,13 +70,14 @@ TEST_F(InputFile, StructureAloneTakesTheDefaultsAndGeneratesItsList) {
     EXPECT_EQ(state.RADIATION_CODE, "NUC");
     EXPECT_EQ(state.HKL_OBS.NRef, 0);
 
-    // Every reflection with 0.0001 <= sin(theta)/lambda <= 1/Dmin, all of them (P1 has no
-    // absences): count them here from the metric.
+    // Every reflection with d >= Dmin, 0.0001 <= sin(theta)/lambda <= 1/(2 Dmin), all of them (P1
+    // has no absences): counted here from the metric, the six at d = 1 exactly (4 0 0, 0 5 0,
+    // 0 0 6 and their opposites) included.
     int expected = 0;
     for (int h = -9; h <= 9; ++h)
         for (int k = -11; k <= 11; ++k)
             for (int l = -13; l <= 13; ++l)
-                if (Stl(h, k, l) >= 0.0001 && Stl(h, k, l) <= 1.0) ++expected;
+                if (Stl(h, k, l) >= 0.0001 && Stl(h, k, l) <= 0.5) ++expected;
     ASSERT_EQ(state.HKL_CALC.NRef, expected);
     ASSERT_EQ(int(state.HKL_CALC.Ref.size()), expected);
 
@@ -91,6 +92,26 @@ TEST_F(InputFile, StructureAloneTakesTheDefaultsAndGeneratesItsList) {
         EXPECT_NEAR(r.Stl, Stl(r.Hkl[0], r.Hkl[1], r.Hkl[2]), 1e-5);
         EXPECT_NEAR(r.F_Calc, scale * Shape(r.Hkl[0], r.Hkl[1], r.Hkl[2]), 2e-3 * scale)
             << r.Hkl[0] << " " << r.Hkl[1] << " " << r.Hkl[2];
+    }
+}
+
+// The list generated from a structure ends at D_MIN, as the planes do: cctbx's counts of the
+// reflections of the 4 x 5 x 6 cell in P 1 with d >= D_MIN (miller.build_set, both hands; limits
+// on which no reflection lies), and none below D_MIN.
+TEST_F(InputFile, TheGeneratedListHoldsTheReflectionsDownToDMin) {
+    const struct {
+        const char* d_min;
+        int cctbx;
+    } cases[] = {{"0.99", 502}, {"0.7", 1476}, {"1.01", 476}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.d_min);
+        Halbus_Test::Reset_State();
+        Read(Neutrons + "D_MIN " + c.d_min + "\n");
+        const Halbus_State& state = Shared_State();
+        ASSERT_FALSE(state.ERR_HALB);
+        EXPECT_EQ(state.HKL_CALC.NRef, c.cctbx);
+        const double d_min = std::stod(c.d_min);
+        for (const auto& r : state.HKL_CALC.Ref) EXPECT_GE(0.5 / r.Stl, d_min * (1.0 - 1e-6));
     }
 }
 
@@ -119,9 +140,9 @@ TEST_F(InputFile, GeneratedListsBeyondTheLimitAreRefusedBeforeTheyAreMade) {
         ASSERT_EQ(errors.size(), 1u);
         std::smatch m;
         ASSERT_TRUE(std::regex_match(errors[0], m, refusal)) << errors[0];
-        // The lattice points of the sphere of radius 2 / D_MIN, the largest |h| of the list:
+        // The lattice points of the sphere of radius 1 / D_MIN, the largest |h| of the list:
         // the count given is at least that many (an upper estimate) and not far above it.
-        const double radius = 2.0 / std::stod(c.dmin);
+        const double radius = 1.0 / std::stod(c.dmin);
         const double points = 4.0 * Pi / 3.0 * radius * radius * radius * c.a * c.b * c.c;
         const double count = std::stod(m[1]);
         EXPECT_GE(count, std::min(points, 2147483647.0));

@@ -288,7 +288,7 @@ TEST_F(SceneReaderKeywords, FileWithoutCellKeepsTheCell) {
     ASSERT_TRUE(scene.Scene_Cell);
     EXPECT_FLOAT_EQ(scene.Scene_Cell->c, 6.0f);
     EXPECT_FLOAT_EQ(scene.Scene_Cell->gamma, 120.0f);
-    EXPECT_EQ(scene.Scene_Cell->colour, (Colour4{0.5f, 0.5f, 0.5f, 1.0f}));  // a COLOR on the CELL line is no cell colour
+    EXPECT_EQ(scene.Scene_Cell->colour, (Colour4{1.0f, 0.0f, 0.0f, 1.0f}));  // the colour of its CELL line stays
     EXPECT_EQ(Objects_Part().Atom_List.size(), 1u);
 }
 

@@ -11,6 +11,7 @@
 #include "viewers/structure3d/io/scene_writer.hpp"
 #include "viewers/structure3d/io/io_state.hpp"
 #include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
 #include "viewers/structure3d/scene/scene_state.hpp"
 #include "viewers/structure3d/ui/viewer_state.hpp"
 
@@ -412,6 +413,109 @@ TEST_F(ViewerFileCommands, SavingASceneReadFromAJobNeverReplacesTheJob) {
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_NE(Gui::Recorded().boxes[0].text.find("quartz.lmk"), std::string::npos);
     EXPECT_EQ(Viewer_Part().Scene_File_Name, scene.string());
+}
+
+// The cell colour chosen in the colour dialog, or given on a CELL line by another writer, is
+// saved on the CELL line and comes back when the file is opened again.
+TEST_F(ViewerFileCommands, TheCellColourSavedComesBackOnReopen) {
+    const struct {
+        const char* what;
+        const char* cell_line;
+        const char* chosen;  // the colour dialog's answer, or nullptr
+        const char* written;
+    } rows[] = {
+        {"chosen in the dialog", "CELL 8.482 5.398 6.959 90 90 90 DISPLAY MULTIPLE\n", "#ff0000",
+         " COLOR  0.996  0.000  0.000  1.000 MULTIPLE"},
+        {"given by the file", "CELL 5 5 5 90 90 90 COLOR 1 0 0 1\n", nullptr, " COLOR  1.000  0.000  0.000  1.000"},
+        {"a colour line of its own", "COLOR 0 0.5 0 1\nCELL 5 5 5 90 90 90 COLOR 0.2 0.4 0.6 0.8 NODISPLAY\n", nullptr,
+         " COLOR  0.200  0.400  0.600  0.800          NODISPLAY"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path file = folder / "cell.scn", again = folder / "again.scn";
+        Write_File(file, std::string(row.cell_line) + "ATOM O1 O 0 0 0\n");
+        Start_On(file);
+        Gui::Scripted_Answer colour;
+        if (row.chosen) colour.colour = row.chosen;
+        Gui::Install_Script({}, {colour});
+        if (row.chosen) Dispatch_Viewer_Message(Command(40101));
+        Dispatch_Viewer_Message(Command(40119));
+        // Opened again as a new scene, then saved as another file.
+        Set_Scene_Cell({4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f});
+        Scene_Part().Scene_Cell->colour = {0.5f, 0.5f, 0.5f, 1.0f};
+        Gui::Install_Script({}, {File_Answer(file), File_Answer(again)});
+        Dispatch_Viewer_Message(Command(40117));
+        Dispatch_Viewer_Message(Command(40120));
+        for (const fs::path& saved : {file, again}) {
+            const std::string text = Read_File(saved);
+            const std::size_t cell = text.find("CELL ");
+            ASSERT_NE(cell, std::string::npos) << text;
+            const std::string line = text.substr(cell, text.find('\n', cell) - cell);
+            EXPECT_NE(line.find(row.written), std::string::npos) << saved << ": " << line;
+        }
+    }
+}
+
+// A scene opened after another shows its own background: the file's BKG, or the default grey
+// when it has none, on the screen and in the file saved; Reload of the same file keeps a
+// background chosen meanwhile.
+TEST_F(ViewerFileCommands, ASecondSceneOpenedDoesNotKeepTheFirstOnesBackground) {
+    const fs::path rich = folder / "first_rich.scn", plain = folder / "second_plain.scn", saved = folder / "saved.scn";
+    Write_File(rich, "BKG 0.1 0.2 0.3 1.0\nCELL 5 5 5 90 90 90 COLOR 1 0 0 1\nATOM Na NA 0 0 0\n");
+    Write_File(plain, "CELL 4 4 4 90 90 90\nATOM O1 O 0 0 0\n");
+    Gui::Install_Script({}, {File_Answer(rich), File_Answer(plain), File_Answer(saved)});
+    Dispatch_Viewer_Message(Command(40117));
+    EXPECT_FLOAT_EQ(Render_Part().Background_Colour[2], 0.3f);
+    Dispatch_Viewer_Message(Command(40117));
+    EXPECT_EQ(Render_Part().Background_Colour, (Colour4{0.9f, 0.9f, 0.9f, 1.0f}));
+    EXPECT_EQ(Scene_Part().Scene_Cell->colour, (Colour4{0.5f, 0.5f, 0.5f, 1.0f}));
+    Dispatch_Viewer_Message(Command(40120));
+    const std::string text = Read_File(saved);
+    EXPECT_EQ(text.rfind("BKG  0.900  0.900  0.900  1.000\n", 0), 0u) << text;
+    EXPECT_NE(text.find(" COLOR  0.500  0.500  0.500  1.000"), std::string::npos) << text;
+
+    // A background chosen for the scene stays through a Reload of the file without BKG.
+    Gui::Scripted_Answer grey;
+    grey.colour = "#404040";
+    Gui::Install_Script({}, {grey});
+    Dispatch_Viewer_Message(Command(40108));
+    Viewer_Part().Scene_File_Name = plain.string();
+    Reload_Scene();
+    EXPECT_FLOAT_EQ(Render_Part().Background_Colour[0], 64.0f / 256.0f);
+}
+
+// Save of an unchanged scene writes the cell as it was read: the six decimals of the refinement's
+// scene files stay (five take a field one wider), and values of up to four decimals keep the
+// four-decimal field.
+TEST_F(ViewerFileCommands, AnUnchangedSaveKeepsTheCellAsRead) {
+    const struct {
+        const char* cell_line;
+        const char* written;
+    } rows[] = {
+        {"CELL     8.482028    5.397999    6.958979  90.0000  90.0000  90.0000   DISPLAY MULTIPLE",
+         "CELL     8.482028    5.397999    6.958979   90.0000   90.0000   90.0000 COLOR"},
+        {"CELL 4.7602 4.7602 12.9933 90 90 120", "CELL     4.7602    4.7602   12.9933   90.0000   90.0000  120.0000 COLOR"},
+        {"CELL 5.43105 5.43105 5.43105 90 90 90", "CELL     5.43105    5.43105    5.43105   90.0000   90.0000   90.0000 COLOR"},
+        {"CELL 10.12345(7) 6.5 7.25 90 101.9876 90",
+         "CELL    10.12345    6.5000    7.2500   90.0000  101.9876   90.0000 COLOR"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.cell_line);
+        const fs::path file = folder / "refined.scn";
+        Write_File(file, std::string(row.cell_line) + "\nATOM Pb PB 0.18788 0.25000 0.16669\n");
+        Start_On(file);
+        Gui::Install_Script({});
+        Dispatch_Viewer_Message(Command(40119));
+        const std::string text = Read_File(file);
+        EXPECT_NE(text.find(std::string("\n") + row.written), std::string::npos) << text;
+        // Read again, the same values.
+        const Scene_Cell_Type before = *Scene_Part().Scene_Cell;
+        Start_On(file);
+        EXPECT_EQ(Scene_Part().Scene_Cell->a, before.a);
+        EXPECT_EQ(Scene_Part().Scene_Cell->b, before.b);
+        EXPECT_EQ(Scene_Part().Scene_Cell->c, before.c);
+        EXPECT_EQ(Scene_Part().Scene_Cell->beta, before.beta);
+    }
 }
 
 }  // namespace
