@@ -216,7 +216,19 @@ void ABSORPTION_ROUTINE() {
         WRITE_INFO("");
         return;
     }
+    // Without a content mu and F000 would be sums over no atom: zeros shown as results. The
+    // calculation is refused, as a job's refused calculation (status 1 at its end).
+    if (!K.KEYWORD_SFAC && !K.KEYWORD_CONT && !K.KEYWORD_CHEM) {
+        WRITE_INFO(" Cell content is mandatory for an absorption coefficient calculation."
+                   " Please enter CHEM (with ZUNIT), CONT or SFAC and UNIT keywords to input the cell content.");
+        WRITE_INFO("");
+        NOTE_REFUSED_CALCULATION();
+        return;
+    }
     ATOMIC_IDENTIFICATION();
+    // A species that names no element has been told (and counted against the job): no mu or
+    // F000 lacking its atoms is shown.
+    if (!Shared_State().CONTENT_DATA.types_identified) return;
     ATOMIC_DENSITY_CALCULATION();
     ABSORPTION_CALCULATION();
 }

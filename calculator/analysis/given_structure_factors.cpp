@@ -78,6 +78,12 @@ void CALCUL_SFAC_HKL() {
     Note_Isotropic_Displacement_Used();
     const std::optional<std::string_view> code =
         neutrons ? std::optional<std::string_view>("NUC") : electrons ? std::optional<std::string_view>("ELE") : std::nullopt;
+    // X-ray factors carry the f' and f'' of the wavelength in force, as GEN_HKL's do: the two
+    // keywords give the same F for the same reflection. Without a wavelength there are none,
+    // and the screen says so.
+    const bool xrays = !neutrons && !electrons;
+    const std::optional<float> wave = xrays && K.KEYWORD_WAVE ? std::optional<float>(C.wavelength) : std::nullopt;
+    if (xrays && !K.KEYWORD_WAVE) WRITE_INFO("     . No wavelength (WAVE): f' and f'' are not applied.");
     // The column header, once, before the first reflection (also one without a shell).
     bool header = false;
     const auto Write_Header = [&] {
@@ -121,8 +127,8 @@ void CALCUL_SFAC_HKL() {
         LTMD_REFLECTIONS_UTILITIES::Hkl_Set_Type list;
         LTMD_REFLECTIONS_UTILITIES::Generate_Unique_SF_Reflections_Sorted(C.CRYSTAL_CELL, SPG, true, smin, smax, 's', N,
                                                                           list);
-        LTMD_Fcalc::Allocate_Fcalc_Work_Tables(list, atoms, SPG, code);
-        LTMD_Fcalc::Fcalc_Reflection_List(atoms, SPG, list, code);
+        LTMD_Fcalc::Allocate_Fcalc_Work_Tables(list, atoms, SPG, code, wave);
+        LTMD_Fcalc::Fcalc_Reflection_List(atoms, SPG, list, code, wave);
         Write_Header();
         const int n = std::clamp(list.NRef, 0, int(list.Ref.size()));
         for (int j = 0; j < n; ++j) {

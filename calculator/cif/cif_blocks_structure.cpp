@@ -182,7 +182,9 @@ void Cell_Param_Esd() {
     Note_Cif_Output_Cell(Shared_State().CELL_AND_BEAM_DATA.PARAM);
     const std::string_view z = Trim_Blanks(p.cell_formula_units_Z);
     // Without a Z from a CIF, the Z the job holds (ZUNIT): the block's last value is the job's.
-    if ((z.empty() || z == "?") && Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT)
+    // The Z = 1 a formula without Z assumed is no Z of the crystal: it stays unknown.
+    const Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
+    if ((z.empty() || z == "?") && k.KEYWORD_ZUNIT && !k.Z_ASSUMED)
         Number("_cell_formula_units_Z", 41, F(c.Z_unit, 4, 1));
     else
         Item("_cell_formula_units_Z", 38, z.empty() ? std::string_view("?") : z);

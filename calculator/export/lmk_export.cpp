@@ -53,6 +53,8 @@ std::string Unreadable_Text(std::string_view text, std::size_t length) {
     return {};
 }
 
+bool Content_Known(const Keyword_Flags& K) { return K.KEYWORD_SFAC || K.KEYWORD_CONT || K.KEYWORD_CHEM; }
+
 }  // namespace
 
 std::vector<std::string> Lmk_File_Lines() {
@@ -67,7 +69,10 @@ std::vector<std::string> Lmk_File_Lines() {
     if (K.KEYWORD_WAVE) lines.push_back("WAVE  " + Number("(F8.5)", B.wavelength));
     if (K.KEYWORD_ZUNIT) lines.push_back("ZUNIT " + Number("(F4.1)", B.Z_unit));
     if (K.KEYWORD_SIZE) lines.push_back("SIZE  " + Number("(3(1X,F6.3))", B.SIZE));
-    if (K.KEYWORD_SFAC) {
+    // The content goes as SFAC and UNIT counts per cell whatever keyword gave it (SFAC, CONT,
+    // CHEM with Z, a structure file): read back, the file has the same weight, density, F000 and
+    // absorption.
+    if (Content_Known(K)) {
         const std::size_t species = std::size_t(std::clamp(C.nb_types, 0, Max_Atoms));
         std::string sfac = "SFAC ", unit = "UNIT ";
         for (std::size_t i = 0; i < species; ++i) {
@@ -96,7 +101,7 @@ std::string Lmk_Unwritable_Reason() {
     const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     const Content_Data& C = Shared_State().CONTENT_DATA;
     const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
-    if (K.KEYWORD_SFAC) {
+    if (Content_Known(K)) {
         if (C.nb_types > Most_Species)
             return "its " + std::to_string(C.nb_types) + " species do not fit on one SFAC line (at most " +
                    std::to_string(Most_Species) + ")";

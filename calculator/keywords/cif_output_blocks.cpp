@@ -528,6 +528,37 @@ void Write_New_Axes_To_Cif_Output() {
     }
 }
 
+void Write_State_To_Cif_Output() {
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const Command_Line_Flags& L = Shared_State().COMMAND_LINE_FLAGS;
+    if (!K.KEYWORD_CREATE_CIF || !runtime::Is_Connected(CIF_OUTPUT_UNIT) || L.ARG_CREATE_ARCHIVE || L.ARG_ARCHIVE_CIF) return;
+    if (K.KEYWORD_CELL) {
+        WRITE_CIF_FILE("UNIT_CELL_INFO");
+        WRITE_CIF_FILE(K.CELL_ESD_KNOWN ? "CELL_PARAM_ESD" : "CELL_PARAM");
+    }
+    if (K.KEYWORD_SG && Shared_State().SYMMETRY_DATA.SPG.IT_Number != 0) {
+        WRITE_CIF_FILE("SPACE_GROUP");
+        if (K.KEYWORD_CELL) WRITE_CIF_FILE("CIF_THMIN,THMAX");
+    }
+    if (K.KEYWORD_WAVE) WRITE_CIF_FILE("WAVE");
+    if (K.KEYWORD_ZUNIT && !K.Z_ASSUMED) {
+        const Cif_Output_Superseding latest;
+        WRITE_CIF_FILE("ZUNIT");
+    }
+    const Molecule_Features& molecule = Shared_State().CONTENT_DATA.MOLECULE;
+    const bool content = K.KEYWORD_SFAC || K.KEYWORD_CONT || K.KEYWORD_CHEM;
+    if (content && molecule.weight > 0.0f) {
+        WRITE_CIF_FILE("CHEMICAL_INFORMATION");
+        WRITE_CIF_FILE("CHEMICAL_2");
+    }
+    if (content && K.KEYWORD_CELL && K.KEYWORD_ZUNIT && molecule.density > 0.0f) WRITE_CIF_FILE("CRYSTAL_DENSITY");
+    if (K.KEYWORD_SIZE) WRITE_CIF_FILE("CRYSTAL_INFORMATION");
+    // After the density block, whose F000 is the unknown "?" of the crystal texts.
+    if (content && molecule.F000 > 0.0f) WRITE_CIF_FILE("F000");
+    const Cif_Data& d = Shared_State().CIF_DATA;
+    if (content && d.MU > 0.0f && !d.MU_BY_ANODE) WRITE_CIF_FILE("ABSORPTION");
+}
+
 Cif_Output_Block Held_Cif_Output_Block() {
     if (Shared_State().CIF_OUTPUT_BLOCK.connection != runtime::Connection_Number(CIF_OUTPUT_UNIT)) return {};
     return Shared_State().CIF_OUTPUT_BLOCK;

@@ -79,6 +79,13 @@ void Write_Structure_To_Cif_Output(std::string_view file_name);
 // the group and the atoms in the new axes: they take the place of the earlier ones.
 void Write_New_Axes_To_Cif_Output();
 
+// The CIF output opened after the structure's keywords (ACTA after CELL, SPGR, WAVE, ZUNIT, a
+// content or SIZE): its block holds what those keywords would have written with ACTA first, the
+// cell with its esds, the group with its operators, the wavelength, Z, the formula, weight and
+// density, the crystal size, and F000 and mu when they were computed. The atoms are written at
+// the end of the session as with ACTA first.
+void Write_State_To_Cif_Output();
+
 // A routine that lends the unit to another file holds the block, and resumes it once the output
 // is connected again (appended to), so that the block goes on where it stood.
 Cif_Output_Block Held_Cif_Output_Block();

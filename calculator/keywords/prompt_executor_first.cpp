@@ -170,13 +170,28 @@ void Setting() {
 }
 // The import CIF is written from a .P4P file that was read: a missing or unreadable file (said
 // by the reader) writes nothing, and fails a job.
+void Content();
 void P4p() {
     if (!K().KEYWORD_P4P) return;
     K().FILE_READ_OK = false;
+    const std::string formula = Shared_State().CONTENT_DATA.MOLECULE.formula;
+    const float z = Shared_State().CELL_AND_BEAM_DATA.Z_unit;
     Run_Action(Shared_State().ACTIONS.READ_P4P, "READ_P4P", std::string(Trim_Right(K().P4P_FILE_NAME)));
     if (!K().FILE_READ_OK) {
         COUNT_FAILED_INPUT_FILE();
         return;
+    }
+    // The formula of the file's CHEM record is the new content: its weight, density, F000 and mu
+    // follow, as after a CHEM line.
+    if (Shared_State().CONTENT_DATA.MOLECULE.formula != formula || Shared_State().CELL_AND_BEAM_DATA.Z_unit != z) {
+        // The file's cell goes to the CIF output first, so that the content's items join the
+        // block of this cell, not that of an earlier structure.
+        if (K().KEYWORD_CREATE_CIF) {
+            Begin_Cif_Output_Cell(Shared_State().CELL_AND_BEAM_DATA.PARAM);
+            WRITE_CIF_FILE("UNIT_CELL_INFO");
+            WRITE_CIF_FILE(K().CELL_ESD_KNOWN ? "CELL_PARAM_ESD" : "CELL_PARAM");
+        }
+        Content();
     }
     Run_Action(Shared_State().ACTIONS.CREATE_CIF_P4P_IMPORT, "CREATE_CIF_P4P_IMPORT", "P4P");
 }

@@ -87,6 +87,8 @@ void LMK_ACTA(std::string_view) {
     Write_Cif_Output_Line("");
     Write_Cif_Output_Line("data_vernadin");
     Write_Cif_Output_Line("");
+    // Keywords met before ACTA wrote nothing: the block starts with the state they left.
+    Write_State_To_Cif_Output();
 }
 
 void LMK_CREATE_ACE(std::string_view) { Shared_State().SETTINGS_DATA.create_ACE = true; }

@@ -11,6 +11,7 @@
 #include "calculator/geometry/cell_volume.hpp"
 #include "calculator/geometry/crystal_size.hpp"
 #include "calculator/geometry/d_spacings.hpp"
+#include "calculator/readers/chemical_formula.hpp"
 #include "calculator/readers/reader_lines.hpp"
 #include "calculator/shared/anticathode_selection.hpp"
 #include "calculator/shared/calculator_state.hpp"
@@ -133,7 +134,7 @@ std::string Cell_Record_Problem(const std::vector<std::string>& lines) {
 }
 
 // One record of the file; false when the record ends the reading.
-bool P4P_Record(const std::string& line, std::array<bool, 3>& ub_rows, bool& faces_full) {
+bool P4P_Record(const std::string& line, std::array<bool, 3>& ub_rows, bool& faces_full, std::string& chem) {
     int words = 0;
     NOMBRE_DE_COLONNES(line, words);
     if (words == 0) return true;
@@ -206,7 +207,7 @@ bool P4P_Record(const std::string& line, std::array<bool, 3>& ub_rows, bool& fac
         if (!word.empty()) Shared_State().CRYSTAL.colour = word;
     } else if (name == "CHEM") {
         const std::string formula = std::string(LTMD_Text_Utilities::Trim_Blanks(Text_From(line, 4).substr(0, 64)));
-        if (!formula.empty()) Shared_State().CONTENT_DATA.MOLECULE.formula = formula;
+        if (!formula.empty()) chem = formula;
     } else if (name == "BRAVAIS") {
         Bravais_Record(line, fields);
     } else if (name == "TITLE") {
@@ -217,6 +218,46 @@ bool P4P_Record(const std::string& line, std::array<bool, 3>& ub_rows, bool& fac
         }
     }
     return true;
+}
+
+// Species and counts per formula unit of the content in force, in a fixed order.
+std::vector<std::pair<std::string, float>> Formula_Units() {
+    const Content_Data& content = Shared_State().CONTENT_DATA;
+    std::vector<std::pair<std::string, float>> units;
+    for (int i = 0; i < std::clamp(content.nb_types, 0, Max_Atoms); ++i)
+        units.emplace_back(U_CASE(LTMD_Text_Utilities::Trim_Blanks(content.TYPE[std::size_t(i)])), Shared_State().STO[std::size_t(i)]);
+    std::sort(units.begin(), units.end());
+    return units;
+}
+
+// The CHEM record is the crystal's formula: it is the cell content, as the CHEM keyword's is.
+// The file gives no Z, so the Z of an earlier structure (typed, or read with its CIF text) is
+// not taken for this crystal: Z = 1 is assumed and the screen says so. A formula other than the
+// one in force is another compound: the space group of the earlier structure is not its group.
+void Take_Chem_Record(const std::string& file, const std::string& chem) {
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const bool had_content = K.KEYWORD_CHEM || K.KEYWORD_CONT || K.KEYWORD_SFAC;
+    const std::vector<std::pair<std::string, float>> before = Formula_Units();
+    const bool had_z = K.KEYWORD_ZUNIT && !K.Z_ASSUMED;
+    K.KEYWORD_ZUNIT = K.Z_ASSUMED = false;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 1.0f;
+    Shared_State().CIF_PARAMETER.cell_formula_units_Z = "?";
+    std::string formula = chem;
+    int words = 0;
+    NOMBRE_DE_COLONNES(formula, words);
+    if (!DECODE_CHEM_STRING(formula, words)) return;
+    Shared_State().CONTENT_DATA.MOLECULE.formula = chem;
+    const bool other_compound = had_content && Formula_Units() != before;
+    WRITE_INFO("");
+    WRITE_INFO("  >> " + file + ": the formula of its CHEM record, " + chem + ", is the cell content.");
+    WRITE_INFO("     The file gives no Z: Z = 1 is assumed (give ZUNIT)" +
+               std::string(had_z ? ", the Z of the earlier structure is not taken." : "."));
+    if (other_compound && K.KEYWORD_SG) {
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        K.KEYWORD_SG = K.KEYWORD_SG_INFO = K.KEYWORD_SYMM = false;
+        WRITE_INFO("     The space group of the earlier structure is not taken for this compound (give SPGR).");
+    }
+    WRITE_INFO("");
 }
 
 }  // namespace
@@ -277,11 +318,13 @@ void READ_P4P_FILE(std::string_view file_name) {
     Forget_Cif_Cell_Texts(Shared_State().CIF_PARAMETER);
     std::array<bool, 3> ub_rows{};
     bool faces_full = false;
+    std::string chem;
     for (const std::string& line : *lines) {
         if (line.starts_with("REF05") || line.starts_with("REF1K") || line.starts_with("SAINMC")) break;
-        if (!P4P_Record(line, ub_rows, faces_full)) break;
+        if (!P4P_Record(line, ub_rows, faces_full, chem)) break;
     }
     K.FILE_READ_OK = true;
+    if (!chem.empty()) Take_Chem_Record(name, chem);
 
     // The cell is computed as the CELL keyword's is: volume, reciprocal cell and matrices from the
     // parameters, and the loaded reflections' d and sin(theta)/lambda from them.

@@ -119,6 +119,7 @@ class Absorption_Report : public Calculator_Test::Report_Test {
         Shared_State().CELL_AND_BEAM_DATA.PARAM = {10, 10, 10, 90, 90, 90};
         Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = volume;
         Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CONT = true;
         ATOMIC_IDENTIFICATION();
         ATOMIC_DENSITY_CALCULATION();
         (void)Log();
@@ -170,27 +171,44 @@ TEST_F(Absorption_Report, MuOfKnownContentsAgreesWithAnIndependentComputation) {
     }
 }
 
-TEST_F(Absorption_Report, RoutineRefusesAMissingCellOrWavelength) {
+// A cell, a wavelength and a content are needed: without one the routine says so and shows no
+// mu or F000 (a content of no atom would show zeros as results); a job counts the refusal.
+TEST_F(Absorption_Report, RoutineRefusesAMissingCellWavelengthOrContent) {
     const struct {
-        bool cell, wave;
+        bool cell, wave, content;
         std::vector<std::string> lines;
+        int refused;
     } cases[] = {
-        {false, true,
+        {false, true, true,
          {" Cell parameters are mandatory for a absorption coefficient calculation. Please enter CELL keyword to "
           "input cell parameters.",
-          ""}},
-        {true, false,
+          ""},
+         0},
+        {true, false, true,
          {" Wavelength value of incident beam is mandatory for a absorption coefficient calculation. Please enter "
           "WAVE keyword to input incident wavelength.",
-          ""}},
+          ""},
+         0},
+        {true, true, false,
+         {" Cell content is mandatory for an absorption coefficient calculation. Please enter CHEM (with ZUNIT), "
+          "CONT or SFAC and UNIT keywords to input the cell content.",
+          ""},
+         1},
     };
     for (const auto& c : cases) {
         Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
         Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = c.wave;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CONT = c.content;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SFAC = Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM = false;
+        Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = false;
+        Shared_State().COMMAND_LINE_FLAGS.REFUSED_CALCULATIONS = 0;
         Shared_State().CIF_DATA.MU = 3.0f;
+        Shared_State().CONTENT_DATA.MOLECULE.F000 = 7.0f;
         ABSORPTION_ROUTINE();
         EXPECT_EQ(Texts(), c.lines);
         EXPECT_EQ(Shared_State().CIF_DATA.MU, 3.0f);
+        EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.F000, 7.0f);
+        EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.REFUSED_CALCULATIONS, c.refused);
     }
 }
 

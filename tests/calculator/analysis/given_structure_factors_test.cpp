@@ -1,9 +1,12 @@
 // SF_HKL: rows of the given reflections only (chosen by equivalence), low-angle reflections
-// found, indices cut towards zero, forbidden reflections reported, the header once.
+// found, indices cut towards zero, forbidden reflections reported, the header once; X-ray F
+// with the f' and f'' of the wavelength in force (cctbx gives the reference).
 #include "calculator/analysis/given_structure_factors.hpp"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,6 +101,53 @@ TEST_F(Given_Structure_Factors, AnAnisotropicAtomIsSaidToBeTakenIsotropic) {
     const auto at = text.find(note);
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_EQ(text.find(note, at + 1), std::string::npos);
+}
+
+// Quartz, whose Si gives a clear anomalous term at Cu: F(hkl) and its phase as cctbx gives them
+// (data/cctbx_given_structure_factors.py) with the f' and f'' of the line of the wavelength, and
+// without them, as the screen then says, when no wavelength is given.
+TEST_F(Given_Structure_Factors, XrayFactorsCarryTheDispersionOfTheWavelength) {
+    std::map<std::string, std::vector<double>> oracle;  // "case h k l" -> |F|, phase
+    {
+        std::ifstream in(std::string(REFINORA_TEST_DATA) + "/cctbx_given_structure_factors.txt");
+        std::string name;
+        for (int h, k, l; in >> name >> h >> k >> l;) {
+            double f = 0, phase = 0;
+            in >> f >> phase;
+            oracle[name + " " + std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l)] = {f, phase};
+        }
+    }
+    ASSERT_EQ(oracle.size(), 9u);
+    const std::string note = "     . No wavelength (WAVE): f' and f'' are not applied.";
+    const struct {
+        const char* name;
+        float wavelength;  // 0: no WAVE
+    } cases[] = {{"none", 0.0f}, {"Cu", 1.5406f}, {"Ag", 0.55942f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Structure(4.9134f, "P 32 2 1");
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {4.9134f, 4.9134f, 5.4052f, 90.0f, 90.0f, 120.0f};
+        auto& A = Shared_State().ATOM_LIST_DATA;
+        A.atom_count = 2;
+        A.ATOM_LABEL[0] = "Si1", A.ATOM_TYP[0] = "Si", A.ATOM_COORD[0] = {0.4697f, 0.0f, 0.66667f};
+        A.ATOM_LABEL[1] = "O1", A.ATOM_TYP[1] = "O", A.ATOM_COORD[1] = {0.4135f, 0.2669f, 0.78577f};
+        A.ATOM_BISO[0] = 0.45f, A.ATOM_BISO[1] = 0.8f, A.ATOM_OCC_PERC[1] = 1.0f;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = c.wavelength > 0.0f;
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = c.wavelength > 0.0f ? c.wavelength : 0.71073f;
+        const std::string text = Run({{1, 0, 1}, {2, 1, 1}});
+        EXPECT_EQ(text.find(note) != std::string::npos, c.wavelength == 0.0f) << text;
+        const auto rows = Rows(text);
+        ASSERT_EQ(rows.size(), 2u) << text;
+        // With a wavelength the 2theta column comes before sin(theta)/lambda.
+        const std::size_t f = c.wavelength > 0.0f ? 8 : 7;
+        for (const auto& row : rows) {
+            const std::string key = std::string(c.name) + " " + std::to_string(int(row[1])) + " " +
+                                    std::to_string(int(row[2])) + " " + std::to_string(int(row[3]));
+            ASSERT_EQ(oracle.count(key), 1u) << key;
+            EXPECT_NEAR(row[f], oracle[key][0], 2e-4 * oracle[key][0]) << key;
+            EXPECT_NEAR(row[f + 1], oracle[key][1], 0.01) << key;
+        }
+    }
 }
 
 TEST_F(Given_Structure_Factors, NoAtomsOrNoGroupStopWithTheirMessage) {

@@ -25,6 +25,24 @@ TEST_F(AbsorptionSession, PromptRefusesWithoutCellOrWavelength) {
     EXPECT_FALSE(Screen_Has("Absorption coefficient calculation"));
 }
 
+// Without a content there is no mu and no F000 to give: MU says what is missing and shows no
+// zeros as results; in a job the refused calculation ends it with status 1.
+TEST_F(AbsorptionSession, MuWithoutAContentIsRefused) {
+    const std::string lines = "CELL 4.9134 4.9134 5.4052 90 90 120\nWAVE 1.5406\nMU\n";
+    const struct {
+        bool job;
+        int status;
+    } cases[] = {{false, 0}, {true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job ? "job file" : "prompt");
+        EXPECT_EQ(c.job ? Run_File(lines + "END\n") : Run_Prompt(lines), c.status);
+        Expect_Line(" Cell content is mandatory for an absorption coefficient calculation. Please enter CHEM (with "
+                    "ZUNIT), CONT or SFAC and UNIT keywords to input the cell content.");
+        EXPECT_FALSE(Screen_Has("   > mu:   "));
+        EXPECT_FALSE(Screen_Has(">> F000 ="));
+    }
+}
+
 TEST_F(AbsorptionSession, ContentWithACellReportsAtThePromptAndAgainWithMu) {
     ASSERT_EQ(Run_Prompt("CELL 5.64 5.64 5.64 90 90 90\nWAVE 0.70932\nCONT Na 4 Cl 4\nMU\n"), 0);
     EXPECT_EQ(Count("         Absorption coefficient calculation  (mu)"), 2u);

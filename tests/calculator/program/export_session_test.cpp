@@ -52,6 +52,33 @@ TEST_F(ExportSession, JobFileRunsBackToTheSameStructure) {
     EXPECT_NEAR(A.ATOM_BISO[0], 8.0f * 3.14159265f * 3.14159265f * 0.006f, 0.0001f);
 }
 
+// The content of a formula with Z goes to the job file as counts per cell, so the file run again
+// gives the job's density, F000 and mu. Hand: 3 Si O1.8 = Si 3 O 5.4, F000 3 (14 + 1.8 x 8) = 85.2,
+// density 3 x 56.88 / (0.6022 x 113.007) = 2.508; xraylib at that density gives 93.25 cm-1.
+TEST_F(ExportSession, JobFileKeepsTheContentOfAFormula) {
+    ASSERT_EQ(Run_File("TITL alpha-quartz\nCELL 4.9134(3) 4.9134(3) 5.4052(4) 90 90 120\nSPGR P 32 2 1\n"
+                       "WAVE 1.5406\nATOM Si1 Si 0.4697 0.0000 0.66667 0.45\n"
+                       "ATOM O1  O  0.4135 0.2669 0.78577 0.80 0.9\nZUNIT 3\nCHEM Si O1.8\nSIZE 0.1 0.2 0.3\n"
+                       "CREATE_LMK\nEND\n"),
+              0);
+    const std::vector<std::string> lines = Calculator_Test::Read_Lines("vernadin_.LMK");
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[5], "SFAC  Si     O     ");
+    EXPECT_EQ(lines[6], "UNIT     3.0    5.4");
+
+    std::vector<std::string> again = lines;
+    again.insert(again.end(), {"WRITE_CHEM", "MU", "END"});
+    std::string text;
+    for (const std::string& line : again) text += line + "\n";
+    ASSERT_EQ(Run_File(text), 0);
+    EXPECT_FALSE(Screen_Has("Chemical formula not known"));
+    Expect_Line("    . density                                     :     2.508");
+    Expect_Line("   >> F000 =     85.2");
+    const std::size_t at = screen_.find("   > mu:   ");
+    ASSERT_NE(at, std::string::npos) << screen_;
+    EXPECT_NEAR(std::stod(screen_.substr(at + 11, 10)), 93.25, 0.005 * 93.25);
+}
+
 TEST_F(ExportSession, SceneFileUnderTheOptionsOfItsKeyword) {
     ASSERT_EQ(Run_File("READ_CIF rutile.cif\nCREATE_SCN mole poly\nEND\n"), 0);
     Expect_Line("   >> rutile_CIF.SCN (for scenexa) file has been created.");

@@ -147,13 +147,18 @@ TEST_F(GeometrySession, ACellIsAcceptedOrRejectedWithItsReport) {
     // A 500 A cell is a cell: its report follows, and with ACTA its CIF blocks.
     Expect_Line("                 .     a =  500.00000 (A)");
     Expect_Line("                 . unit cell volume :    125000000.00 A3");
-    // The first cell came before ACTA: one cell block only, with the 500 A cell.
+    // The first cell came before ACTA: it is written as with ACTA first, and the 500 A cell that
+    // follows has a block of its own, whose cell is the last one.
     const std::string cif = Read_File("vernadin.cif");
     std::size_t banners = 0;
     for (std::size_t at = cif.find("UNIT CELL INFORMATION"); at != std::string::npos;
          at = cif.find("UNIT CELL INFORMATION", at + 1))
         ++banners;
-    EXPECT_EQ(banners, 1u) << cif;
+    EXPECT_EQ(banners, 2u) << cif;
+    EXPECT_NE(cif.find("_cell_length_a                         5.00000\n"), std::string::npos) << cif;
+    const std::size_t last = cif.find("\ndata_cell_2\n");
+    ASSERT_NE(last, std::string::npos) << cif;
+    EXPECT_NE(cif.find("_cell_length_a                       500.00000\n", last), std::string::npos) << cif;
     // A cell with a zero length is rejected: no report, and the cell is no longer known.
     Expect_Line(" => Bad cell parameters!");
     EXPECT_EQ(Count(". unit cell volume :"), 2u);

@@ -88,12 +88,12 @@ class Keyword_Help_Examples : public Session_Test::Session {
 };
 
 TEST_F(Keyword_Help_Examples, every_example_of_the_manual_runs_at_the_prompt) {
-    // The lines typed before an entry's examples: the structure of alpha-quartz and a reflection
-    // file, which the examples name.
+    // The lines typed before an entry's examples: the structure of alpha-quartz with its cell
+    // content (MU needs one) and a reflection file, which the examples name.
     const std::string prelude =
         "CELL 4.9134 4.9134 5.4052 90 90 120\nSPGR P 32 2 1\nWAVE 1.5406\n"
         "ATOM Si1 Si 0.4697 0.0000 0.66667 0.45\nATOM O1 O 0.4135 0.2669 0.78577 0.80\n"
-        "FILE data.hkl NO_STAT\n";
+        "CONT Si 3 O 6\nFILE data.hkl NO_STAT\n";
     // Answers a keyword asks for at the prompt after its line.
     const std::map<std::string, std::string> answers = {{"SFAC Si O", "3 6\n"}, {"SORT D OUT", "0 0\n"},
                                                         {"SORT ISIG OUT_20", "0 0\n"}, {"SHELL STL PLOT", "0 0\n"},

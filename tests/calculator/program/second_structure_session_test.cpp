@@ -2,6 +2,7 @@
 // structure read last, never a value left by the one read before it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,55 @@ TEST_F(SecondStructureSession, ACifWithoutFormulaBringsTheContentOfItsAtoms) {
             }
         EXPECT_TRUE(z_found) << structure;
     }
+}
+
+// A .P4P file whose CHEM record names the crystal read after another structure: its formula is
+// the cell content (weight 28.086 + 2 x 15.999 = 60.08, F000 14 + 2 x 8 for the Z = 1 assumed),
+// its unknown Z is said and written "?", and the earlier structure's Z and group (F m -3 m of
+// NaCl) go neither to the screen's content nor to the new cell's block and the import CIF. A
+// ZUNIT then gives the content of the cell (3 x 60.08 / (0.6022 x 113.052) = 2.648 g/cm3). The
+// same formula as the one in force keeps the group typed for it.
+TEST_F(SecondStructureSession, AP4pFormulaIsTheContentOfItsCrystal) {
+    const std::string p4p = "FILEID SAINT  V6.45   quartz    05/05/20 10:00:00  : quartz\nCHEM   Si O2\n"
+                            "CELL   4.9140  4.9140  5.4060  90.0000  90.0000 120.0000  113.05\n"
+                            "CELLSD  0.0004  0.0004  0.0005   0.0000   0.0000   0.0000   0.02\n"
+                            "SOURCE MO    0.71073  0.70930  0.71359  0.50000  50.00  30.00\nBRAVAIS Hexagonal P\n";
+    const struct {
+        const char* name;
+        const char* before;
+        bool group_kept;
+    } cases[] = {{"after NaCl", "READ_CIF nacl.cif\n", false},
+                 {"after its own formula", "CHEM Si O2\nSPGR P 32 2 1\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calculator_Test::Write_File("nacl.cif", Nacl_Cif);
+        Calculator_Test::Write_File("quartz.p4p", p4p);
+        std::filesystem::remove("vernadin.cif");
+        ASSERT_EQ(Run_File(std::string("ACTA\n") + c.before + "P4P quartz.p4p\nWRITE_CHEM\nMU\nEND\n"), 0) << screen_;
+        const std::string after = screen_.substr(screen_.rfind("P4P QUARTZ.P4P"));
+        EXPECT_NE(after.find("quartz.p4p: the formula of its CHEM record, Si O2, is the cell content."), std::string::npos)
+            << after;
+        EXPECT_NE(after.find("The file gives no Z: Z = 1 is assumed (give ZUNIT)"), std::string::npos) << after;
+        EXPECT_NE(after.find(". content                                     :  Si   1.00 O   2.00"), std::string::npos) << after;
+        EXPECT_NE(after.find(". weight                                      :    60.08"), std::string::npos) << after;
+        EXPECT_NE(after.find(">> F000 =     30.0"), std::string::npos) << after;
+        EXPECT_EQ(after.find("Na "), std::string::npos) << after;
+        EXPECT_EQ(Calculator::Shared_State().KEYWORD_FLAGS.KEYWORD_SG, c.group_kept);
+        const std::string cif = Calculator_Test::Read_File("vernadin.cif");
+        const std::size_t block = cif.rfind("\ndata_");
+        ASSERT_NE(block, std::string::npos) << cif;
+        const std::string last = cif.substr(block);
+        EXPECT_NE(last.find("_chemical_formula_sum                  'Si1 O2'"), std::string::npos) << last;
+        EXPECT_EQ(last.find("Cubic"), std::string::npos) << last;
+        EXPECT_EQ(last.find("F m -3 m"), std::string::npos) << last;
+        EXPECT_EQ(last.find("_exptl_crystal_F_000                             112.0"), std::string::npos) << last;
+        EXPECT_NE(last.find("_cell_formula_units_Z                 ?"), std::string::npos) << last;
+        const std::string import = Calculator_Test::Read_File("P4P.cif");
+        EXPECT_NE(import.find("_cell_formula_units_Z                 ?"), std::string::npos) << import;
+    }
+    ASSERT_EQ(Run_File("READ_CIF nacl.cif\nP4P quartz.p4p\nZUNIT 3\nWRITE_CHEM\nEND\n"), 0) << screen_;
+    EXPECT_NE(screen_.find(". content                                     :  Si   3.00 O   6.00"), std::string::npos) << screen_;
+    EXPECT_NE(screen_.find(". density                                     :     2.648"), std::string::npos) << screen_;
 }
 
 }  // namespace

@@ -140,6 +140,58 @@ TEST_F(SessionStateCif, EveryItemAndLoopCarriesItsLastValue) {
     EXPECT_TRUE(Screen_Has("40")) << screen_;
 }
 
+// ACTA after the structure's keywords: vernadin.cif holds what the same job writes with ACTA
+// first, the cell, group, wavelength, Z, formula, size, F000 and mu, as gemmi reads them, and
+// READ_CIF reads the file back. The lines are compared without comments and blanks, in any
+// order: where ACTA stands only changes where the atom loop comes.
+TEST_F(SessionStateCif, ActaAfterTheStructureKeywordsWritesTheStateTheyLeft) {
+    const std::vector<std::string> job = {
+        "CELL 4.9134(3) 4.9134(3) 5.4052(4) 90 90 120", "SPGR P 32 2 1", "WAVE 1.5406",
+        "ATOM Si1 Si 0.4697 0.0000 0.66667 0.45", "ATOM O1  O  0.4135 0.2669 0.78577 0.80 0.9",
+        "ZUNIT 3", "CHEM Si O1.8", "SIZE 0.1 0.2 0.3", "LIST_ATOMS", "MU"};
+    const auto run = [&](std::size_t acta) {
+        std::string text;
+        for (std::size_t i = 0; i <= job.size(); ++i) {
+            if (i == acta) text += "ACTA\n";
+            if (i < job.size()) text += job[i] + "\n";
+        }
+        fs::remove("vernadin.cif");
+        EXPECT_EQ(Run_File(text + "END\n"), 0);
+        std::vector<std::string> lines;
+        // Blanks aside: the operators may be written "x, y, z" or "x,y,z".
+        for (std::string line : Read_Lines("vernadin.cif")) {
+            std::erase(line, ' ');
+            if (!line.empty() && !line.starts_with("#")) lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const std::vector<std::string> first = run(0);
+    const std::vector<std::string> names = {"_cell_length_a", "_space_group_name_H-M_alt", "_diffrn_radiation_wavelength",
+                                            "_cell_formula_units_Z", "_chemical_formula_weight", "_exptl_crystal_size_max",
+                                            "_exptl_crystal_F_000", "_exptl_absorpt_coefficient_mu"};
+    // F000 3 (14 + 1.8 x 8); mu as the screen says, 93.37 cm-1.
+    const std::map<std::string, std::string> expected = {
+        {"vernadin _cell_length_a", "4.91340(30)"}, {"vernadin _space_group_name_H-M_alt", "P 32 2 1"},
+        {"vernadin _diffrn_radiation_wavelength", "1.54060"}, {"vernadin _cell_formula_units_Z", "3.0"},
+        {"vernadin _chemical_formula_weight", "56.88"}, {"vernadin _exptl_crystal_size_max", "0.300"},
+        {"vernadin _exptl_crystal_F_000", "85.2"}, {"vernadin _exptl_absorpt_coefficient_mu", "9.337"}};
+    EXPECT_EQ(Gemmi_Values("vernadin.cif", names), expected);
+    const struct {
+        const char* name;
+        std::size_t acta;
+    } cases[] = {{"after the cell, group and wavelength", 3}, {"after the content and size", 8}, {"last", job.size()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c.acta), first);
+        Session_Test::Expect_Each_Item_Once_Per_Block(Read_Lines("vernadin.cif"));
+        EXPECT_EQ(Gemmi_Values("vernadin.cif", names), expected);
+    }
+    fs::rename("vernadin.cif", "late.cif");
+    EXPECT_EQ(Run_File("READ_CIF late.cif\nEND\n"), 0) << screen_;
+    EXPECT_FALSE(Screen_Has("missing"));
+}
+
 // READ_INS after a cell: the structure's formula goes to its own block, not the cell's.
 TEST_F(SessionStateCif, TheFormulaReadByReadInsGoesToTheStructuresBlock) {
     Write_File("q.ins", Quartz_Ins);

@@ -182,7 +182,8 @@ TEST_F(StructureNumbers, AFormulaWithAnUnknownSymbolFailsTheJob) {
 // Corundum in rhombohedral axes with the group named without its setting: the group is read in
 // those axes (not in hexagonal ones, where 2 1 0 would be absent and every site 36-fold).
 // Moduli and multiplicities from cctbx: the hexagonal structure (Al 0 0 0.35216, O 0.30624 0
-// 1/4, B 0.3) changed to R -3 c :R by "-y+z,x+z,-x+y+z", "it1992" factors, direct summation.
+// 1/4, B 0.3) changed to R -3 c :R by "-y+z,x+z,-x+y+z", "it1992" factors with the f' and f''
+// of Cu K-alpha1 the calculator takes (Al 0.205 0.246, O 0.047 0.032), direct summation.
 TEST_F(StructureNumbers, ARhombohedralCellReadsTheGroupInRhombohedralAxes) {
     const std::string screen = Run("CELL 5.12948 5.12948 5.12948 55.2915 55.2915 55.2915\nSPGR R -3 c\nWAVE 1.5406\n"
                                    "ATOM Al1 Al 0.35216 0.35216 0.35216 0.3\nATOM O1 O 0.25 0.55624 -0.05624 0.3\n"
@@ -193,7 +194,7 @@ TEST_F(StructureNumbers, ARhombohedralCellReadsTheGroupInRhombohedralAxes) {
         const char* row;
         int multiplicity;
         double modulus;
-    } rows[] = {{"  2   1   0", 12, 24.6724}, {"  1   0  -1", 6, 19.9345}, {"  1   1   0", 6, 15.4894}};
+    } rows[] = {{"  2   1   0", 12, 24.9062}, {"  1   0  -1", 6, 20.6277}, {"  1   1   0", 6, 15.7517}};
     for (const auto& r : rows) {
         const std::vector<double> v = Numbers_After(screen, r.row);
         ASSERT_FALSE(v.empty()) << r.row << "\n" << screen;

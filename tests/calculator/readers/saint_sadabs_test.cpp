@@ -195,10 +195,14 @@ TEST_F(SaintSadabs, ChoosingTheP4PFile) {
     // No file in the folder.
     screen = Screen([] { READ_P4P(""); });
     EXPECT_EQ(screen, (std::vector<std::string>{"   ", "    !! No .P4P file in the current folder !!", "   "}));
-    // One file: taken without a question; the CELL flag is raised once it is read.
+    // One file: taken without a question; the CELL flag is raised once it is read. Its CHEM
+    // record is the cell content, for which the file gives no Z.
     Write_File("one.P4P", Sample_P4P);
     screen = Screen([] { READ_P4P(" "); });
-    EXPECT_EQ(screen, (std::vector<std::string>{"   ", "    . P4P file: one.P4P"}));
+    EXPECT_EQ(screen, (std::vector<std::string>{
+                          "   ", "    . P4P file: one.P4P", "   ",
+                          "    >> one.P4P: the formula of its CHEM record, C12 H8 N2 O4, is the cell content.",
+                          "       The file gives no Z: Z = 1 is assumed (give ZUNIT).", "   "}));
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.P4P_FILE_NAME, "one.P4P");
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
     // Two files: a numbered list and a question asked again until the answer is in range.
