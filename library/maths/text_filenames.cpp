@@ -2,15 +2,12 @@
 #include "library/maths/text_filenames.hpp"
 
 #include <string>
-#include <vector>
 
 #include "library/maths/text_trim.hpp"
 
 namespace LTMD_Text_Utilities {
 
 namespace {
-
-constexpr std::size_t Piece_Length = 1024;
 
 // Replacements made one at a time, each search starting again from the beginning, on a text
 // without a declared length: a replacement that keeps forming new occurrences across the
@@ -47,7 +44,8 @@ std::string Text_Before_Last(std::string_view string, std::string_view t) {
 
 void Text_After_Last(std::string_view string, std::string_view t, std::string& result) {
     const std::size_t at = last_occurrence(string, t);
-    result = std::string(Trim_Right(at == std::string_view::npos ? string : string.substr(at + 1)));
+    result = std::string(
+        Trim_Right(at == std::string_view::npos ? string : string.substr(at + Trim_Right(t).size())));
 }
 
 void Directory_Part(std::string_view path, std::string& result) {
@@ -106,29 +104,18 @@ void Replace_Substring(std::string& string, std::string_view s, std::string_view
         return;
     }
 
-    // r contains s: cut the string once at the occurrences of s and rebuild it.
-    std::vector<std::size_t> at;
-    for (std::size_t p = string.find(s); p != std::string::npos; p = string.find(s, p + s.size())) at.push_back(p);
-    if (at.empty()) return;
-    std::vector<std::string> pieces;
-    pieces.push_back(string.substr(0, at[0]));
-    for (std::size_t k = 0; k + 1 < at.size(); ++k) {
-        if (at[k + 1] - at[k] > Piece_Length)
-            warning = " => Warning! ... string too long to be fetch into the splitted_string";
-        const std::size_t start = at[k] + s.size();
-        pieces.push_back(string.substr(start, at[k + 1] - start));
-    }
-    pieces.push_back(string.substr(at.back() + s.size()));
-    for (std::string& piece : pieces)
-        if (piece.size() > Piece_Length) piece.resize(Piece_Length);
-
-    // Trailing blanks of the pieces and of every inserted r are lost; leading blanks stay.
+    // r contains s: each occurrence of s, left to right, is replaced once (replacing again
+    // inside an inserted r would never end). Every piece between occurrences and every r is
+    // kept whole, blanks included.
     std::string built;
-    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
-        built = std::string(Trim_Right(built)) + std::string(Trim_Right(pieces[k]));
-        built = std::string(Trim_Right(built)) + std::string(r);
+    std::size_t from = 0;
+    for (std::size_t p = string.find(s); p != std::string::npos; p = string.find(s, from)) {
+        built.append(string, from, p - from);
+        built.append(r);
+        from = p + s.size();
     }
-    built = std::string(Trim_Right(built)) + std::string(Trim_Right(pieces.back()));
+    if (from == 0) return;  // no occurrence: unchanged
+    built.append(string, from, std::string::npos);
     string = cut(std::move(built), length);
 }
 

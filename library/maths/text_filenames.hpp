@@ -18,8 +18,8 @@ int Count_Occurrences(std::string_view string, std::string_view t);
 // not occur: "dir1/dir2/file" with "/" gives "dir1/dir2".
 std::string Text_Before_Last(std::string_view string, std::string_view t);
 
-// The string after the first character of the last occurrence of t ("a::b" with "::"
-// gives ":b"), or the whole string when t does not occur.
+// The string after the last occurrence of t ("a::b" with "::" gives "b"), or the whole
+// string when t does not occur.
 void Text_After_Last(std::string_view string, std::string_view t, std::string& result);
 
 // The path up to its last directory separator, "/" or "\" ("C:\data\run1\scan.dat" gives
@@ -44,12 +44,12 @@ std::string_view Without_Extension(std::string_view path);
 // the point); blank when the file name has none (Extension_Point).
 void File_Extension(std::string_view name, std::string& result, bool with_dot = true);
 
-// Every occurrence of s in the string replaced by r (r with its trailing blanks). When r
-// contains s the string is cut once at the occurrences of s and rebuilt, each piece held
-// in 1024 characters; two occurrences more than 1024 columns apart set the warning text.
-// `length` is the string's declared length: the text is cut to it after every replacement
-// (no cut when absent). Without a length, replacements that keep forming new occurrences
-// stop after 10000 with a warning. The warning is blank otherwise.
+// Every occurrence of s in the string replaced by r (r with its trailing blanks), nothing else
+// of the string changed but its trailing blanks. When r contains s the occurrences are
+// replaced once, left to right; otherwise an occurrence formed across an inserted r is
+// replaced as well. `length` is the string's declared length: the text is cut to it after
+// every replacement (no cut when absent). Without a length, replacements that keep forming
+// new occurrences stop after 10000 with a warning. The warning is blank otherwise.
 void Replace_Substring(std::string& string, std::string_view s, std::string_view r, std::string& warning,
                        std::optional<std::size_t> length = std::nullopt);
 

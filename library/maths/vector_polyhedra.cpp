@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,14 @@ float Convex_Polyhedron_Volume(int n, const Matrix<float>& vertices, const Vec3<
     }
     std::vector<Vec3<float>> r(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) r[k] = sub(column(vertices, k), centre);
+    // The plane and height tolerances are lengths for polyhedra of atomic size and larger; for
+    // a smaller one they shrink with its size (its largest vertex distance from the centre),
+    // or every vertex would lie within them of every plane.
+    float size = 0.0f;
+    for (const Vec3<float>& v : r) size = std::max(size, norm(v));
+    const float scale = std::min(1.0f, size);
+    const float dist_tol = 1.0e-5f * scale, height_tol = 1.0e-3f * scale;
+    const double product_tol = 1.0e-3 * double(scale) * double(scale);
 
     // Every vertex triplet whose plane has all other vertices on the centre's side spans a
     // face. A triangular face adds the pyramid of its triangle over the centre. A face of four
@@ -128,16 +137,16 @@ float Convex_Polyhedron_Volume(int n, const Matrix<float>& vertices, const Vec3<
                 // Three vertices on a line span no triangle: no face, no volume.
                 if (!(area > 0.0f)) continue;
                 const float dist = 0.5f * dot(r[i], normal) / area;
-                if (std::abs(dist) < 1.0e-5f) continue;  // a plane through the centre is no face
+                if (std::abs(dist) < dist_tol) continue;  // a plane through the centre is no face
                 bool face = true;
                 coplanar.assign({i, j, k});
                 for (int m = 0; m < n && face; ++m) {
                     if (m == i || m == j || m == k) continue;
                     const float height = 0.5f * dot(sub(r[i], r[m]), normal) / area;
                     const float e = dist * height;
-                    if (static_cast<double>(e) < -0.001 || (dist < 0.0f ? -height : height) < -0.001f)
+                    if (static_cast<double>(e) < -product_tol || (dist < 0.0f ? -height : height) < -height_tol)
                         face = false;  // vertex m lies beyond the plane
-                    else if (std::abs(static_cast<double>(e)) < 0.001 && std::abs(height) < 0.001f)
+                    else if (std::abs(static_cast<double>(e)) < product_tol && std::abs(height) < height_tol)
                         coplanar.push_back(m);  // vertex m lies in the face
                 }
                 if (!face) continue;
@@ -203,49 +212,51 @@ void Centroid_Of_Points(int n, const Matrix<float>& points, Vec3<float>& centre,
         return;
     }
 
-    // Sphere |p - c|^2 = R^2 by linear least squares on |p|^2 = 2 p.c + (R^2 - |c|^2): the
-    // normal equations, in coordinates about the mean, are sum (p - pm)(p - pm)^T c =
-    // 1/2 sum (p - pm) |p|^2.
-    float sx = 0, sy = 0, sz = 0, sxx = 0, syy = 0, szz = 0, sxy = 0, sxz = 0, syz = 0;
-    float sxxx = 0, syyy = 0, szzz = 0, sxyy = 0, sxzz = 0, sxxy = 0, sxxz = 0, syzz = 0, syyz = 0;
+    // Sphere |p - c|^2 = R^2 by linear least squares on |p|^2 = 2 p.c + (R^2 - |c|^2). In
+    // coordinates q = p - pm about the mean pm the normal equations are sum q q^T (c - pm) =
+    // 1/2 sum q |q|^2. The moments are taken about the mean and in double precision: raw
+    // moments of points far from the origin cancel to nothing in the differences.
+    std::array<double, 3> pm{0, 0, 0};
+    for (int k = 0; k < n; ++k)
+        for (int i = 0; i < 3; ++i) pm[i] += points(i, k);
+    for (double& v : pm) v /= n;
+    std::array<std::array<double, 3>, 3> m{};
+    std::array<double, 3> rhs{0, 0, 0};
     for (int k = 0; k < n; ++k) {
-        const float x = points(0, k), y = points(1, k), z = points(2, k);
-        sx += x;
-        sy += y;
-        sz += z;
-        sxx += x * x;
-        syy += y * y;
-        szz += z * z;
-        sxy += x * y;
-        sxz += x * z;
-        syz += y * z;
-        sxxx += x * x * x;
-        syyy += y * y * y;
-        szzz += z * z * z;
-        sxyy += x * y * y;
-        sxzz += x * z * z;
-        sxxy += x * x * y;
-        sxxz += x * x * z;
-        syzz += y * z * z;
-        syyz += y * y * z;
+        const std::array<double, 3> q{points(0, k) - pm[0], points(1, k) - pm[1], points(2, k) - pm[2]};
+        const double q2 = q[0] * q[0] + q[1] * q[1] + q[2] * q[2];
+        for (int i = 0; i < 3; ++i) {
+            rhs[i] += 0.5 * q[i] * q2;
+            for (int j = 0; j < 3; ++j) m[i][j] += q[i] * q[j];
+        }
     }
-    const float fn = static_cast<float>(n);
-    Mat3<float> m;
-    m[0][0] = sxx - sx * sx / fn;
-    m[1][1] = syy - sy * sy / fn;
-    m[2][2] = szz - sz * sz / fn;
-    m[0][1] = m[1][0] = sxy - sx * sy / fn;
-    m[0][2] = m[2][0] = sxz - sx * sz / fn;
-    m[1][2] = m[2][1] = syz - sy * sz / fn;
-    const float s2 = sxx + syy + szz;
-    const Vec3<float> rhs{0.5f * (sxxx - sx * s2 / fn + sxyy + sxzz), 0.5f * (syyy - sy * s2 / fn + sxxy + syzz),
-                          0.5f * (szzz - sz * s2 / fn + sxxz + syyz)};
-    if (!solve_by_cramer(m, rhs, centre)) {
+    const auto det3 = [](const std::array<std::array<double, 3>, 3>& a) {
+        return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+               a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    };
+    // The points span no sphere when they lie in a plane (or on a line, or on one point).
+    // det / (trace / 2)^2 is at most the smallest eigenvalue of m, the sum of squares across
+    // the thinnest direction: the set is flat when that is small against the spread, or when
+    // it is within the rounding of single-precision coordinates of the points' size (points
+    // put in a plane far from the origin are only flat to that rounding).
+    double reach = 0;
+    for (int k = 0; k < n; ++k)
+        for (int i = 0; i < 3; ++i) reach = std::max(reach, std::abs(double(points(i, k))));
+    const double det = det3(m);
+    const double trace = m[0][0] + m[1][1] + m[2][2];
+    const double rounding = 8.0 * std::numeric_limits<float>::epsilon() * reach;
+    const double floor = std::max(1.0e-9 * trace, n * rounding * rounding);
+    if (!(trace > 0) || !(std::abs(det) / (0.25 * trace * trace) > floor)) {
         centre = {0, 0, 0};
         Set_Vector_Geometry_Error("Determinant is singular to calculate Centroid point");
         return;
     }
-    mean = {sx / fn, sy / fn, sz / fn};
+    for (int k = 0; k < 3; ++k) {
+        auto mk = m;
+        for (int i = 0; i < 3; ++i) mk[i][k] = rhs[i];
+        centre[k] = static_cast<float>(pm[k] + det3(mk) / det);
+    }
+    mean = {static_cast<float>(pm[0]), static_cast<float>(pm[1]), static_cast<float>(pm[2])};
 }
 
 void Plane_From_Three_Points(const Vec3<float>& p1, const Vec3<float>& p2, const Vec3<float>& p3, float& a, float& b,

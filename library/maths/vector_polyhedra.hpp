@@ -14,7 +14,8 @@ float Convex_Polyhedron_Volume(int n, const LTMD::Matrix<float>& vertices, const
 
 // Centre of the circle through three points (n = 3) or of the sphere fitted by linear least
 // squares to n >= 4 points (columns of the 3 x n array), and the mean of the points. Clears
-// the error pair; on failure sets it and returns (0, 0, 0) for both.
+// the error pair; on failure (n >= 4 points flat to the rounding of their coordinates
+// included) sets it and returns (0, 0, 0) for both.
 void Centroid_Of_Points(int n, const LTMD::Matrix<float>& points, LTMD::Vec3<float>& centre,
                         LTMD::Vec3<float>& mean);
 

@@ -127,15 +127,43 @@ float Transformed_Vector_Length(const Mat3<float>& a, const Vec3<float>& v) {
 void Invert_Matrix_3x3_Checked(const Mat3<float>& a, Mat3<float>& ainv, int& ifail) {
     ifail = 0;
     Clear_Vector_Geometry_Error();
-    float det;
-    ainv = adjugate(a, det);
-    if (std::abs(det) < 1.0e-20f) {
+    // In double precision, so that the determinant of elements of any single-precision size
+    // neither overflows nor underflows.
+    Mat3<double> ad;
+    bool finite = true;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            ad[i][j] = a[i][j];
+            finite = finite && std::isfinite(ad[i][j]);
+        }
+    double det;
+    const Mat3<double> adj = adjugate(ad, det);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) ainv[i][j] = static_cast<float>(adj[i][j]);
+    if (!finite) {
+        ifail = 1;
+        Set_Vector_Geometry_Error("Matrix with a non-finite element: inversion imposible");
+        return;
+    }
+    // Singular when the determinant is negligible against the product of the row lengths (the
+    // volume the rows would span if they were orthogonal): that ratio does not change when the
+    // matrix is scaled, and rows that are dependent to the rounding of single-precision
+    // elements give a ratio of that order.
+    double volume = 1.0;
+    for (const auto& row : ad) volume *= std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+    bool singular = !(std::abs(det) > 1.0e-6 * volume);
+    Mat3<float> inv;
+    for (int i = 0; i < 3 && !singular; ++i)
+        for (int j = 0; j < 3 && !singular; ++j) {
+            inv[i][j] = static_cast<float>(adj[i][j] / det);
+            singular = !std::isfinite(inv[i][j]);  // an inverse beyond the single-precision range
+        }
+    if (singular) {
         ifail = 1;
         Set_Vector_Geometry_Error("Singular Matrix: inversion imposible");
         return;
     }
-    for (auto& row : ainv)
-        for (float& x : row) x /= det;
+    ainv = inv;
 }
 
 }  // namespace LTMD_Vector_Geometry

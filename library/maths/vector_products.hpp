@@ -51,8 +51,11 @@ Mat3<double> Inverse_Matrix_3x3_Double(const Mat3<double>& a);
 // Euclidean length of A v, the square root taken in single precision.
 float Transformed_Vector_Length(const Mat3<float>& a, const Vec3<float>& v);
 
-// Clears the error pair, then inverts a. When |det| < 1e-20, ainv receives the adjugate
-// itself (not divided), ifail becomes 1 and the error pair is set; otherwise ifail is 0.
+// Clears the error pair, then inverts a (in double precision, rounded to single). When a has
+// a non-finite element, when |det| is not above 1e-6 times the product of the row lengths
+// (whatever the matrix's scale), or when the inverse lies beyond the single-precision range,
+// ainv receives the adjugate itself (not divided), ifail becomes 1 and the error pair is set;
+// otherwise ifail is 0.
 void Invert_Matrix_3x3_Checked(const Mat3<float>& a, Mat3<float>& ainv, int& ifail);
 
 }  // namespace LTMD_Vector_Geometry

@@ -9,8 +9,6 @@ namespace {
 
 using namespace LTMD_Text_Utilities;
 
-const std::string Too_Long = " => Warning! ... string too long to be fetch into the splitted_string";
-
 TEST(TextFilenames, CountOccurrences) {
     struct Case { const char* string; const char* t; int count; };
     const Case cases[] = {
@@ -27,9 +25,9 @@ TEST(TextFilenames, TextsAroundTheLastSeparator) {
     const Case cases[] = {
         {"dir1/dir2/file", "/", "dir1/dir2", "file"},
         {"dir1/dir2/file   ", "#", "dir1/dir2/file", "dir1/dir2/file"},  // absent: the whole (trimmed) string
-        {"a::b", "::", "a", ":b"},                                        // after the first character only
+        {"a::b", "::", "a", "b"},                                         // after the whole separator
         {"/root", "/", "", "root"},
-        {"x = y = z", " = ", "x = y", "= z"},
+        {"x = y = z", " = ", "x = y", " z"},  // the separator without its trailing blank
         {"abc", "", "abc", "abc"},
     };
     for (const auto& c : cases) {
@@ -94,13 +92,15 @@ TEST(TextFilenames, ReplaceSubstring) {
         {"a,b,c", ",", ";", "a;b;c"},          // r without s: replaced one at a time
         {"a,b,c", "b", "bb", "a,bb,c"},        // r with s: cut once and rebuilt
         {"a,b,c", "x", "xx", "a,b,c"},         // r with s, no occurrence
-        {"x = y", "=", "==", "x== y"},         // trailing blanks of the pieces are lost
+        {"x = y", "=", "==", "x == y"},        // r with s: the blanks round each piece stay
         {"aab", "ab", "b", "b"},               // an occurrence formed across an inserted r
-        {"a-b-c", "-", " - ", "a -b -c"},      // rebuilt: r keeps its leading blank, loses its trailing one
+        {"a-b-c", "-", " - ", "a - b - c"},    // r with s keeps its blanks on both sides
         {"a.b", ".", "  ", "a  b"},            // r's trailing blanks stay before the rest
         {"abc", "b", "", "ac"},
         {"abc", "", "x", "abc"},               // an empty searched text changes nothing
-        {"a,b,", ",", ", ", "a,b,"},           // rebuilt: trailing blanks of r are lost as well
+        {"a,b,", ",", ", ", "a, b,"},          // only the string's own trailing blanks go
+        {"a, b ,c", ",", ",,", "a,, b ,,c"},
+        {"xx", "x", "xx", "xxxx"},
     };
     for (const auto& c : cases) {
         std::string text = c.string;
@@ -142,23 +142,28 @@ TEST(TextFilenames, ReplaceSubstringCascadesEnd) {
     EXPECT_TRUE(warning.empty());
 }
 
-TEST(TextFilenames, ReplaceSubstringWarnsForDistantOccurrences) {
-    // Two occurrences 1026 columns apart: the piece between them is cut to 1024.
-    std::string text = "x" + std::string(1025, 'y') + "x";
-    std::string warning;
-    Replace_Substring(text, "x", "xx", warning);
-    EXPECT_EQ(warning, Too_Long);
-    EXPECT_EQ(text, "xx" + std::string(1024, 'y') + "xx");
-    // Long first and last pieces are cut without a warning.
-    text = std::string(1100, 'y') + "x" + std::string(1100, 'z');
-    Replace_Substring(text, "x", "xx", warning);
-    EXPECT_TRUE(warning.empty());
-    EXPECT_EQ(text, std::string(1024, 'y') + "xx" + std::string(1024, 'z'));
-    // 1024 columns apart is still within reach.
-    text = "x" + std::string(1023, 'y') + "x";
-    Replace_Substring(text, "x", "xx", warning);
-    EXPECT_TRUE(warning.empty());
-    EXPECT_EQ(text, "xx" + std::string(1023, 'y') + "xx");
+// Long texts lose nothing: occurrences far apart, long pieces before the first and after the
+// last, a text of 3001 characters. The oracle is Python's str.replace, which replaces every
+// occurrence once, left to right: the pieces here are built the same way by hand.
+TEST(TextFilenames, ReplaceSubstringKeepsLongTextsWhole) {
+    struct Case { std::string string; const char* s; const char* r; std::string result; };
+    const Case cases[] = {
+        {"x" + std::string(1025, 'y') + "x", "x", "xx", "xx" + std::string(1025, 'y') + "xx"},
+        {std::string(1100, 'y') + "x" + std::string(1100, 'z'), "x", "xx",
+         std::string(1100, 'y') + "xx" + std::string(1100, 'z')},
+        {"b" + std::string(3000, 'x'), "b", "bb", "bb" + std::string(3000, 'x')},
+        {std::string(2000, 'a') + "=" + std::string(10, ' ') + "c", "=", "==",
+         std::string(2000, 'a') + "==" + std::string(10, ' ') + "c"},
+        {std::string(1500, 'p') + "," + std::string(1500, 'q'), ",", ";", std::string(1500, 'p') + ";" + std::string(1500, 'q')},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.string;
+        std::string warning = "old";
+        Replace_Substring(text, c.s, c.r, warning);
+        EXPECT_EQ(text.size(), c.result.size()) << c.s << " -> " << c.r;
+        EXPECT_EQ(text, c.result) << c.s << " -> " << c.r;
+        EXPECT_TRUE(warning.empty()) << warning;
+    }
 }
 
 }  // namespace

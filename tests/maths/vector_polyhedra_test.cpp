@@ -89,6 +89,33 @@ TEST_F(Polyhedra, VolumesWithManyCoplanarVerticesMatchConvexHull) {
     EXPECT_GT(shapes, 0);
 }
 
+// The same solids shrunk to well under the 0.001 the plane tests use for atomic sizes, and
+// grown: the volume scales with the cube of the size.
+TEST_F(Polyhedra, VolumeScalesWithTheSolid) {
+    std::vector<Vec3<float>> cube;
+    for (int k = 0; k < 8; ++k) cube.push_back({float(k & 1), float((k >> 1) & 1), float((k >> 2) & 1)});
+    const std::vector<Vec3<float>> tetra{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const std::vector<Vec3<float>> octa{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    struct Solid { const char* name; std::vector<Vec3<float>> v; Vec3<float> centre; double volume; };
+    const Solid solids[] = {
+        {"cube", cube, {0.5f, 0.5f, 0.5f}, 1.0},
+        {"tetrahedron", tetra, {0.25f, 0.25f, 0.25f}, 1.0 / 6},
+        {"octahedron", octa, {0, 0, 0}, 4.0 / 3},
+    };
+    for (const float s : {1e-3f, 1e-2f, 0.1f, 30.0f}) {
+        for (const Solid& c : solids) {
+            std::vector<Vec3<float>> v = c.v;
+            for (Vec3<float>& p : v)
+                for (float& x : p) x *= s;
+            const Vec3<float> centre{c.centre[0] * s, c.centre[1] * s, c.centre[2] * s};
+            const double expected = c.volume * double(s) * s * s;
+            EXPECT_NEAR(Convex_Polyhedron_Volume(int(v.size()), columns(v), centre), expected, 1e-5 * expected)
+                << c.name << " scaled by " << s;
+            EXPECT_FALSE(Vector_Geometry_Error) << c.name << " scaled by " << s;
+        }
+    }
+}
+
 TEST_F(Polyhedra, VolumeErrors) {
     const Matrix<float> tri = columns({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     EXPECT_EQ(Convex_Polyhedron_Volume(3, tri, {0, 0, 0}), 0.0f);
@@ -150,6 +177,34 @@ TEST_F(Polyhedra, CentreOfCircleAndSphere) {
     }
 }
 
+// The five points of a sphere of radius 2 round (1, 2, 3), moved far from the origin and
+// shrunk: every coordinate is exact in single precision, so the centre and the mean are known
+// exactly, and the least-squares fit must find them wherever the points lie.
+TEST_F(Polyhedra, SphereCentreFarFromTheOriginAndSmall) {
+    const std::vector<Vec3<float>> five{{3, 2, 3}, {-1, 2, 3}, {1, 4, 3}, {1, 0, 3}, {1, 2, 5}};
+    struct Case { Vec3<float> shift; float scale; };
+    const Case cases[] = {
+        {{100, 100, 100}, 1}, {{1000, -2000, 500}, 1}, {{-4096, 8192, 1024}, 1},
+        {{0, 0, 0}, 1.0f / 1024}, {{100, 100, 100}, 1.0f / 64},
+    };
+    for (const Case& c : cases) {
+        std::vector<Vec3<float>> pts = five;
+        for (Vec3<float>& p : pts)
+            for (int i = 0; i < 3; ++i) p[i] = p[i] * c.scale + c.shift[i];
+        Vec3<float> centre, mean;
+        Centroid_Of_Points(5, columns(pts), centre, mean);
+        ASSERT_FALSE(Vector_Geometry_Error) << Vector_Geometry_Error_Message << " shift " << c.shift[0];
+        const Vec3<float> want_centre{1 * c.scale + c.shift[0], 2 * c.scale + c.shift[1], 3 * c.scale + c.shift[2]};
+        const Vec3<float> want_mean{1 * c.scale + c.shift[0], 2 * c.scale + c.shift[1], 3.4f * c.scale + c.shift[2]};
+        // One part in 1e6 of the distance from the origin, and of the size.
+        const float tol = 1e-6f * (std::abs(c.shift[0]) + std::abs(c.shift[1]) + std::abs(c.shift[2])) + 1e-6f * c.scale;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(centre[i], want_centre[i], tol) << "shift " << c.shift[0] << " scale " << c.scale << " axis " << i;
+            EXPECT_NEAR(mean[i], want_mean[i], tol) << "shift " << c.shift[0] << " scale " << c.scale << " axis " << i;
+        }
+    }
+}
+
 TEST_F(Polyhedra, CentreFailures) {
     struct Case { std::vector<Vec3<float>> pts; std::string message; };
     const Case cases[] = {
@@ -158,6 +213,10 @@ TEST_F(Polyhedra, CentreFailures) {
         {{{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}}, "Determinant is singular to calculate Centroid point"},
         // Points in one plane define no sphere.
         {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, "Determinant is singular to calculate Centroid point"},
+        // Five points of the plane x + y + z = 3000, flat to the rounding of their coordinates.
+        {{{1000.1f, 999.7f, 1000.2f}, {999.3f, 1000.9f, 999.8f}, {1001.2f, 999.1f, 999.7f}, {999.9f, 999.4f, 1000.7f},
+          {1000.6f, 1000.6f, 998.8f}},
+         "Determinant is singular to calculate Centroid point"},
         // p2 within 1e-4 of p1 while the plane is still defined by a far third point.
         {{{0, 0, 0}, {5e-5f, 0, 0}, {0, 1000, 0}}, "Check your points! Seems that two of them are equal"},
     };

@@ -136,11 +136,11 @@ TEST_F(VectorProducts, CheckedInverse) {
     EXPECT_TRUE(Vector_Geometry_Error);
     EXPECT_EQ(Vector_Geometry_Error_Message, "Singular Matrix: inversion imposible");
 
-    // det = 1e-21: singular, the adjugate comes back undivided.
-    Invert_Matrix_3x3_Checked({{{1e-7f, 0, 0}, {0, 1e-7f, 0}, {0, 0, 1e-7f}}}, ainv, ifail);
+    // Rows dependent to the rounding of their elements: singular, the adjugate undivided.
+    const Mat3<float> near{{{0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f}, {0.7f, 0.8f, 0.9f}}};
+    Invert_Matrix_3x3_Checked(near, ainv, ifail);
     EXPECT_EQ(ifail, 1);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(ainv[i][j], i == j ? 1e-14f : 0.0f);
+    EXPECT_FLOAT_EQ(ainv[0][0], 0.5f * 0.9f - 0.6f * 0.8f);
 
     // A successful call clears the earlier error.
     Invert_Matrix_3x3_Checked({{{2, 0, 0}, {0, 4, 0}, {1, 0, 1}}}, ainv, ifail);
@@ -148,6 +148,58 @@ TEST_F(VectorProducts, CheckedInverse) {
     EXPECT_FALSE(Vector_Geometry_Error);
     EXPECT_TRUE(Vector_Geometry_Error_Message.empty());
     EXPECT_EQ(ainv, (Mat3<float>{{{0.5f, 0, 0}, {0, 0.25f, 0}, {-0.5f, 0, 1}}}));
+}
+
+// Whether a matrix inverts does not hang on its scale: diag(1e-8) and diag(1e20) are as well
+// conditioned as the identity (their determinants, 1e-24 and 1e60, lie outside any fixed
+// threshold or beyond the single-precision range). A non-finite element is refused. A A^-1,
+// formed in double precision, is the identity for every matrix that inverts.
+TEST_F(VectorProducts, CheckedInverseWhateverTheScale) {
+    const Mat3<float> general{{{2.0f, -1.0f, 0.5f}, {0.3f, 1.5f, -0.7f}, {1.1f, 0.4f, 2.2f}}};
+    const auto scaled = [&](float s) {
+        Mat3<float> m = general;
+        for (auto& row : m)
+            for (float& x : row) x *= s;
+        return m;
+    };
+    const auto diag = [](float d) { return Mat3<float>{{{d, 0, 0}, {0, d, 0}, {0, 0, d}}}; };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case { const char* name; Mat3<float> a; int ifail; const char* message; };
+    const Case cases[] = {
+        {"diag 1e-8", diag(1e-8f), 0, ""},
+        {"diag 1e-7", diag(1e-7f), 0, ""},
+        {"diag 1e20", diag(1e20f), 0, ""},
+        {"general", general, 0, ""},
+        {"general times 1e-12", scaled(1e-12f), 0, ""},
+        {"general times 1e15", scaled(1e15f), 0, ""},
+        {"rows of very different sizes", {{{1e-10f, 2e-10f, 0}, {0, 3e12f, 1e12f}, {4, 0, 5}}}, 0, ""},
+        {"inverse beyond the range", diag(1e-39f), 1, "Singular Matrix: inversion imposible"},
+        {"zero row", {{{1, 2, 3}, {0, 0, 0}, {4, 5, 7}}}, 1, "Singular Matrix: inversion imposible"},
+        {"dependent rows times 1e-20", {{{1e-20f, 2e-20f, 3e-20f}, {2e-20f, 4e-20f, 6e-20f}, {0, 1e-20f, 0}}}, 1,
+         "Singular Matrix: inversion imposible"},
+        {"NaN element", {{{nan, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 1, "Matrix with a non-finite element: inversion imposible"},
+        {"infinite element", {{{1, 0, 0}, {0, inf, 0}, {0, 0, 1}}}, 1,
+         "Matrix with a non-finite element: inversion imposible"},
+    };
+    for (const Case& c : cases) {
+        Mat3<float> ainv;
+        int ifail = -5;
+        Invert_Matrix_3x3_Checked(c.a, ainv, ifail);
+        EXPECT_EQ(ifail, c.ifail) << c.name;
+        EXPECT_EQ(Vector_Geometry_Error, c.ifail != 0) << c.name;
+        EXPECT_EQ(Vector_Geometry_Error_Message, c.message) << c.name;
+        if (c.ifail != 0) continue;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                // Bound by the sizes of the terms: ainv holds single-precision roundings.
+                double p = 0, size = 0;
+                for (int k = 0; k < 3; ++k) {
+                    p += double(c.a[i][k]) * ainv[k][j];
+                    size += std::abs(double(c.a[i][k]) * ainv[k][j]);
+                }
+                EXPECT_NEAR(p, i == j ? 1.0 : 0.0, 1e-6 * size) << c.name << " (" << i << "," << j << ")";
+            }
+    }
 }
 
 TEST_F(VectorProducts, TransformedVectorLength) {
