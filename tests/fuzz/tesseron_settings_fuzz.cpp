@@ -4,8 +4,7 @@
 //
 // Checks: the reading never stops the program; at most three tools, labels within 20 and
 // programs within 80 characters, the behaviour within 10, every value trimmed; the file the
-// writer leaves for these settings reads back to the same tools, editor, VESTA program, browser
-// and prefix.
+// writer leaves for these settings reads back to the same tools, editor and VESTA program.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again.tool_count == first.tool_count, "the tools do not read back");
     if (Writable(first.editor)) FUZZ_CHECK(again.editor == first.editor, "the editor does not read back");
     if (Writable(first.vesta)) FUZZ_CHECK(again.vesta == first.vesta, "VESTA does not read back");
+    // A blank browser or prefix reads back blank, as the user cleared it.
     if (Writable(first.browser)) FUZZ_CHECK(again.browser == first.browser, "the browser does not read back");
     if (Writable(first.console_prefix)) FUZZ_CHECK(again.console_prefix == first.console_prefix, "the prefix does not read back");
     return 0;
