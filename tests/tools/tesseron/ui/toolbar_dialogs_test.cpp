@@ -64,6 +64,39 @@ TEST_F(ToolbarDialogs, SaveWritesAndStaysOpenCancelKeepsWhatBrowseChose) {
     EXPECT_EQ(Settings().editor, "/usr/bin/emacs");
 }
 
+// A tool at a path longer than 80 characters, typed or browsed for: the menu entry starts that
+// program, and the settings file holds it whole.
+TEST_F(ToolbarDialogs, AToolAtALongPathIsKeptWhole) {
+    const fs::path folder = root_ / std::string(60, 'd') / std::string(60, 'e') / std::string(60, 'f');
+    fs::create_directories(folder);
+    const std::string program = (folder / "tool").string();
+    Stand_In(program);
+    ASSERT_GT(program.size(), 190u);
+    const struct {
+        const char* what;
+        std::deque<Gui::Scripted_Answer> answers;
+    } cases[] = {
+        {"typed", {Button_Answer(1, {{1005, program}, {1019, "Long tool"}})}},
+        {"browsed for", {Button_Answer(1034), File_Answer(program), Button_Answer(1, {{1019, "Long tool"}})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().tool_count = 0;
+        Settings().tools = {};
+        Script(c.answers);
+        Dispatch_Toolbar_Command(Command::Settings);
+        ASSERT_EQ(Settings().tool_count, 1);
+        EXPECT_EQ(Settings().tools[0].program, program);
+        Script({});
+        Dispatch_Toolbar_Command(Command::Tool_1);
+        EXPECT_EQ(Launches(), (std::vector<Vector>{{program}}));
+        EXPECT_EQ(Box_Texts("Error Message"), std::vector<std::string>{});
+        ASSERT_TRUE(Write_Toolbar_Settings(""));
+        const std::vector<std::string> lines = test_support::Read_Lines(root_ / "home" / ".vpf" / "tesseron.set");
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "  Tools Defined = " + program + " Text= Long tool"), lines.end());
+    }
+}
+
 TEST_F(ToolbarDialogs, RunAScriptStartsItBehindThePrefixInTheWorkingDirectory) {
     const std::string script = (root_ / "bin" / "firefox").string();
     Script({Button_Answer(Script_Browse), File_Answer(script), Button_Answer(1)});
