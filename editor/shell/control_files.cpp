@@ -156,6 +156,22 @@ void Drop_Half_Read_Model(Refinement_Job& job, const std::string& message) {
     Show_No_Job(job);
 }
 
+// The folder the editor works in when a save dialog opens. Choosing a name moves the editor
+// into the chosen folder; a save that then writes nothing (the person keeps the file that is
+// there, or the write fails) goes back, so that a job code without a folder still names the
+// job's own control file.
+struct Folder_Before_Save {
+    fs::path folder;
+    Folder_Before_Save() {
+        std::error_code ec;
+        folder = fs::current_path(ec);
+    }
+    void Return() const {
+        std::error_code ec;
+        if (!folder.empty()) fs::current_path(folder, ec);
+    }
+};
+
 // The file dialog of Save and Save As: the chosen name, or empty when cancelled.
 std::string Choose_Save_Name() {
     const std::string folder = std::string(Trim_Blanks_Tabs_And_Line_Break(Shell_Part().Settings.LastDirectory));
@@ -443,12 +459,17 @@ void Save_Control_File() {
     const bool unwritten_new_job = Shell_Part().File_State.Created_In_Editor && !Shell_Part().File_State.Written_By_Save;
     if (!code.empty() && unwritten_new_job && !May_Replace(Control_File_Of(code), std::string())) code.clear();
     if (code.empty()) {
+        const Folder_Before_Save before;
         const std::string chosen = Choose_Save_Name();
         if (chosen.empty()) return;
         const auto [chosen_code, target] = Save_Code_Of(chosen);
-        if (chosen_code.empty()) return;
+        if (chosen_code.empty()) {
+            before.Return();
+            return;
+        }
         Shell_Part().File_State.Job_Code = chosen_code;
         if (Write_Job(job, chosen_code, target)) Show_Editor_Status();
+        else before.Return();
         return;
     }
     if (Write_Job(job, code, Control_File_Of(code))) Show_Editor_Status();
@@ -456,17 +477,23 @@ void Save_Control_File() {
 
 void Save_Control_File_As() {
     auto& job = Editor_Job();
+    const Folder_Before_Save before;
     const std::string chosen = Choose_Save_Name();
     // Cancelled: nothing is written.
     if (chosen.empty()) return;
+    // Refused or failed: the editor stays on the job's own file, under its own name.
     const auto [code, target] = Save_Code_Of(chosen);
-    if (code.empty()) return;
+    if (code.empty()) {
+        before.Return();
+        return;
+    }
     Shell_Part().Settings.LastDirectory = Folder_Of(chosen);
     const std::string previous = Shell_Part().File_State.Job_Code;
     if (Write_Job(job, code, target)) {
         Shell_Part().File_State.Job_Code = code;
     } else {
         job.Job.Control_File_Code = previous;
+        before.Return();
     }
     Show_Editor_Status();
 }

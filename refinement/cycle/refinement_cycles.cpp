@@ -928,6 +928,7 @@ void Run_Refinement_Cycles(Refinement_Job& job, int& end_flag, int npar) {
 
     for (int c = 1; c <= job.Job.NCY; ++c) {
         // B. One cycle.
+        state.Last_Cycle = c;
         run_cycle_passes(job, c, npar, header);
         if (std::abs(pattern(job, 1).Job) > 1 && pattern(job, 1).Job != 4) break;  // calculation only
         if (npar > 0) Write_Screen_Message(" Solving L.S. equations...");

@@ -797,12 +797,13 @@ void Write_Intensity_Agreement_Factors(Refinement_Job& job, int n, int ph, int m
     Start_Walk(w);
     Walk_Reflections(job, w);
     if (w.final_pass && w.pat.Prf != 0) Write_Profile_Rows(job, w);
+    if (w.final_pass) Close_Final_Files(job, w);
+    const Intensity_Agreement_Values f = Store_Factors(job, w);
+    // Drawn once the factors are stored: the plot's caption gives this pass's Chi2.
     if (w.plot_points && n == job.Job.Plot_Pattern) {
         w.pat.NPTS = w.points;
         if (Refinement_Cycle::Cycle_Routines.Live_Plot) Refinement_Cycle::Cycle_Routines.Live_Plot(job, plot_argument);
     }
-    if (w.final_pass) Close_Final_Files(job, w);
-    const Intensity_Agreement_Values f = Store_Factors(job, w);
     Write_Factors(n, ph, mode, w.pp, w.vectors, f);
     if (job.Job.Cry == 4) Write_Simulated_Intensity_File(job, n, ph);
 }

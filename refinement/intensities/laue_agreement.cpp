@@ -521,9 +521,10 @@ void Write_Laue_Agreement_Factors(Refinement_Job& job, int pattern, int phase, i
     if (w.final_pass && !Open_Final_Files(job, w)) return;
     Walk_Multiplets(job, w);
     if (w.final_pass && w.p.Prf != 0) Write_Profile_Rows(w);
-    if (w.plotting && pattern == job.Job.Plot_Pattern) Show_Live_Plot(job, w);
     if (w.final_pass) Close_Final_Files(job, w);
     const Laue_Factors f = Store_Factors(job, w);
+    // Drawn once the factors are stored: the plot's caption gives this pass's Chi2.
+    if (w.plotting && pattern == job.Job.Plot_Pattern) Show_Live_Plot(job, w);
     if (!w.final_pass) return;
     Write_Factors(w, f);
     // The correction file of the last intensity calculation.

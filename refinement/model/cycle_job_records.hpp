@@ -86,6 +86,7 @@ struct Cycle_Loop_Record {
     float Previous_Chi2 = 1.0e38f;
     float Least_Chi2 = 1.0e38f;          // the smallest Chi2 of the cycles solved so far
     int Least_Chi2_Cycle = 0;            // and its cycle
+    int Last_Cycle = 0;                  // the last cycle begun (0 before the first)
     std::string End_Cause;               // why the cycles ended abnormally (empty otherwise)
     bool Negative_Width = false;         // the last pattern computed had a negative width
     int Call_Flag = 0;                   // 0, or 123 for the listing after convergence

@@ -271,13 +271,18 @@ void Open_Reflection_Files(Refinement_Job& job, int t) {
 // Step 10.5: the per-phase blocks of pattern t.
 void Write_Phase_Blocks(Refinement_Job& job, int t, float zero) {
     const Pattern_Record& pat = Pattern(job, t);
+    // The live plot of the final intensities is captioned with the last cycle of the run (a
+    // search runs no cycles).
+    const bool search = std::abs(job.Job.Cry) == 2 || std::abs(job.Job.Cry) == 3;
+    const int plot_cycle = search ? 1 : std::max(job.Cycle_Loop_State.Last_Cycle, 1);
     for (int p = 1; p <= Phases(job); ++p) {
         if (!In_Use(job, p) || !Contributes(job, t, p)) continue;
         if (std::abs(pat.Phase[std::size_t(p - 1)].Irf) == 4 || job.Job.Cry == 4) {
             if (pat.Uni == 10)
-                Refinement_Intensities::Write_Laue_Agreement_Factors(job, t, p, 1, 1);
+                Refinement_Intensities::Write_Laue_Agreement_Factors(job, t, p, 1, plot_cycle);
             else
-                Refinement_Intensities::Write_Intensity_Agreement_Factors(job, t, p, Refinement_Intensities::Agreement_Final, 1);
+                Refinement_Intensities::Write_Intensity_Agreement_Factors(job, t, p, Refinement_Intensities::Agreement_Final,
+                                                                          plot_cycle);
             continue;
         }
         Walk_Phase_Reflections(job, t, p, zero);

@@ -338,9 +338,13 @@ void Write_RCF_Control_File(Refinement_Job& job) {
 
     // The old control file stays as it was unless the new one was written whole.
     if (!out.ok) file.Check(runtime::Io_Result{runtime::Io_Result::Io_Failure, "a line of the control file was not written"});
-    if (!file.Commit())
-        Write_Screen_Message(" => Error writing file: " + target + ", the former file is left as it was");
-    else if (protected_control_file)
+    // A write that fails (a full disk, a quota) is a failed save as well: the reader's error
+    // state says so, as for a file that cannot be opened, so that the editor reports it.
+    if (!file.Commit()) {
+        const std::string failed = "Error writing file: " + target + ", the former file is left as it was";
+        RCF_Reader::Set_RCF_Error(RCF_Reader::RCF_Reader_Error, {failed});
+        Write_Screen_Message(" => " + failed);
+    } else if (protected_control_file)
         Write_Screen_Message(protected_text + "are saved in " + target);
 }
 

@@ -1,6 +1,7 @@
 #include "refinement/window/main_window.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -357,7 +358,16 @@ void Load_Control_File(bool& cancelled) {
         const std::string ext = name.substr(dot + 1);
         if (ext.find("new") != std::string::npos || ext.find("NEW") != std::string::npos) {
             const std::string target = name.substr(0, dot) + ".rcf";
-            if (!Copy_File_Whole(name, target)) Show_Error_Message("! Error copying " + name + " to " + target + " !");
+            if (!Keep_Control_File_Before_Copy(name, target)) {
+                cancelled = true;
+                return;
+            }
+            if (!Copy_File_Whole(name, target)) {
+                // Else the job would run the old control file, not the file chosen.
+                Show_Error_Message("! Error copying " + name + " to " + target + " !");
+                cancelled = true;
+                return;
+            }
             name = target;
             dot = name.rfind('.');
         }
@@ -519,6 +529,41 @@ bool Handle_Menu_Command(Refinement_Model::Refinement_Job& job, int command) {
 
 bool Copy_File_Whole(const std::string& source, const std::string& target) {
     return runtime::Copy_File_Whole(source, target).empty();
+}
+
+namespace {
+
+// Whether two files hold the same bytes (false when either cannot be read).
+bool Same_Bytes(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    const auto size = fs::file_size(a, ec);
+    if (ec || fs::file_size(b, ec) != size || ec) return false;
+    std::ifstream in_a(a, std::ios::binary), in_b(b, std::ios::binary);
+    std::array<char, 4096> block_a{}, block_b{};
+    while (in_a && in_b) {
+        in_a.read(block_a.data(), block_a.size());
+        in_b.read(block_b.data(), block_b.size());
+        if (in_a.gcount() != in_b.gcount() ||
+            !std::equal(block_a.begin(), block_a.begin() + in_a.gcount(), block_b.begin()))
+            return false;
+    }
+    return in_a.eof() && in_b.eof();
+}
+
+}  // namespace
+
+bool Keep_Control_File_Before_Copy(const std::string& source, const std::string& target) {
+    const std::optional<std::string> existing = runtime::Exact_File_Name(target);
+    if (!existing || Same_Bytes(source, *existing)) return true;
+    std::string backup = *existing + ".bak";
+    for (int k = 2; runtime::File_Exists(backup) && k < 100; ++k) backup = *existing + ".bak" + std::to_string(k);
+    if (const std::string failure = runtime::Copy_File_Whole(*existing, backup); !failure.empty()) {
+        Show_Error_Message("! Error keeping " + *existing + " as " + backup + " (" + failure + "): " + source +
+                           " is not copied over it !");
+        return false;
+    }
+    Write_Screen_Message(" => " + *existing + " is kept as " + backup + " before " + source + " replaces it");
+    return true;
 }
 
 }  // namespace Refinement_Window

@@ -118,6 +118,11 @@ std::vector<std::string> Edit_Rcf_Arguments();
 // Copies source over target through a temporary file and a rename; false (target unchanged)
 // when the source cannot be read or the target cannot be written.
 bool Copy_File_Whole(const std::string& source, const std::string& target);
+// Before Load copies a refined file (code.new) over the control file, the control file, when
+// it is there and holds other bytes, is kept as code.rcf.bak (code.rcf.bak2, ... when that name
+// is taken) and the screen says so. False, with a box, when it cannot be kept: nothing is then
+// to be copied.
+bool Keep_Control_File_Before_Copy(const std::string& source, const std::string& target);
 
 // Writes the remembered-directory file (working directory, job code) whole; nothing when the
 // remembering is off.

@@ -3,7 +3,7 @@
 // Input: the whole file, its lines taken into the settings as at the toolbar's start.
 //
 // Checks: the reading never stops the program; at most three tools, labels within 20 and
-// programs within 80 characters, the behaviour within 10, every value trimmed; the file the
+// programs within 512 characters, the behaviour within 10, every value trimmed; the file the
 // writer leaves for these settings reads back to the same tools, editor and VESTA program.
 #include <cstddef>
 #include <cstdint>

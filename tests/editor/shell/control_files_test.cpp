@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -271,6 +272,48 @@ TEST_F(editor_control_files, SaveAsWritesTheNewNameAndCancelledWritesNothing) {
     EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);
 }
 
+// A Save that fails, when the file cannot be made or while it is written (a full disk), shows
+// an error box, leaves the file as it was and keeps the edits unsaved, so that Close asks.
+TEST_F(editor_control_files, AFailedSaveIsShownAndTheEditsStayUnsaved) {
+    const struct {
+        const char* what;
+        bool opens_fail;
+        const char* words;
+    } cases[] = {
+        {"file not made", true, "Error opening file"},
+        {"disk full", false, "Error writing file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
+        const std::string before = Read(Dir() / "xray_one_phase.rcf");
+        Job.NCY = 7;
+        Editor::Shell_Part().File_State.Modified = true;
+        Gui::Install_Script({});
+        {
+            std::optional<test_support::Failing_Opens> no_file;
+            std::optional<test_support::Failing_Writes> full;
+            if (c.opens_fail) no_file.emplace();
+            else full.emplace();
+            Editor::Save_Control_File();
+        }
+        ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+        EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
+        EXPECT_NE(Gui::Recorded().boxes[0].text.find("was not written"), std::string::npos) << Gui::Recorded().boxes[0].text;
+        EXPECT_NE(Gui::Recorded().boxes[0].text.find(c.words), std::string::npos) << Gui::Recorded().boxes[0].text;
+        EXPECT_EQ(Read(Dir() / "xray_one_phase.rcf"), before);
+        EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);
+
+        Gui::Install_Script({}, {Button(3)});
+        Editor::Close_Control_File();
+        ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+        EXPECT_NE(Gui::Recorded().boxes[0].text.find("unsaved changes"), std::string::npos);
+        EXPECT_EQ(Job.NCY, 7);
+        Gui::Install_Script({}, {Button(2)});
+        Editor::Close_Control_File();
+    }
+}
+
 // Save As to a name with another extension saves a job of that name and leaves the control
 // file of the name's stem (another job) alone; a control file that is there and that the save
 // dialog did not ask about is replaced only when the person says so.
@@ -307,6 +350,63 @@ TEST_F(editor_control_files, SaveAsNeverReplacesAnotherJobUnasked) {
     EXPECT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Read(Dir() / "al2o3.v2.rcf"), own);
     EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "");
+}
+
+// A job named on the command line has a code without a folder. A Save As that writes nothing
+// (the person keeps the file that is there, or the write fails) leaves the editor on the job's
+// own file: the next Save writes the edits there, asks no question about a change by another
+// program, and the file the person kept stays as it was.
+TEST_F(editor_control_files, ASaveAsThatWritesNothingLeavesTheJobOnItsOwnFile) {
+    const struct {
+        const char* what;
+        const char* chosen;    // in the folder other/
+        bool there;            // other/xray_one_phase.rcf, another job, is there
+        bool write_fails;
+        const char* box;       // the words of the one box Save As shows
+    } cases[] = {
+        {"replacing refused", "xray_one_phase.RCF", true, false, "xray_one_phase.rcf already exists"},
+        {"write refused", "copy.rcf", false, true, "was not written"},
+    };
+    fs::create_directory(Dir() / "other");
+    fs::copy_file(Dir() / "xray_neutron_two_phases.rcf", Dir() / "other" / "kept.rcf");
+    const std::string other = Read(Dir() / "other" / "kept.rcf");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(Dir() / "other" / "xray_one_phase.rcf");
+        if (c.there) fs::copy_file(Dir() / "other" / "kept.rcf", Dir() / "other" / "xray_one_phase.rcf");
+        fs::current_path(Dir());
+        Editor::Shell_Part().File_State = Editor::Editor_File_State{};
+        Editor::Shell_Part().File_State.Job_Code = "xray_one_phase";
+        Gui::Install_Script({});
+        Editor::Load_Control_File();
+        ASSERT_TRUE(Gui::Recorded().boxes.empty());
+        Job.NCY = 7;
+        Editor::Shell_Part().File_State.Modified = true;
+
+        Gui::Install_Script({}, {File_Answer(Dir() / "other" / c.chosen), Button(2)});
+        {
+            std::optional<test_support::Failing_Opens> no_opens;
+            if (c.write_fails) no_opens.emplace();
+            Editor::Save_Control_File_As();
+        }
+        ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+        EXPECT_NE(Gui::Recorded().boxes[0].text.find(c.box), std::string::npos) << Gui::Recorded().boxes[0].text;
+        EXPECT_EQ(fs::current_path(), Dir());
+        EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "xray_one_phase");
+        EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);
+
+        Gui::Install_Script({}, {Button(2)});
+        Editor::Save_Control_File();
+        Editor::Check_External_Change();
+        EXPECT_TRUE(Gui::Recorded().boxes.empty()) << Gui::Recorded().boxes.front().text;
+        EXPECT_FALSE(Editor::Shell_Part().File_State.Modified);
+        if (c.there) EXPECT_EQ(Read(Dir() / "other" / "xray_one_phase.rcf"), other);
+        else EXPECT_FALSE(fs::exists(Dir() / "other" / "xray_one_phase.rcf"));
+        EXPECT_FALSE(fs::exists(Dir() / "other" / c.chosen));
+        Editor::Shell_Part().File_State.Job_Code = Code("xray_one_phase");
+        Editor::Load_Control_File();
+        EXPECT_EQ(Job.NCY, 7);
+    }
 }
 
 // A control file named in capitals (PBSO4.RCF), from the command line by a long path or

@@ -499,18 +499,29 @@ TEST_F(Rcf_Writer_Job, FailedRewriteLeavesControlFileIntact) {
     Read("xray_one_phase", {"xray_one_phase.dat"});
     const auto original = Written("xray_one_phase.rcf");
     Job.Rcf = 1;
+    // Either failure is said in the reader's error state, which the editor shows.
+    const auto Expect_Failure_Said = [](const char* words) {
+        const auto& state = LTMD_Text_Utilities::FindFMT_State;
+        EXPECT_EQ(state.FindFMT_Error_Code, 100) << words;
+        EXPECT_GE(state.FindFMT_Message_Count, 1) << words;
+        EXPECT_NE(state.FindFMT_Message_Lines[0].find(words), std::string::npos) << state.FindFMT_Message_Lines[0];
+        LTMD_Text_Utilities::Reset_FindFMT_State();
+        LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
+    };
     {
         test_support::Failing_Opens no_file;
         ASSERT_TRUE(no_file.active());
         Write_RCF_Control_File(Process_Job);
     }
     EXPECT_EQ(Written("xray_one_phase.rcf"), original);
+    Expect_Failure_Said("Error opening file: xray_one_phase.rcf");
     {
         test_support::Failing_Writes full;
         ASSERT_TRUE(full.active());
         Write_RCF_Control_File(Process_Job);
     }
     EXPECT_EQ(Written("xray_one_phase.rcf"), original);
+    Expect_Failure_Said("Error writing file: xray_one_phase.rcf, the former file is left as it was");
     EXPECT_TRUE(runtime::Temporary_Files_Of((dir_->path() / "xray_one_phase.rcf").string()).empty());
 }
 

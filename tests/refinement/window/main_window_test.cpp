@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -288,6 +290,59 @@ TEST(Main_Window, LoadCopiesANewFileOverTheControlFile) {
     EXPECT_EQ(Program.Shell.Job_Code, "kept");
     EXPECT_EQ(Copy_File_Whole("missing.new", "missing.rcf"), false);
     EXPECT_FALSE(fs::exists("missing.rcf"));
+}
+
+// The control file that a Load of x.new replaces is the user's: it is kept as x.rcf.bak (or
+// the next free x.rcf.bakN) and the pane says so; an identical one or none needs no copy. When
+// it cannot be kept, a box says so, nothing is copied and nothing runs.
+TEST(Main_Window, LoadOfANewFileKeepsTheControlFileItReplaces) {
+    const std::string refined = Control_File(0) + "refined\n";
+    const struct {
+        const char* what;
+        const char* rcf;  // x.rcf before the Load; nullptr: none
+        bool bak_taken;   // x.rcf.bak is there already
+        bool copy_fails;
+        const char* kept_as;  // the backup made; nullptr: none
+    } cases[] = {
+        {"user's file kept", "the user's control file\n", false, false, "x.rcf.bak"},
+        {"next free backup name", "the user's control file\n", true, false, "x.rcf.bak2"},
+        {"no control file", nullptr, false, false, nullptr},
+        {"same bytes", "", false, false, nullptr},
+        {"backup impossible", "the user's control file\n", false, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder r;
+        test_support::Scratch_Directory dir("wrefx_load_new", true);
+        Write("x.new", refined);
+        Write("x.dat", "data\n");
+        const std::string before = c.rcf == nullptr ? std::string() : *c.rcf ? std::string(c.rcf) : refined;
+        if (c.rcf != nullptr) Write("x.rcf", before);
+        if (c.bak_taken) Write("x.rcf.bak", "an earlier backup\n");
+        r.file_answers.push_back((dir.path() / "x.new").string());
+        bool cancelled = false;
+        {
+            std::optional<test_support::Failing_Opens> no_file;
+            if (c.copy_fails) no_file.emplace();
+            Load_Control_File(cancelled);
+        }
+        EXPECT_EQ(cancelled, c.copy_fails);
+        EXPECT_EQ(test_support::Read_File("x.new"), refined);
+        if (c.bak_taken) EXPECT_EQ(test_support::Read_File("x.rcf.bak"), "an earlier backup\n");
+        if (c.copy_fails) {
+            ASSERT_EQ(r.boxes.size(), 1u);
+            EXPECT_NE(r.boxes[0].text.find("! Error keeping x.rcf as x.rcf.bak"), std::string::npos) << r.boxes[0].text;
+            EXPECT_EQ(test_support::Read_File("x.rcf"), before);
+            continue;
+        }
+        EXPECT_TRUE(r.boxes.empty());
+        EXPECT_EQ(test_support::Read_File("x.rcf"), refined);
+        const std::string line = c.kept_as ? std::string(" => x.rcf is kept as ") + c.kept_as + " before x.new replaces it" : "";
+        EXPECT_EQ(std::count(r.pane.begin(), r.pane.end(), line), c.kept_as ? 1 : 0);
+        if (c.kept_as) EXPECT_EQ(test_support::Read_File(c.kept_as), before);
+        if (!c.bak_taken && !c.kept_as) EXPECT_FALSE(fs::exists("x.rcf.bak"));
+        EXPECT_FALSE(fs::exists(c.bak_taken ? "x.rcf.bak3" : "x.rcf.bak2"));
+    }
 }
 
 TEST(Main_Window, LoadFindsTheDataFileOrAsksForIt) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/window/live_plot.hpp"
@@ -147,6 +149,47 @@ TEST(Window_Job, CommandLineJobDrawsTheLivePlotAfterEveryCycle) {
 // as refx keeps them. A data file named on the command line makes the run one of fewer outputs
 // (no .sym, no .hkl) written back into the control file even with Rcf 0, and the rewrite still
 // holds the user's own output switches (its Rcf 1 and Rpa -2 are the run's).
+// The plot of a single-crystal job is captioned with its own Chi2 of integrated intensities
+// and its last cycle, run alone or loaded after a powder job: the figures the job's summary
+// and its pane give.
+TEST(Window_Job, ASingleCrystalPlotShowsItsOwnChi2AndLastCycle) {
+    const fs::path data = fs::path(REFINORA_EXAMPLES) / ".." / ".." / "tests" / "refinement" / "console" / "data" / "single_crystal";
+    for (const bool after_powder : {false, true}) {
+        SCOPED_TRACE(after_powder ? "loaded after a powder job" : "alone");
+        Recorder r;
+        test_support::Scratch_Directory dir("wrefx_sx_caption", true);
+        if (after_powder) {
+            Prepare_Example();
+            Run_Command_Line({"pbso4.rcf"});
+            ASSERT_FALSE(r.pictures.empty());
+        }
+        fs::create_directory("sx");
+        for (const char* f : {"nacl_sx.rcf", "nacl_sx.int"}) fs::copy_file(data / f, fs::path("sx") / f);
+        Install_Window_Build(Refinement_Model::Process_Job);
+        r.file_answers.push_back((dir.path() / "sx" / "nacl_sx.rcf").string());
+        const std::size_t pane_before = r.pane.size();
+        ASSERT_TRUE(Handle_Menu_Command(Refinement_Model::Process_Job, Command_Load));
+        Refinement_Console::Close_All_Units();
+        ASSERT_TRUE(r.boxes.empty()) << r.boxes[0].text;
+        ASSERT_FALSE(r.pictures.empty());
+
+        // The job's own figures: the intensities' Chi2 of its summary, its cycles in the pane.
+        std::string chi2;
+        for (const std::string& line : test_support::Read_Lines(dir.path() / "sx" / "nacl_sx.sum"))
+            if (const std::size_t at = line.find("Chi2(Intens):"); at != std::string::npos)
+                chi2 = std::string(LTMD_Text_Utilities::Trim_Blanks(line.substr(at + 13)));
+        ASSERT_FALSE(chi2.empty());
+        const int cycles = int(std::count_if(r.pane.begin() + std::ptrdiff_t(pane_before), r.pane.end(),
+                                             [](const std::string& l) { return l.find(">>> CYCLE:") != std::string::npos; }));
+        ASSERT_GT(cycles, 1);
+        const std::string caption = r.pictures.back().Caption;
+        EXPECT_EQ(caption.rfind(runtime::Format("(A,I3)", "Cycle:", cycles), 0), 0u) << caption;
+        EXPECT_NE(caption.find("Chi2:" + runtime::Format("(F10.3)", std::stof(chi2)) + "     nacl_sx.int"), std::string::npos)
+            << caption << " against " << chi2;
+        Program.Shell.Job_Loaded = false;
+    }
+}
+
 TEST(Window_Job, TheRewriteKeepsTheUsersOutputSwitches) {
     struct Case {
         std::vector<std::string> words;

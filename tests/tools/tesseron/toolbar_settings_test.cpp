@@ -32,6 +32,7 @@ struct Read_Case {
 
 TEST(ToolbarSettingsRead, KeysAreTheFirstFiveCharactersOfTheLeftAdjustedLine) {
     const std::string long_tool = "C:\\bin\\a_long_program_name.exe";
+    const std::string long_path = "/opt/" + std::string(90, 't') + "/" + std::string(90, 'u') + "/tool";
     const std::vector<Read_Case> cases = {
         {"a switch line alone", "LINU", {"r_scn         !Run Scenexa after Refinora"}, "", "firefox", "Expose",
          "xterm -e", 0, "", "", true, false},
@@ -50,6 +51,8 @@ TEST(ToolbarSettingsRead, KeysAreTheFirstFiveCharactersOfTheLeftAdjustedLine) {
          "", "firefox", "Expose", "xterm -e", 3, "a", "A", false, false},
         {"a tool line without = is ignored", "LINU", {"Tools Defined"}, "", "firefox", "Expose", "xterm -e", 0, "", "",
          false, false},
+        {"a tool at a long path keeps it whole", "LINU", {"Tools Defined = " + long_path + " Text= Long tool"}, "",
+         "firefox", "Expose", "xterm -e", 1, long_path, "Long tool", false, false},
         {"the behaviour is cut to 10 characters", "LINU", {"  Behaviour = onTopAndMoreThanTen"}, "", "firefox",
          "onTopAndMo", "xterm -e", 0, "", "", false, false},
         {"the console build switch", "LINU", {"r_refx        !Run refx"}, "", "firefox", "Expose", "xterm -e", 0, "", "",
