@@ -929,14 +929,6 @@ Cycle_Next test_convergence(Refinement_Job& job, int c, int npar, float chi2, Cy
     return Cycle_Next::Converged;
 }
 
-// With the reflections ordered in the first cycle only (Ias 0), the windows of the points stay
-// where the starting parameters put the peaks, and the last cycle's profile, its Chi2 and its
-// count of points with Bragg contributions are those of the starting windows: a run from the
-// control file written back would start elsewhere (PbSO4: 1.0795 over 5169 points for a rerun's
-// 1.0803 over 5165). Once converged, the profile is computed once more at the parameters reached,
-// the windows ordered there, without derivatives, so that the final Chi2, the analysis and the
-// profile outputs are those of the values written. The inverse keeps its factor max(1, Chi2) of
-// the final Chi2.
 // The reflections placed at the parameters reached and, where their windows can be ordered
 // there (a model the cycles took where no reflection reaches the data, or peaks overlap beyond
 // what a point holds, keeps the last cycle's calculation), sorted by position as a run from
@@ -957,6 +949,14 @@ bool prepare_final_order(Refinement_Job& job) {
     return true;
 }
 
+// With the reflections ordered in the first cycle only (Ias 0), the windows of the points stay
+// where the starting parameters put the peaks, and the last cycle's profile, its Chi2 and its
+// count of points with Bragg contributions are those of the starting windows: a run from the
+// control file written back would start elsewhere (PbSO4: 1.0795 over 5169 points for a rerun's
+// 1.0803 over 5165). Once converged, the profile is computed once more at the parameters reached,
+// the windows ordered there, without derivatives, so that the final Chi2, the analysis and the
+// profile outputs are those of the values written. The inverse keeps its factor max(1, Chi2) of
+// the final Chi2.
 void final_profile_evaluation(Refinement_Job& job, int c, int npar, Cycle_Loop_Record& state) {
     if (!prepare_final_order(job)) {
         job.Job.Current_Chi2 = global_chi2(job, c, npar, Converged_Flag, false);
