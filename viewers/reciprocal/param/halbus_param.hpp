@@ -161,6 +161,7 @@ struct Halbus_State {
     std::string FILE_CODE;
     std::string INPUT_FILE_NAME;   // the input keyword file, without directory
     std::string HKL_FILE_NAME;
+    int HKL_FILE_COLUMNS = 0;      // numbers on the reflection file's last line: 5 calculated values computed, 6 read
     std::string REF_FILE_NAME;
     std::string ED_FILE_NAME;
     std::string EDIT_FILE_NAME;

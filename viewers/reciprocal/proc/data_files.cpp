@@ -7,6 +7,7 @@
 // stand, and every calculated value is stored as the squared modulus, for the file's
 // reflections and for the generated list alike, so that observed and calculated values are
 // shown in one unit.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -74,6 +75,12 @@ constexpr std::array<Angle_Layout, 5> Angle_Layouts{{
     {5, {1, 2, 3, 6, 7}, "NB+2D"},
 }};
 
+// sin(theta)/lambda of a reflection in the cell; 0 where the cell gives no number.
+float Stl_In_Cell(const LTMD::Vec3<int>& hkl, const Cell_Type& cell) {
+    const float stl = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda(hkl, cell);
+    return std::isfinite(stl) ? stl : 0.0f;
+}
+
 std::string Radiation_Code_Of(const std::string& radiation) {
     if (radiation.find("neu") != std::string::npos) return "NUC";
     if (radiation.find("elec") != std::string::npos) return "ELE";
@@ -126,8 +133,7 @@ bool Read_Hkl_File(const std::string& name, int& last_count) {
                 record.Sigma_F_Obs = numbers.value[5];
             }
         }
-        record.Stl = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda(first, state.CELLS[0]);
-        if (!std::isfinite(record.Stl)) record.Stl = 0.0f;
+        record.Stl = Stl_In_Cell(first, state.CELLS[0]);
         last_count = numbers.count;
     }
     return true;
@@ -246,3 +252,36 @@ bool Read_Angle_File(const std::string& name) {
 }
 
 }  // namespace Halbus::Files
+
+namespace Halbus {
+
+void Recompute_Input_Reflections() {
+    Halbus_State& state = Shared_State();
+    // The reflections of a file stay as read; their s follows the cell.
+    const int n_obs = std::clamp(state.HKL_OBS.NRef, 0, int(state.HKL_OBS.Ref.size()));
+    for (int i = 0; i < n_obs; ++i) {
+        auto& record = state.HKL_OBS.Ref[std::size_t(i)];
+        record.Stl = Files::Stl_In_Cell(record.Hkl, state.CELLS[0]);
+    }
+    // The generated list is made again from the current state, as when the file was opened; a
+    // list refused for its size leaves none (its box says so), and the program goes on.
+    const bool failed_before = state.ERR_HALB;
+    LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(state.HKL_CALC);
+    Files::Compute_Structure_Factors(!state.HKL_FILE_NAME.empty(), state.HKL_FILE_COLUMNS);
+    state.ERR_HALB = failed_before;
+    // Without a list the 3D set keeps no spots of the one before (the electron-diffraction and
+    // angle spots are not made from the lists).
+    if (Input_Reflections().NRef <= 0 && !state.ED_DATA && !state.ANGLE_DATA) {
+        state.POINTS_3D.clear();
+        state.POINT_INDICES.clear();
+        state.POINT_VISIBLE.clear();
+        state.N_REFL_3D = 0;
+    }
+    // The layers run over the indices of the list; the layer shown stays where it still lies.
+    const std::array<int, 4> layer = state.LAYER;
+    REFLEC_OBS_LIMITS();
+    for (std::size_t axis = 0; axis < 3; ++axis)
+        state.LAYER[axis] = std::clamp(layer[axis], state.LAYER_LIMITS[axis][0], state.LAYER_LIMITS[axis][1]);
+}
+
+}  // namespace Halbus

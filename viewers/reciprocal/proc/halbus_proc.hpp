@@ -42,6 +42,13 @@ Hkl_Set_Type& Input_Reflections();
 // LAYER_LIMITS and the fixed index of each plotted plane (LAYER) from the reflection list.
 void REFLEC_OBS_LIMITS();
 
+// The input's reflections brought to the current cell, group, wavelength and DMIN after one of
+// them changed: the list generated from the structure is made again (with its calculated
+// values), the reflections of a reflection file stay and take their s from the current cell
+// (their calculated values computed again when the file gives none), and LAYER_LIMITS follow the
+// list. The 3D spots and the plane's circles are made from it by the next redraw.
+void Recompute_Input_Reflections();
+
 // The 3D spots of the electron-diffraction planes; writes Spot_1 and Spot_2 of each plane.
 void GEN_CARTESIAN_ED(std::array<Ed_Plane_Type, Max_Ed_Planes>& planes, int plane_count, float dmin,
                       const std::optional<Matrix3>& rotation = std::nullopt);

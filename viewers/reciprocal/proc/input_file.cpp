@@ -264,7 +264,9 @@ bool Read_Keywords_And_Files(const std::vector<std::string>& lines) {
     state.HKL_FILE_NAME = Data_File_Name(lines, "hklfil");
     int last_count = 0;
     const bool hkl_read = !state.HKL_FILE_NAME.empty();
+    state.HKL_FILE_COLUMNS = 0;
     if (hkl_read && !Files::Read_Hkl_File(state.HKL_FILE_NAME, last_count)) return false;
+    state.HKL_FILE_COLUMNS = last_count;
     Files::Compute_Structure_Factors(hkl_read, last_count);
 
     state.REF_FILE_NAME = Data_File_Name(lines, "reffil");

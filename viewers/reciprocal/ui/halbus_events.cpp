@@ -452,6 +452,7 @@ void Command_Resolution_Circles() {
     const float old_dmin = state.DMIN;
     DIALOG_RESOLUTION_CIRCLES();
     if (std::abs(state.DMIN - old_dmin) > 0.01f) {
+        Recompute_Input_Reflections();
         if (!Plane_List()) return;
         SET_SCALE_LIMITS();
     }
@@ -459,7 +460,8 @@ void Command_Resolution_Circles() {
 }
 
 // The dialogs of the cells, the space group, d_min and the limits; what they take redoes the
-// plot of the mode shown (d_min and the limits also undo the 3D zoom).
+// plot of the mode shown (d_min and the limits also undo the 3D zoom). A cell, group, d_min or
+// wavelength taken first brings the input's reflections to it.
 void Command_Settings_Dialog(int command) {
     int status = -1;
     if (command == Change_Cells) {
@@ -473,7 +475,11 @@ void Command_Settings_Dialog(int command) {
             DIALOG_LIMITS_XYZ(status);
         Undo_Zoom_3D();
     }
-    if (status == 0) Redo_For_Mode();
+    if (status != 0) return;
+    const bool shown = Shared_State().MODE_2D || Shared_State().MODE_3D;
+    if (shown && (command == Change_Cells || command == Change_Space_Group || command == Change_Dmin))
+        Recompute_Input_Reflections();
+    Redo_For_Mode();
 }
 
 // The plane perpendicular to a*, b* or c* (nothing when it is shown already).

@@ -2,9 +2,14 @@
 // zoom, exports to the chosen name, Close, Help, the loop's close requests and the dialog buttons.
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -325,3 +330,136 @@ TEST_F(HalbusCommands, CellSearchFailureIsSaid) {
 }
 
 }  // namespace
+
+// A keyword file written into a folder of its own and opened with File > Open, then shown in 3D.
+class HalbusOpened : public HalbusCommands {
+protected:
+    void TearDown() override {
+        HalbusCommands::TearDown();
+        if (!folder_.empty()) fs::remove_all(folder_);
+    }
+    void Open_In_3D(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files) {
+        folder_ = fs::temp_directory_path() / ("halbus_opened_" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        for (const auto& [file, text] : files) std::ofstream(folder_ / file) << text;
+        Gui::Scripted_Answer open;
+        open.file = (folder_ / name).string();
+        Script({open});
+        Command(Open);
+        ASSERT_FALSE(Shared_State().ERR_HALB);
+        Command(Show_3D);
+        ASSERT_TRUE(Shared_State().MODE_3D);
+    }
+    fs::path folder_;
+};
+
+// The spots of the 3D view follow the dialogs that change the group, the cell and d_min, for a
+// structure given without a reflection file: they are the reflections of the current cell and
+// group down to the current d_min, not the list of the file as it was opened. Counts and
+// d-ranges are cctbx's (miller.build_set with both hands, expanded to P 1); the first row is the
+// documented 490 of the opened file (cctbx's limit drops two of the six reflections at d = 1
+// exactly).
+TEST_F(HalbusOpened, SettingsDialogsRemakeTheSpotsOfTheStructure) {
+    Open_In_3D("c.lmk", {{"c.lmk", "TITLE c primitive\nCELL 4 5 6 90 90 90\nSPGR P 1\nATOM O1 O 0.1 0.2 0.3 0.5\n"}});
+    struct Step {
+        const char* change;
+        int command;  // 0: none, the view as opened
+        std::vector<std::pair<int, std::string>> fields;
+        int spots, odd;  // odd: spots with h+k+l odd
+        double d_max, d_min;
+    };
+    const Step steps[] = {
+        {"opened, 4 5 6 in P 1, d_min 1", 0, {}, 490, 240, 6.000, 1.000},
+        {"group I 2 2 2", Change_Space_Group, {{1039, "I 2 2 2"}}, 250, 0, 3.841, 1.000},
+        {"cell 5 5 5", Change_Cells, {{1042, "5 5 5 90 90 90"}}, 248, 0, 3.536, 1.021},
+        {"d_min 1.5, wavelength 0.71073", Change_Dmin, {{1040, "1.5"}, {1065, "100"}, {1041, "0.71073"}}, 78, 0, 3.536, 1.581},
+        {"group P 1", Change_Space_Group, {{1039, "P 1"}}, 170, 92, 5.000, 1.508},
+    };
+    const Halbus_State& state = Shared_State();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        if (step.command != 0) {
+            Script({Answer(1, step.fields)});
+            Command(step.command);
+        }
+        EXPECT_TRUE(Error_Boxes().empty());
+        ASSERT_EQ(state.N_REFL_3D, step.spots);
+        ASSERT_EQ(int(state.POINTS_3D.size()), step.spots);
+        int odd = 0;
+        float d_max = 0.0f, d_min = 1e9f;
+        for (std::size_t i = 0; i < state.POINTS_3D.size(); ++i) {
+            const auto& h = state.POINT_INDICES[i];
+            if ((h[0] + h[1] + h[2]) % 2 != 0) ++odd;
+            const auto& p = state.POINTS_3D[i];
+            d_max = std::max(d_max, p[4]);
+            d_min = std::min(d_min, p[4]);
+            // The spot stands at 1/d from the origin: place and d-spacing of one cell.
+            EXPECT_NEAR(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) * p[4], 1.0, 1e-4);
+        }
+        EXPECT_EQ(odd, step.odd);
+        EXPECT_NEAR(d_max, step.d_max, 1e-3);
+        EXPECT_NEAR(d_min, step.d_min, 1e-3);
+    }
+
+    // A d_min whose list would pass the limit: the box says so, the 3D view keeps no spot of the
+    // list before, and the program goes on.
+    Script({Answer(1, {{1040, "0.05"}, {1065, "100"}, {1041, "0.71073"}})});
+    Command(Change_Dmin);
+    ASSERT_EQ(Error_Boxes().size(), 1u);
+    EXPECT_NE(Error_Boxes().front().find("no list is generated"), std::string::npos);
+    EXPECT_FALSE(state.ERR_HALB);
+    EXPECT_EQ(state.N_REFL_3D, 0);
+    EXPECT_TRUE(state.POINTS_3D.empty());
+}
+
+// A reflection file keeps its reflections through the dialogs: the same four spots, placed and
+// their d-spacings taken in the new cell; the calculated intensities are computed again for the
+// new group when the file gives none (5 numbers a line), and stay the file's when it gives them
+// (6 numbers). In F d -3 m the (2 0 0) of the one silicon at 1/8 1/8 1/8 is absent; in P 1 it is
+// not.
+TEST_F(HalbusOpened, SettingsDialogsKeepTheReflectionsOfAFile) {
+    const struct {
+        const char* file;
+        bool recomputed;
+    } cases[] = {
+        {"1 1 1 100.0 1.0\n2 2 0 200.0 1.0\n3 1 1 50.0 1.0\n2 0 0 0.0 1.0\n", true},
+        {"1 1 1 100.0 90.0 1.0\n2 2 0 200.0 210.0 1.0\n3 1 1 50.0 40.0 1.0\n2 0 0 0.0 7.0 1.0\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Open_In_3D("si.lmk", {{"si.lmk",
+                               "TITLE silicon\nCELL 5.431 5.431 5.431 90 90 90\nSPGR F d -3 m\nATOM Si1 Si 0.125 0.125 0.125 0.5\n"
+                               "WAVE 0.71073\nDMIN 1.0\nRADIATION X-rays\nHKLFIL obs.hkl\n"},
+                              {"obs.hkl", c.file}});
+        Halbus_State& state = Shared_State();
+        state.INTENSITY_KIND = 1;  // the spots graded by the calculated intensity
+        const float file_200 = state.HKL_OBS.Ref[3].F_Calc;
+        Script({Answer(1, {{1042, "5 5 5 90 90 90"}})});
+        Command(Change_Cells);
+        Script({Answer(1, {{1039, "P 1"}})});
+        Command(Change_Space_Group);
+        Script({Answer(1, {{1040, "2"}, {1065, "100"}, {1041, "0.71073"}})});
+        Command(Change_Dmin);
+        EXPECT_TRUE(Error_Boxes().empty());
+        ASSERT_EQ(state.N_REFL_3D, 4);
+        const std::array<std::array<int, 3>, 4> hkl{{{1, 1, 1}, {2, 2, 0}, {3, 1, 1}, {2, 0, 0}}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(state.POINT_INDICES[i], hkl[i]);
+            const double d = 5.0 / std::sqrt(double(hkl[i][0] * hkl[i][0] + hkl[i][1] * hkl[i][1] + hkl[i][2] * hkl[i][2]));
+            EXPECT_NEAR(state.POINTS_3D[i][4], d, 1e-4);
+            const auto& p = state.POINTS_3D[i];
+            EXPECT_NEAR(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]), 1.0 / d, 1e-4);
+        }
+        if (c.recomputed) {
+            // One atom in P 1: the intensity falls with s alone, d = 2.887, 2.500, 1.768, 1.508.
+            EXPECT_NEAR(file_200, 0.0f, 1e-6f);
+            EXPECT_GT(state.POINTS_3D[3][3], 0.0f);
+            EXPECT_GT(state.POINTS_3D[0][3], state.POINTS_3D[3][3]);
+            EXPECT_GT(state.POINTS_3D[3][3], state.POINTS_3D[1][3]);
+            EXPECT_GT(state.POINTS_3D[1][3], state.POINTS_3D[2][3]);
+        } else {
+            EXPECT_FLOAT_EQ(state.POINTS_3D[3][3], 7.0f);
+            EXPECT_FLOAT_EQ(state.POINTS_3D[0][3], 90.0f);
+        }
+    }
+}
