@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -23,6 +26,7 @@
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/gui/kit_boxes.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -31,6 +35,7 @@
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/output/later_services.hpp"
+#include "refinement/output/outside_inputs.hpp"
 #include "refinement/output/rcf_writer.hpp"
 
 namespace Editor {
@@ -202,6 +207,73 @@ std::pair<std::string, std::string> Save_Code_Of(const std::string& chosen) {
     return {code, target};
 }
 
+// The lines of a file as a save compares them: blanks and figures left out and letters in
+// lower case, so that a heading the writer lays out again in its own spacing or case, or with
+// a new figure (the R_Bragg of a phase), counts as the same line; so does its line of file
+// names ("! Files => ..."), whatever names it gives. Only the comment lines
+// (first character past any blanks "!") when comments_only.
+std::set<std::string> Compared_Lines(const std::string& file_name, bool comments_only) {
+    std::set<std::string> lines;
+    std::ifstream in(file_name, std::ios::binary);
+    std::string line;
+    while (in && runtime::Read_Bounded_Line(in, line, runtime::Longest_Line) == runtime::Line_Read::Line) {
+        std::string squeezed;
+        for (const char c : line) {
+            const auto u = static_cast<unsigned char>(c);
+            if (!std::isspace(u) && !std::isdigit(u)) squeezed += char(std::tolower(u));
+        }
+        // The writer's own line of the data and control file names, which it writes anew with
+        // the names as the job now gives them.
+        if (squeezed.starts_with("!files=>")) squeezed.resize(8);
+        if (!comments_only || squeezed.starts_with("!")) lines.insert(std::move(squeezed));
+    }
+    return lines;
+}
+
+// The writer lays the file out anew and carries none of the person's own comment lines. Before
+// a save replaces a control file that holds comment lines, the file is kept under a free
+// backup name (pbso4.rcf.bak, .bak2 ...): a second name of the same file, which the write (a
+// new file renamed over the name) leaves as it was, or a copy where the file system has no
+// such names (or the name is taken). Once the file is written the backup stays only when one of those comments is
+// not in it, and the person is told where the comments are. Empty backup name when none was
+// needed; false (the message shown, nothing written) when it could not be made.
+bool Keep_Before_Save(const std::string& held, std::set<std::string>& comments, std::string& backup) {
+    backup.clear();
+    const std::optional<std::string> existing = runtime::Exact_File_Name(held);
+    if (!existing) return true;
+    comments = Compared_Lines(*existing, true);
+    if (comments.empty()) return true;
+    backup = Refinement_Output::Free_Backup_Name(*existing);
+    // A control file that is a symbolic link is written through it into the file it names,
+    // which a second name of the link would follow: that one is copied.
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(*existing, ec))) {
+        fs::create_hard_link(*existing, backup, ec);
+        if (!ec) return true;
+    }
+    if (const std::string failure = runtime::Copy_File_Whole(*existing, backup); !failure.empty()) {
+        Editor_Error(" => The comment lines of " + *existing + " cannot be kept in " + backup + " (" + failure +
+                     "): the control file is not saved");
+        backup.clear();
+        return false;
+    }
+    return true;
+}
+
+void Keep_Backup_If_Comments_Lost(const std::string& held, const std::set<std::string>& comments,
+                                  const std::string& backup, bool written) {
+    if (backup.empty()) return;
+    if (written) {
+        const std::set<std::string> now = Compared_Lines(held, false);
+        if (!std::includes(now.begin(), now.end(), comments.begin(), comments.end())) {
+            Editor_Info(" => The saved file does not hold every comment line of " + held + ": the file as it was is kept as " + backup);
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::remove(backup, ec);
+}
+
 // Writes the model under the job code into target and takes the new stamp; false (with the
 // message shown) when the file could not be written. The writer writes <code>.rcf; a target
 // in another letter case (a job read from PBSO4.RCF) then takes its place, so that the job is
@@ -209,8 +281,12 @@ std::pair<std::string, std::string> Save_Code_Of(const std::string& chosen) {
 // when no <code>.rcf is there.
 bool Write_Job(Refinement_Job& job, const std::string& job_code, const std::string& held) {
     const std::string written = job_code + ".rcf";
+    std::set<std::string> comments;
+    std::string backup;
+    if (!Keep_Before_Save(held, comments, backup)) return false;
     const std::string error = Write_Model_To_Control_File(job, job_code);
     if (!error.empty()) {
+        Keep_Backup_If_Comments_Lost(held, comments, backup, false);
         Editor_Error(error);
         return false;
     }
@@ -218,10 +294,12 @@ bool Write_Job(Refinement_Job& job, const std::string& job_code, const std::stri
         std::error_code ec;
         fs::rename(written, held, ec);
         if (ec) {
+            Keep_Backup_If_Comments_Lost(held, comments, backup, false);
             Editor_Error(" => The control file was written as " + written + ", not into " + held + ": " + ec.message());
             return false;
         }
     }
+    Keep_Backup_If_Comments_Lost(held, comments, backup, true);
     Shell_Part().File_State.Written_By_Save = true;
     Shell_Part().File_State.Modified = false;
     Shell_Part().File_State.File_Stamp = File_Stamp_Of(held);

@@ -6,6 +6,7 @@
 // background and the K-alpha2 companions of K-alpha1 peaks are removed.
 #include "plotter/treatment/peak_search.hpp"
 
+#include "plotter/io/pattern_files.hpp"
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/treatment/peak_search_part.hpp"
@@ -13,11 +14,14 @@
 #include "library/maths/numerics_splines.hpp"
 #include "library/maths/numerics_trig.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/bounded_lines.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 
 namespace Plotter::Peak_Search {
@@ -52,11 +56,28 @@ std::string Data_File_Text(const Diffraction_Pattern& p) {
     return path;
 }
 
+// True when the file begins with the three header lines a search writes (data file, format,
+// the column line of its kind): a file an earlier search left, not one of the person's own.
+bool Is_Search_File(const char* name, std::string_view column_line) {
+    std::ifstream in(name, std::ios::binary);
+    std::string lines[3];
+    for (std::string& line : lines)
+        if (runtime::Read_Bounded_Line(in, line, 512) != runtime::Line_Read::Line) return false;
+    return lines[0].starts_with("! Data file: ") && lines[1].starts_with("! Format:") &&
+           Trim_Right(lines[2]) == column_line;
+}
+
 // Writes a search file whole (temporary file renamed over the name): three header lines and
-// the rows of columns. False with the message set when it cannot be opened or written.
+// the rows of columns. An existing file of the name that an earlier search did not write is
+// replaced only when the person answers Yes to the overwrite question; on No nothing is
+// written and the search goes on (its points are not lost, only the file). False with the
+// message set when the file cannot be opened or written.
 bool Write_Search_File(const char* name, const Diffraction_Pattern& profile, const char* column_line,
                        const std::vector<const std::vector<float>*>& columns, int rows, std::string_view open_failure,
                        std::string_view write_failure) {
+    if (runtime::File_Exists(name) && !Is_Search_File(name, column_line) &&
+        !Overwrite_Confirmed(std::string("Over Write ") + name + "?"))
+        return true;
     runtime::Whole_File file;
     if (!file.Open(name)) {
         Fail(open_failure);

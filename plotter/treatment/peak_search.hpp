@@ -48,7 +48,9 @@ struct Search_Work {
 // Searches profile (in practice Profile_Data(1)) between x_low and x_high. mode "background"
 // (exact, trailing blanks aside) finds background points and writes background.xy;
 // "satellites" searches observed - calculated + background; any other text the observed
-// profile; both peak modes write peak.aps. Files go to the current directory, written whole.
+// profile; both peak modes write peak.aps. Files go to the current directory, written whole;
+// an existing file that no search wrote is replaced only when the overwrite question is
+// answered Yes.
 void Search_Background_And_Peaks(const Diffraction_Pattern& profile, float x_low, float x_high,
                                  std::string_view mode, Auto_Search_Result& result);
 

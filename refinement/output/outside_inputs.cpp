@@ -72,6 +72,12 @@ void Job_Text_File::Close() {
     Stop_Job(" => Error writing file: " + file_.Target());
 }
 
+std::string Free_Backup_Name(const std::string& name) {
+    std::string backup = name + ".bak";
+    for (int k = 2; runtime::File_Exists(backup) && k < 100; ++k) backup = name + ".bak" + std::to_string(k);
+    return backup;
+}
+
 bool Keep_Users_File(const std::string& file_name, std::string_view what, std::size_t lines,
                      const std::function<bool(std::span<const std::string>)>& ours) {
     const std::optional<std::string> existing = runtime::Exact_File_Name(file_name);
@@ -84,8 +90,7 @@ bool Keep_Users_File(const std::string& file_name, std::string_view what, std::s
         if (!line.empty() && line.back() == '\r') line.pop_back();
     }
     if (ours(head)) return true;
-    std::string backup = *existing + ".bak";
-    for (int k = 2; runtime::File_Exists(backup) && k < 100; ++k) backup = *existing + ".bak" + std::to_string(k);
+    const std::string backup = Free_Backup_Name(*existing);
     if (const std::string failure = runtime::Copy_File_Whole(*existing, backup); !failure.empty()) {
         Write_Screen_Message(" => The file " + *existing + " was not written by Refinora and cannot be kept (" + failure +
                              "): " + std::string(what) + " is not written");

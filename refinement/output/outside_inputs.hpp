@@ -63,6 +63,9 @@ private:
 // stays as it is and needs no backup.
 bool Keep_Users_File(const std::string& file_name, std::string_view what, std::size_t lines,
                      const std::function<bool(std::span<const std::string>)>& ours);
+// The backup name of a file kept before it is replaced: name.bak, else the first of name.bak2
+// ... name.bak99 that is not there (name.bak99 when all are).
+std::string Free_Backup_Name(const std::string& name);
 
 // The occupancies of a phase as every export writes them. With o the control file's occupancy,
 // m the site multiplicity and M the general multiplicity, an atom's chemical occupancy is

@@ -143,7 +143,12 @@ TEST_F(editor_edited_file_reading, DeletingAPatternKeepsThePlotRequestWithinTheP
         ASSERT_EQ(Job.NPATT, 1) << c.what;
         Gui::Install_Script({}, {});
         Editor::Save_Control_File();
-        EXPECT_TRUE(Editor_Test::Box_Texts().empty()) << c.what;
+        // The headings of the deleted pattern are gone from the file: the file as it was is
+        // kept beside it, and that is the only box.
+        const std::vector<std::string> boxes = Editor_Test::Box_Texts();
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_TRUE(boxes[0].ends_with("is kept as " + (dir.path() / "xray_neutron_two_phases.rcf.bak").string()))
+            << c.what << boxes[0];
 
         EXPECT_EQ(Read_As_The_Refinement(dir.path(), "xray_neutron_two_phases"), "") << c.what;
         EXPECT_EQ(Job.NPATT, 1) << c.what;

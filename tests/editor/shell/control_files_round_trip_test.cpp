@@ -105,7 +105,9 @@ protected:
 };
 
 // Opens <dir>/<name> in the editor as the person does (the file dialog answered) and saves it
-// with Save; the boxes shown come back.
+// with Save; the boxes shown come back. A save that drops comment lines of the file (headings
+// of another layout, notes) keeps the file as it was as <name>.bak and says so: that notice is
+// checked here, the backup holding the file as it was, and left out.
 std::vector<Gui::Script_Record::Box> Open_And_Save(const fs::path& file) {
     Gui::Scripted_Answer choice;
     choice.file = file.string();
@@ -113,8 +115,17 @@ std::vector<Gui::Script_Record::Box> Open_And_Save(const fs::path& file) {
     Editor::Shell_Part().File_State = Editor::Editor_File_State{};
     Editor::Open_Control_File();
     if (!Gui::Recorded().boxes.empty()) return Gui::Recorded().boxes;
+    const std::string before = Read(file);
     Editor::Save_Control_File();
-    return Gui::Recorded().boxes;
+    std::vector<Gui::Script_Record::Box> boxes;
+    for (const Gui::Script_Record::Box& b : Gui::Recorded().boxes) {
+        if (b.text.ends_with("the file as it was is kept as " + file.string() + ".bak")) {
+            EXPECT_EQ(Read(file.string() + ".bak"), before);
+            continue;
+        }
+        boxes.push_back(b);
+    }
+    return boxes;
 }
 
 // The model code's own reading of <file> in the given build, from the file's folder as the

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -236,6 +237,68 @@ TEST_F(editor_control_files, SaveKeepsTheChi2HeaderLine) {
     Editor::Shell_Part().File_State.Modified = true;
     Editor::Save_Control_File();
     EXPECT_EQ(Read(Dir() / "xray_one_phase.rcf").find("Current global Chi2"), std::string::npos);
+}
+
+// The writer lays the control file out anew and does not carry the person's own comment lines.
+// A plain Save, no edit, keeps the file it replaces under the next free backup name when a
+// comment line of it is not in the saved file, and says so; a file whose comments are all
+// written again (headings in the writer's own spacing) gets no backup.
+TEST_F(editor_control_files, ASaveThatDropsCommentLinesKeepsTheReplacedFile) {
+    const fs::path file = Dir() / "xray_one_phase.rcf";
+    const std::string fixture = Read(file);
+    const std::string noted = Replaced(
+        Replaced(fixture, "! Current global Chi2", "! USER NOTE 1: sample batch 17, measured 2026-03-02\n! Current global Chi2"),
+        "Pb     PB", "! USER NOTE 2: Pb kept isotropic, see notebook p. 42\nPb     PB");
+    const struct {
+        const char* name;
+        std::string text;                    // the control file before the Save
+        std::vector<const char*> earlier;    // backups already there
+        const char* backup;                  // the one the Save makes, or none
+    } cases[] = {
+        {"notes in the header and between atoms", noted, {}, ".bak"},
+        {"earlier backups are left alone", noted, {".bak", ".bak2"}, ".bak3"},
+        {"only the file's own headings", fixture, {}, nullptr},
+    };
+    // The backups of the control file in the folder, by their ending.
+    const auto backups = [&] {
+        std::set<std::string> endings;
+        for (const auto& entry : fs::directory_iterator(Dir())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("xray_one_phase.rcf.", 0) == 0) endings.insert(name.substr(name.find(".rcf.") + 4));
+        }
+        return endings;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& e : backups()) fs::remove(file.string() + e);
+        Write(file, c.text);
+        for (const char* e : c.earlier) Write(file.string() + e, std::string("kept before: ") + e);
+        ASSERT_TRUE(Open(file).empty());
+        Gui::Install_Script({});
+        Editor::Save_Control_File();
+        const std::vector<Gui::Script_Record::Box> boxes = Gui::Recorded().boxes;
+        EXPECT_FALSE(Editor::Shell_Part().File_State.Modified);
+        EXPECT_EQ(Read(file).find("USER NOTE"), std::string::npos);
+        for (const char* e : c.earlier) EXPECT_EQ(Read(file.string() + e), std::string("kept before: ") + e) << e;
+        std::set<std::string> expected(c.earlier.begin(), c.earlier.end());
+        if (c.backup == nullptr) {
+            EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+            EXPECT_EQ(backups(), expected);
+            continue;
+        }
+        expected.insert(c.backup);
+        const std::string backup = file.string() + c.backup;
+        EXPECT_EQ(Read(backup), c.text);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find("kept as " + backup), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(backups(), expected);
+
+        // Saved again: nothing more to lose, no other backup.
+        Gui::Install_Script({});
+        Editor::Save_Control_File();
+        EXPECT_TRUE(Gui::Recorded().boxes.empty());
+        EXPECT_EQ(backups(), expected);
+    }
 }
 
 TEST_F(editor_control_files, SaveAsWritesTheNewNameAndCancelledWritesNothing) {

@@ -27,9 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,6 +183,81 @@ TEST_F(CurvelloProgram, ReadsTheLocalPreferencesAndEndsOnTheCloseRequest) {
     EXPECT_EQ(state_->Shared.Main_Window_Preferences.Window_Height, 700);
     EXPECT_EQ(state_->Shared.nperfiles, 0);
     EXPECT_EQ(Lines(root_ / "home" / ".vpf" / "curvello.dir"), std::vector<std::string>{(root_ / "work").string()});
+}
+
+// The automatic searches leave their points in background.xy and peak.aps of the current
+// folder. A file of that name the person keeps there is replaced only after the overwrite
+// question is answered Yes (No keeps it byte for byte and the search's points still reach the
+// plot); the file an earlier search wrote is replaced without a question.
+TEST_F(CurvelloProgram, TheAutomaticSearchesReplaceAPersonsOwnFileOnlyAfterAsking) {
+    // Four Gaussian peaks on a sloping background, x y sigma columns.
+    {
+        std::ofstream data(root_ / "start" / "pattern.xye");
+        for (int i = 0; i <= 3500; ++i) {
+            const double x = 10.0 + 0.02 * i;
+            double y = 200.0 + 2.0 * x;
+            for (const double centre : {20.0, 33.0, 47.5, 61.0})
+                y += 2000.0 * std::exp(-4.0 * std::log(2.0) * std::pow((x - centre) / 0.2, 2));
+            data << x << " " << y << " " << std::sqrt(y) << "\n";
+        }
+    }
+    struct Case {
+        int tool, search;  // the commands of the tool and of its automatic search
+        const char* file;
+        int units;  // numbers on each line of the search's file
+    };
+    const std::vector<Case> cases{{40138, 40159, "background.xy", 2}, {40096, 40092, "peak.aps", 3}};
+    const std::string own = "! my own measured empty-holder background\n15.0 100.0 10.0\n130.0 90.0 9.0\n";
+    const std::string question = "The file exist,\rDo you want overwrite it?";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path file = root_ / "start" / c.file;
+        std::ofstream(file) << own;
+        // A run of the search: the tool, the search (its dialog answered OK), then the
+        // overwrite answer when one is scripted, and Exit.
+        const auto run = [&](std::vector<int> box_answers) {
+            std::deque<Gui::Message> script;
+            for (const int command : {c.tool, c.search, Exit_Command}) {
+                Gui::Message m;
+                m.kind = Gui::Message_Kind::Command;
+                m.value = command;
+                script.push_back(m);
+            }
+            std::deque<Gui::Scripted_Answer> answers(1);
+            for (const int b : box_answers) {
+                answers.emplace_back();
+                answers.back().exit_button = b;
+            }
+            Gui::Install_Script(script, answers);
+            EXPECT_EQ(Run({"curvello", "pattern.xye"}), 0);
+            return Box_Shown(std::string("Over Write ") + c.file + "?", question);
+        };
+        const auto text = [&] {
+            std::ifstream in(file, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        const auto found = [&] {
+            return c.units == 2 ? state_->Shared.Background_Point_Count : state_->Shared.Peak_Count;
+        };
+
+        // No: the person's file stays as it was; the points are found all the same.
+        EXPECT_TRUE(run({2}));
+        EXPECT_EQ(text(), own);
+        EXPECT_GE(found(), 2);
+
+        // Yes: the search's file, a line per point.
+        EXPECT_TRUE(run({1}));
+        std::vector<std::string> lines = Lines(file);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[0], "! Data file: " + (root_ / "start" / "pattern.xye").string());
+        EXPECT_EQ(lines.size(), static_cast<std::size_t>(3 + found()));
+        EXPECT_EQ(lines.back().size(), static_cast<std::size_t>(15 * c.units));
+
+        // A file an earlier search wrote: replaced without a question.
+        std::ofstream(file, std::ios::app) << lines.back() << "\n";
+        EXPECT_FALSE(run({}));
+        EXPECT_EQ(Lines(file), lines);
+    }
 }
 
 }  // namespace
