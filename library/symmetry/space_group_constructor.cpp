@@ -524,8 +524,11 @@ bool choose_without_mode(Build& b, bool force_hall) {
     int count = 0;
     LTMD_Text_Utilities::GETNUM(Working_Symbol, values, integers, count);
     if (!LTMD_Text_Utilities::Text_Utilities_Error && count == 1) {
+        // The number is the value read, not the integer part of its mantissa: "1e2", "1e39",
+        // "14.5" or "2.9999" is no whole number of a group and is refused, where its leading
+        // digits would build group 1, 14 or 2 as if asked for.
         const int number = integers[0];
-        if (number < 1 || number > 230) {
+        if (values[0] != static_cast<float>(number) || number < 1 || number > 230) {
             Set_Space_Group_Error(" Number of Space Group out of limits");
             return false;
         }

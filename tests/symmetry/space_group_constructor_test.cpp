@@ -317,6 +317,12 @@ TEST_F(Constructor, Failures) {
     const std::vector<Case> cases = {
         {"0", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
         {"231", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
+        // One number that is not a whole number 1-230: its leading digits name no group.
+        {"1e2", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
+        {"1e39", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
+        {"14.5", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
+        {"2.9999", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
+        {"1.4E1", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
         // Without a mode, symbols found in no table are read as Hall symbols; failing that too,
         // the message names both readings.
         {"P 5", std::nullopt, std::nullopt,
