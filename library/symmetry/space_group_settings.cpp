@@ -324,9 +324,13 @@ bool refuse_large_cell(float det, const Symmetry_Group_Type& group) {
 }
 
 // The lattice letter of the new cell: the one given, or the one its lattice points make
-// (an unconventional centring named by its conventional letter).
+// (an unconventional centring named by its conventional letter). The lattice points of an
+// unconventional centring that the conventional letter does not hold, such as (1/2,0,0) of the
+// cell (2a,b,c), go to `extra`: they are translations of the group in the new cell, and
+// dropping them would leave half the group (or less) in a cell of twice the volume.
 char new_cell_letter(const Transformation& t, const Symmetry_Group_Type& group, int idet,
-                     std::optional<std::string_view> lattice_letter) {
+                     std::optional<std::string_view> lattice_letter, std::vector<Vec3<float>>& extra) {
+    extra.clear();
     if (lattice_letter) return lattice_letter->empty() ? ' ' : lattice_letter->front();
     std::array<Vec3<float>, Max_Centring_Vectors> list{};
     int count = 0;
@@ -334,7 +338,12 @@ char new_cell_letter(const Transformation& t, const Symmetry_Group_Type& group, 
     char letter = ' ';
     Lattice_From_Centring_Vectors(count, list, letter);
     if (Space_Group_Error) return letter;
-    if (letter == 'Z') Conventional_Lattice_Letter(count, list, letter);
+    if (letter == 'Z') {
+        Conventional_Lattice_Letter(count, list, letter);
+        const std::size_t n = std::min(std::size_t(std::max(count, 0)), list.size());
+        for (std::size_t k = 0; k < n; ++k)
+            if (!Is_Lattice_Translation(list[k], std::string(1, letter))) extra.push_back(list[k]);
+    }
     return letter;
 }
 
@@ -651,12 +660,21 @@ void similar_SG(const Mat3<float>& matrix, const Vec3<float>& origin, const Symm
     }
     if (!lattice_letter && refuse_large_cell(det, group)) return;
 
-    const char letter = new_cell_letter(t, group, idet, lattice_letter);
+    std::vector<Vec3<float>> extra;
+    const char letter = new_cell_letter(t, group, idet, lattice_letter, extra);
     if (Space_Group_Error) return;  // a lattice of more points than a record holds
     std::vector<std::string> generators = Centring_Generator_Texts(letter);
     append_transformed_generators(t, group, origin, letter, generators);
     const Translation_Window second = filter_generators_by_system(generators, letter);
     append_inversion_generator(t, group, origin, letter, second, generators);
+    // The lattice points the letter does not name, as pure translations (after the filters,
+    // whose windows are for the operators' own translations: 1/3 of a tripled cell is none).
+    for (const Vec3<float>& v : extra) {
+        if (generators.size() >= Similar_Max_Generators) break;
+        std::string text;
+        Operator_Text_From_Matrix(Identity_Rotation, v, text, Similar_Generator_Length);
+        generators.push_back(text);
+    }
     build_without_stray_translations(generators, result);
 
     result.HM_Symbol = cut("From(" + compact + ")" + (lattice_letter ? " Lat:" + std::string(*lattice_letter) : ""),

@@ -346,14 +346,17 @@ TEST_F(Settings, RebuiltGroupInTheSameCell) {
 }
 
 TEST_F(Settings, RebuiltGroupDropsWhatDoesNotFit) {
-    // Doubling b turns the 2_1 and c translations of P 21/c into 1/4: both are dropped.
+    // Doubling b turns the 2_1 and c translations of P 21/c into 1/4: both are dropped; the
+    // old cell step b, (0,1/2,0) of the new cell, stays a translation of the group.
     sg::Symmetry_Group_Type r;
     sg::similar_SG({{{1, 0, 0}, {0, 2, 0}, {0, 0, 1}}}, {0, 0, 0}, built("P 21/c"), r);
-    EXPECT_EQ(texts_of(r.SYMOPSYMB, r.Multiplicity), (std::set<std::string>{"x,y,z", "-x,-y,-z"}));
+    EXPECT_EQ(texts_of(r.SYMOPSYMB, r.Multiplicity),
+              (std::set<std::string>{"x,y,z", "-x,-y,-z", "x,y+1/2,z", "-x,-y+1/2,-z"}));
     // The four-fold of P 4 does not survive b' = 2b; the two-fold does.
     sg::similar_SG({{{1, 0, 0}, {0, 2, 0}, {0, 0, 1}}}, {0, 0, 0}, built("P 4"), r);
-    EXPECT_EQ(texts_of(r.SYMOPSYMB, r.Multiplicity), (std::set<std::string>{"x,y,z", "-x,-y,z"}));
-    EXPECT_EQ(r.IT_Number, 3);
+    EXPECT_EQ(texts_of(r.SYMOPSYMB, r.Multiplicity),
+              (std::set<std::string>{"x,y,z", "-x,-y,z", "x,y+1/2,z", "-x,-y+1/2,z"}));
+    EXPECT_EQ(r.Num_Lattice_Points, 2);
     // Determinant 2 without a letter: the lattice point (1/2,1/2,0) gives C and its generator.
     const sg::Symmetry_Group_Type p4mmm = built("P 4/m m m");
     sg::similar_SG(Diagonal_Cell, {0, 0, 0}, p4mmm, r);
@@ -370,6 +373,38 @@ TEST_F(Settings, RebuiltGroupDropsWhatDoesNotFit) {
     sg::similar_SG({{{1, 1, 0}, {-1, 1, 0}, {0, 0, 0.999995f}}}, {0, 0, 0}, p4mmm, near);
     EXPECT_EQ(near.Lattice_Type, "C");
     EXPECT_EQ(near.Multiplicity, 32);
+}
+
+// A supercell whose lattice points make no conventional centring keeps them: P 21/c in the
+// cells (2a,b,c) and (3a,b,c) holds (1/2,0,0), or (1/3,0,0) and (2/3,0,0), as translations,
+// where the unconventional centring was named P and half or two thirds of the group were lost.
+// The change to an arbitrary cell of the same input is the second formulation: it keeps every
+// operator with real rotations and finds the same lattice points and operator count.
+TEST_F(Settings, RebuiltGroupKeepsTheLatticePointsOfASupercell) {
+    const sg::Symmetry_Group_Type g = built("P 21/c");
+    const struct {
+        sg::Mat3<float> cell;
+        int points;
+        int multiplicity;
+        const char* translation;
+    } cases[] = {
+        {{{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 2, 8, "x+1/2,y,z"},
+        {{{{3, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 3, 12, "x+1/3,y,z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.translation);
+        sg::Symmetry_Group_Type r;
+        sg::similar_SG(c.cell, {0, 0, 0}, g, r);
+        EXPECT_EQ(r.Num_Lattice_Points, c.points);
+        EXPECT_EQ(r.Multiplicity, c.multiplicity);
+        EXPECT_TRUE(texts_of(r.SYMOPSYMB, r.Multiplicity).count(c.translation));
+        EXPECT_EQ(int(texts_of(r.SYMOPSYMB, r.Multiplicity).size()), r.Multiplicity);
+        sg::Real_Symmetry_Group_Type real;
+        sg::Setting_Change_NonConv(c.cell, {0, 0, 0}, g, real);
+        ASSERT_FALSE(sg::Space_Group_Error) << sg::Space_Group_Error_Message;
+        EXPECT_EQ(r.Num_Lattice_Points, real.Num_Lattice_Points);
+        EXPECT_EQ(r.Multiplicity, real.Multiplicity);
+    }
 }
 
 TEST_F(Settings, InvertOperator) {
