@@ -30,6 +30,7 @@
 #include "refinement/setup/lorentz_factor.hpp"
 #include "refinement/setup/powder_reflections.hpp"
 #include "refinement/setup/reflection_profile.hpp"
+#include "refinement/setup/reflection_sort.hpp"
 
 namespace Refinement_Cycle {
 
@@ -180,20 +181,35 @@ void refresh_intensity_factors(Refinement_Job& job, int p) {
     }
 }
 
+// The routine that places a reflection of the pattern's kind where the model puts it (d-spacing,
+// position and widths) without the cycle's sums, rows or derivatives; none for the other kinds.
+using Place_Routine = void (*)(Refinement_Job&, int, int);
+Place_Routine placing_routine(void (*reflection)(Refinement_Model::Refinement_Job&, int, int, int&, int&)) {
+    if (reflection == &Calc_Reflection_CW) return &Place_Reflection_CW;
+    if (reflection == &Calc_Reflection_TOF) return &Place_Reflection_TOF;
+    if (reflection == &Calc_Reflection_Energy) return &Place_Reflection_Energy;
+    return nullptr;
+}
+
+// The number of reflections of pattern p, as the reflection arrays hold them.
+int reflections_of(Refinement_Job& job, int p) {
+    const auto& ref = job.Reflection_Arrays;
+    if (p > ref.REFS.Columns || p > ref.IREFS.Columns) return 0;
+    int nref = 0;
+    for (int ph = 1; ph <= std::clamp(job.Job.Nph, 0, Max_Phases); ++ph)
+        nref += std::max(pattern(job, p).Phase[std::size_t(ph - 1)].Reflection_Count, 0);
+    return int(std::min<std::int64_t>({nref, ref.REFS.Rows, ref.IREFS.Rows}));
+}
+
 // The reflections of pattern p past the last one a point of the pattern reaches, which the pass
 // did not prepare, placed where the cycle's model puts them (d-spacing and position), so that
 // the outputs that list them (the profile file's tick marks) do not keep the starting cell's.
 void place_unreached_reflections(Refinement_Job& job, int p,
                                  void (*reflection)(Refinement_Model::Refinement_Job&, int, int, int&, int&)) {
-    void (*place)(Refinement_Job&, int, int) = nullptr;
-    if (reflection == &Calc_Reflection_CW) place = &Place_Reflection_CW;
-    else if (reflection == &Calc_Reflection_TOF) place = &Place_Reflection_TOF;
-    else if (reflection == &Calc_Reflection_Energy) place = &Place_Reflection_Energy;
+    const Place_Routine place = placing_routine(reflection);
     if (place == nullptr) return;
     const int maxreflx = job.Refinement_Limits.MaxREFLX;
-    const auto& ref = job.Reflection_Arrays;
-    if (maxreflx <= 0 || p > ref.REFS.Columns || p > ref.IREFS.Columns) return;
-    const Pattern_Record& pr = pattern(job, p);
+    if (maxreflx <= 0) return;
     const auto kr = job.Pattern_Point_Arrays.KR.Column(p - 1);
     const int npts = std::min(points_of(job, p), int(kr.size()));
     int reached = 0;
@@ -202,36 +218,57 @@ void place_unreached_reflections(Refinement_Job& job, int p,
         if (k == maxreflx || k % maxreflx == 0) continue;
         reached = std::max(reached, (k / maxreflx) % maxreflx);
     }
-    int nref = 0;
-    for (int ph = 1; ph <= std::clamp(job.Job.Nph, 0, Max_Phases); ++ph)
-        nref += std::max(pr.Phase[std::size_t(ph - 1)].Reflection_Count, 0);
-    nref = int(std::min<std::int64_t>({nref, ref.REFS.Rows, ref.IREFS.Rows}));
+    const int nref = reflections_of(job, p);
     for (int k = reached + 1; k <= nref; ++k) place(job, k, p);
 }
 
-void profile_pass(Refinement_Job& job, int c) {
+// Every reflection of pattern p placed where the model now puts it, so that the windows of the
+// points can be ordered at the parameters the cycles reached, not at those of the last
+// preparation.
+void place_all_reflections(Refinement_Job& job, int p) {
+    const Place_Routine place = placing_routine(pair_of(pattern(job, p)).reflection);
+    if (place == nullptr) return;
+    const int nref = reflections_of(job, p);
+    for (int k = 1; k <= nref; ++k) place(job, k, p);
+}
+
+// The profile pass of cycle c: the calculated profile of every profile pattern and its terms in
+// the normal equations. The final evaluation (after convergence, the reflections placed at the
+// parameters reached) orders the windows again whatever Ias says, and leaves the normal
+// equations alone: its caller forms no derivatives.
+void profile_pass(Refinement_Job& job, int c, bool final_evaluation = false) {
     const int maxreflx = job.Refinement_Limits.MaxREFLX;
     auto profile_pattern = [&job](int p) { return pattern(job, p).Pattern_Flag != 0 && !pattern(job, p).Int; };
 
-    if (c > 1)
+    if (c > 1 || final_evaluation)
         for (int p = 1; p <= patterns(job); ++p)
             if (profile_pattern(p)) refresh_intensity_factors(job, p);
 
-    for (int p = 1; p <= patterns(job); ++p)
-        if (profile_pattern(p) && (job.Job.Ias == 1 || c == 1))
-            Cycle_Routines.Order_Reflections(job, p, pattern(job, p).NPTS);
+    for (int p = 1; p <= patterns(job); ++p) {
+        if (!profile_pattern(p) || !(job.Job.Ias == 1 || c == 1 || final_evaluation)) continue;
+        Pattern_Record& pr = pattern(job, p);
+        // the listing has the reflections and the points of the cycles; the final order lists none
+        const int ioc = pr.Ioc, ppl = pr.Ppl;
+        if (final_evaluation) {
+            pr.Ioc = 0;
+            if (pr.Ppl == 1) pr.Ppl = 0;
+        }
+        Cycle_Routines.Order_Reflections(job, p, pr.NPTS);
+        pr.Ioc = ioc;
+        pr.Ppl = ppl;
+    }
     for (int p = 1; p <= patterns(job); ++p) {
         if (!profile_pattern(p)) continue;
         pattern(job, p).Cycle_Points = 0;
         pattern(job, p).Cycle_Bragg_Points = 0;
         if (pattern(job, p).Background_Recomputed) Cycle_Routines.Compute_Background(job, p);
     }
-    Write_Screen_Message(" Calculation of Yi for all points + Normal Matrix & Vector...");
+    if (!final_evaluation) Write_Screen_Message(" Calculation of Yi for all points + Normal Matrix & Vector...");
 
     for (int p = 1; p <= patterns(job); ++p) {
         if (!profile_pattern(p)) continue;
         Pattern_Record& pr = pattern(job, p);
-        Write_Screen_Message_Values(" Calculation for pattern:", p, 0.0f, 1);
+        if (!final_evaluation) Write_Screen_Message_Values(" Calculation for pattern:", p, 0.0f, 1);
         int neg_g = 0, neg_l = 0;
         const Routine_Pair routines = pair_of(pr);
         const Block_Routine* blocks = block_routine(routines.point);
@@ -892,12 +929,78 @@ Cycle_Next test_convergence(Refinement_Job& job, int c, int npar, float chi2, Cy
     return Cycle_Next::Converged;
 }
 
+// The reflections placed at the parameters reached and, where their windows can be ordered
+// there (a model the cycles took where no reflection reaches the data, or peaks overlap beyond
+// what a point holds, keeps the last cycle's calculation), sorted by position as a run from
+// those values would list them (the cycles sort the list of a one-phase job only once).
+bool prepare_final_order(Refinement_Job& job) {
+    bool acceptable = true;
+    for (int p = 1; p <= patterns(job); ++p) {
+        if (pattern(job, p).Pattern_Flag == 0 || pattern(job, p).Int) continue;
+        place_all_reflections(job, p);
+        if (Cycle_Routines.Order_Reflections == &Order_Reflections_By_Point)
+            acceptable = acceptable && Reflection_Windows_Acceptable(job, p, pattern(job, p).NPTS);
+    }
+    if (!acceptable) return false;
+    for (int p = 1; p <= patterns(job); ++p)
+        if (pattern(job, p).Pattern_Flag != 0 && !pattern(job, p).Int)
+            Refinement_Setup::Sort_Reflections_By_Position(job, p, job.Refinement_Limits.MaxREFLX,
+                                                           Refinement_Setup::All_Phases_Sort_Code);
+    return true;
+}
+
+// With the reflections ordered in the first cycle only (Ias 0), the windows of the points stay
+// where the starting parameters put the peaks, and the last cycle's profile, its Chi2 and its
+// count of points with Bragg contributions are those of the starting windows: a run from the
+// control file written back would start elsewhere (PbSO4: 1.0795 over 5169 points for a rerun's
+// 1.0803 over 5165). Once converged, the profile is computed once more at the parameters reached,
+// the windows ordered there, without derivatives, so that the final Chi2, the analysis and the
+// profile outputs are those of the values written. The inverse keeps its factor max(1, Chi2) of
+// the final Chi2.
+void final_profile_evaluation(Refinement_Job& job, int c, int npar, Cycle_Loop_Record& state) {
+    if (!prepare_final_order(job)) {
+        job.Job.Current_Chi2 = global_chi2(job, c, npar, Converged_Flag, false);
+        return;
+    }
+    const float before = std::max(1.0f, job.Job.Current_Chi2);
+    // the inverse and the cleared shifts as the listing takes them, whatever a point routine adds
+    std::vector<float> inverse(std::size_t(npar) * std::size_t(npar));
+    std::vector<float> kept_shifts(static_cast<std::size_t>(npar));
+    for (int b = 1; b <= npar; ++b) {
+        kept_shifts[std::size_t(b - 1)] = vx(job, b);
+        for (int a = 1; a <= npar; ++a) inverse[std::size_t(a - 1) + std::size_t(npar) * std::size_t(b - 1)] = rjac(job, a, b);
+    }
+    const int refined = job.Job.N_Refined_Parameters;
+    job.Job.N_Refined_Parameters = 0;  // no derivatives, no terms of the normal equations
+    // set-ups and caches kept per cycle (structure factors, rigid bodies) are formed again
+    const int cycle = job.Job.Current_Cycle;
+    job.Job.Current_Cycle = c + 1;
+    job.Job.Phase_Setup_Done.fill(false);
+    job.Job.Mode_Setup_Done.fill(false);
+    profile_pass(job, c + 1, true);
+    job.Job.Current_Cycle = cycle;
+    job.Job.N_Refined_Parameters = refined;
+    const float chi2 = global_chi2(job, c, npar, Converged_Flag, false);
+    const float factor = std::isfinite(chi2) ? std::max(1.0f, chi2) / before : 1.0f;
+    for (int b = 1; b <= npar; ++b) {
+        vx(job, b) = kept_shifts[std::size_t(b - 1)];
+        for (int a = 1; a <= npar; ++a)
+            rjac(job, a, b) = inverse[std::size_t(a - 1) + std::size_t(npar) * std::size_t(b - 1)] * factor;
+    }
+    if (!std::isfinite(chi2)) return;
+    job.Job.Current_Chi2 = chi2;
+    state.Conditioning.Variance_Scale = double(std::max(1.0f, chi2));
+}
+
 // The shifts cleared and the converged cycle's results.
 void finish_converged(Refinement_Job& job, int c, int npar, Cycle_Loop_Record& state) {
     for (int a = 1; a <= npar; ++a) vx(job, a) = 0.0f;
     job.Job.Current_Cycle = job.Job.NCY;
     state.Call_Flag = Converged_Flag;
-    if (job.Job.Cry == 0) job.Job.Current_Chi2 = global_chi2(job, c, npar, Converged_Flag, false);
+    if (job.Job.Cry == 0) {
+        if (job.Job.Ias != 1) final_profile_evaluation(job, c, npar, state);
+        else job.Job.Current_Chi2 = global_chi2(job, c, npar, Converged_Flag, false);
+    }
     Cycle_Routines.Cycle_Results(job, c, Converged_Flag);
 }
 

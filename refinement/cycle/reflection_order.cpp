@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "library/maths/numerics_norms.hpp"
@@ -364,21 +365,91 @@ Reflection_Code_Fields Split_Reflection_Code(int code) {
     return f;
 }
 
+namespace {
+
+// The points of pattern n that the ordering treats (npts bounded by KR and MaxPOINT) and the
+// reflections of all its phases (bounded by the reflection arrays).
+struct Ordering_Extent {
+    int npts = 0;
+    int nref = 0;
+};
+Ordering_Extent Extent_Of(Refinement_Job& job, const Pattern_Record& p, int npts) {
+    const auto& ref = job.Reflection_Arrays;
+    Ordering_Extent e;
+    e.npts = int(std::clamp<std::int64_t>(
+        npts, 0, std::min<std::int64_t>(job.Pattern_Point_Arrays.KR.Rows, job.Refinement_Limits.MaxPOINT)));
+    for (int ph = 1; ph <= std::clamp(job.Job.Nph, 0, Max_Phases); ++ph)
+        e.nref += std::max(p.Phase[std::size_t(ph - 1)].Reflection_Count, 0);
+    e.nref = int(std::min<std::int64_t>({e.nref, ref.IREFS.Rows, ref.REFS.Rows}));
+    return e;
+}
+
+// The ordering's scratch windows of npts points, cleared.
+std::pair<int*, int*> Cleared_Windows(Refinement_Job& job, int npts) {
+    Window_Order_Work& work = job.Cycle_Work.Window_Order;
+    if (work.First.size() < std::size_t(npts)) {
+        work.First.resize(std::size_t(npts));
+        work.Last.resize(std::size_t(npts));
+    }
+    std::fill_n(work.First.begin(), npts, 0);
+    std::fill_n(work.Last.begin(), npts, 0);
+    return {work.First.data(), work.Last.data()};
+}
+
+// Each point's first and last reflection, the excluded points marked, and the first window
+// widened to start at reflection 1 (the pass prepares reflections from the first one on).
+void Mark_Point_Windows(Refinement_Job& job, const Pattern_Record& p, int n, int npts, int nref, int* first,
+                        int* last) {
+    Mark_Reflection_Windows(job, p, n, npts, nref, first, last);
+    Mark_Excluded_Points(job, n, npts, first, last);
+    for (int j = 0; j < npts; ++j) {
+        if (first[j] >= 2) {
+            first[j] = 1;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+bool Reflection_Windows_Acceptable(Refinement_Job& job, int n, int npts) {
+    if (n < 1 || n > Max_Patterns || n > job.Pattern_Point_Arrays.KR.Columns || n > job.Reflection_Arrays.IREFS.Columns)
+        return false;
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const int max_reflections = job.Refinement_Limits.MaxREFLX;
+    const Ordering_Extent e = Extent_Of(job, p, npts);
+    const auto [first, last] = Cleared_Windows(job, e.npts);
+    Mark_Point_Windows(job, p, n, e.npts, e.nref, first, last);
+
+    bool any = false;
+    for (int j = 0; j < e.npts; ++j) {
+        if (last[j] >= max_reflections || std::int64_t(last[j]) * max_reflections + first[j] > INT_MAX) return false;
+        if (first[j] < 1) continue;
+        any = true;
+        if (last[j] - first[j] + 1 > job.Refinement_Limits.MaxOVERL) return false;
+    }
+    if (!any) return false;
+    if (p.Uni != 0 || job.Job.Nph < 1) return true;
+    const Phase_Pattern_Record& first_phase = p.Phase[0];
+    if (!Refined(job, first_phase.Profile_Code[Slot_Asy1 - 1], first_phase.Profile_Param_Number[Slot_Asy1 - 1]))
+        return true;
+    for (int j = 0; j < e.npts; ++j)
+        if (first[j] >= 1) return job.Reflection_Arrays.REFS(first[j] - 1, 1, n - 1) < p.AsyLim;
+    return true;
+}
+
 void Order_Reflections_By_Point(Refinement_Job& job, int n, int npts) {
     if (n < 1 || n > Max_Patterns || n > job.Pattern_Point_Arrays.KR.Columns || n > job.Reflection_Arrays.IREFS.Columns)
         return;
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
-    const auto& ref = job.Reflection_Arrays;
     const int col = n - 1;
     const int max_reflections = job.Refinement_Limits.MaxREFLX;
-    npts = std::clamp<std::int64_t>(
-        npts, 0, std::min<std::int64_t>(job.Pattern_Point_Arrays.KR.Rows, job.Refinement_Limits.MaxPOINT));
     const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
 
     // Step 1.
-    int nref = 0;
-    for (int ph = 1; ph <= nph; ++ph) nref += std::max(p.Phase[std::size_t(ph - 1)].Reflection_Count, 0);
-    nref = int(std::min<std::int64_t>({nref, ref.IREFS.Rows, ref.REFS.Rows}));
+    const Ordering_Extent extent = Extent_Of(job, p, npts);
+    npts = extent.npts;
+    const int nref = extent.nref;
     Write_Screen_Message(runtime::Format("(a,i8)", " Ordering reflections contributing to each point for pattern:", n));
 
     // Step 2: reflections of all phases in one order of position; from here on a reflection
@@ -387,32 +458,14 @@ void Order_Reflections_By_Point(Refinement_Job& job, int n, int npts) {
         Refinement_Setup::Sort_Reflections_By_Position(job, n, max_reflections, Refinement_Setup::All_Phases_Sort_Code);
 
     // Step 3.
-    Window_Order_Work& work = job.Cycle_Work.Window_Order;
-    if (work.First.size() < std::size_t(npts)) {
-        work.First.resize(std::size_t(npts));
-        work.Last.resize(std::size_t(npts));
-    }
-    std::fill_n(work.First.begin(), npts, 0);
-    std::fill_n(work.Last.begin(), npts, 0);
-    int* first = work.First.data();
-    int* last = work.Last.data();
+    const auto [first, last] = Cleared_Windows(job, npts);
 
     // Step 4.
     if (p.Ioc != 0 && nref >= 1) List_Reflections(job, n, nref);
 
-    // Step 5.
-    Mark_Reflection_Windows(job, p, n, npts, nref, first, last);
-
-    // Step 6.
-    Mark_Excluded_Points(job, n, npts, first, last);
-
-    // Step 7: the pass prepares reflections from the first one on.
-    for (int j = 0; j < npts; ++j) {
-        if (first[j] >= 2) {
-            first[j] = 1;
-            break;
-        }
-    }
+    // Steps 5 to 7: the windows, the excluded points, the pass preparing reflections from the
+    // first one on.
+    Mark_Point_Windows(job, p, n, npts, nref, first, last);
 
     // Step 8.
     Pack_Point_Windows(job, n, npts, first, last);

@@ -19,6 +19,13 @@ struct Point_Window {
 };
 Point_Window Decode_Point_Window(int kr, int max_reflections);
 
+// True where ordering the reflections of pattern n at the positions REFS now holds, in the
+// list's present order, would give windows Order_Reflections_By_Point accepts: some point in
+// reach of a reflection, no window of more than MaxOVERL reflections, every window packable
+// in KR, and refined asymmetry with the first reflection in reach below AsyLim. Nothing of the
+// job changes but the ordering's scratch.
+bool Reflection_Windows_Acceptable(Refinement_Model::Refinement_Job& job, int n, int npts);
+
 // The fields of IREFS: |code| holds l + 128, k + 128, h + 128 in its three low bytes and the
 // wavelength index in bits 24 to 26; q = code / 2^27 (truncated) is the phase for q >= 0,
 // 8 - q otherwise.

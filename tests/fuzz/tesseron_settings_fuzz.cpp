@@ -3,7 +3,7 @@
 // Input: the whole file, its lines taken into the settings as at the toolbar's start.
 //
 // Checks: the reading never stops the program; at most three tools, labels within 20 and
-// programs within 80 characters, the behaviour within 10, every value trimmed; the file the
+// programs within 512 characters, the behaviour within 10, every value trimmed; the file the
 // writer leaves for these settings reads back to the same tools, editor and VESTA program.
 #include <cstddef>
 #include <cstdint>
@@ -24,14 +24,15 @@ void Check_Sizes(const Toolbar_Settings& s) {
         FUZZ_CHECK(tool.label.size() <= Tool_Label_Width, "a tool's label longer than its field");
         FUZZ_CHECK(tool.program.size() <= Tool_Program_Width, "a tool's program longer than its field");
     }
+    for (const std::string* text : {&s.editor, &s.vesta, &s.browser, &s.console_prefix})
+        FUZZ_CHECK(text->size() <= Setting_Width, "a value longer than its field");
     for (const std::string* text : {&s.editor, &s.vesta, &s.browser, &s.console_prefix, &s.last_directory})
-        FUZZ_CHECK(text->size() <= Settings_Line_Width && (text->empty() || text->back() != ' '), "a value not trimmed");
+        FUZZ_CHECK(text->empty() || text->back() != ' ', "a value not trimmed");
 }
 
 // A value that stands on its written line as it was read.
-bool Writable(const std::string& value, std::size_t key_length) {
-    return value.size() + key_length <= Settings_Line_Width && value.find('\n') == std::string::npos &&
-           (value.empty() || (value.front() != ' ' && value.front() != '\t'));
+bool Writable(const std::string& value) {
+    return value.find('\n') == std::string::npos && (value.empty() || (value.front() != ' ' && value.front() != '\t'));
 }
 
 }  // namespace
@@ -48,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Apply_Settings_Lines(Settings_File_Lines(first), again, '/');
     Check_Sizes(again);
     FUZZ_CHECK(again.tool_count == first.tool_count, "the tools do not read back");
-    if (Writable(first.editor, 11)) FUZZ_CHECK(again.editor == first.editor, "the editor does not read back");
-    if (Writable(first.vesta, 10)) FUZZ_CHECK(again.vesta == first.vesta, "VESTA does not read back");
+    if (Writable(first.editor)) FUZZ_CHECK(again.editor == first.editor, "the editor does not read back");
+    if (Writable(first.vesta)) FUZZ_CHECK(again.vesta == first.vesta, "VESTA does not read back");
+    // A blank browser or prefix reads back blank, as the user cleared it.
+    if (Writable(first.browser)) FUZZ_CHECK(again.browser == first.browser, "the browser does not read back");
+    if (Writable(first.console_prefix)) FUZZ_CHECK(again.console_prefix == first.console_prefix, "the prefix does not read back");
     return 0;
 }

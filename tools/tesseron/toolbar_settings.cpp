@@ -57,7 +57,7 @@ std::string With_Separator(std::string text, char separator) {
 // One line of the file; a "LastDirectory" value goes to last_directory_met.
 void Apply_Settings_Line(std::string_view raw, Toolbar_Settings& s, char separator,
                          std::optional<std::string>& last_directory_met) {
-    const std::string_view line = Trim_Right(Trim_Left(raw.substr(0, std::min(raw.size(), Settings_Line_Width))));
+    const std::string_view line = Trim_Right(Trim_Left(raw));
     if (line.empty() || line.front() == '!') return;
     const std::string_view key = line.substr(0, std::min<std::size_t>(5, line.size()));
     const std::string value = Line_Value(line);
@@ -69,20 +69,18 @@ void Apply_Settings_Line(std::string_view raw, Toolbar_Settings& s, char separat
     else if (key == "r_ref") {
         s.run_console_refinement = true;
         s.refinement_program = "refx";
-    } else if (key == "Prefi") {
-        if (!value.empty()) s.console_prefix = Cut(value, Setting_Width);
-    } else if (key == "Behav") {
+    } else if (key == "Prefi") s.console_prefix = Cut(value, Setting_Width);
+    else if (key == "Behav") {
         if (!value.empty()) s.behaviour = Cut(value, Behaviour_Width);
     } else if (key == "Edito") s.editor = Cut(value, Setting_Width);
     else if (key == "VESTA") s.vesta = Cut(value, Setting_Width);
-    else if (key == "Brows") {
-        if (!value.empty()) s.browser = Cut(value, Setting_Width);
-    } else if (key == "PDFVi") s.pdf_viewer = Cut(value, Setting_Width);
+    else if (key == "Brows") s.browser = Cut(value, Setting_Width);
+    else if (key == "PDFVi") s.pdf_viewer = Cut(value, Setting_Width);
     else if (key == "PSVie") s.ps_viewer = Cut(value, Setting_Width);
     else if (key == "LastD") {
-        // Room is kept for the separator, so that the value with it still fits a line.
-        s.last_directory =
-            value.empty() ? std::string() : With_Separator(Cut(value, Settings_Line_Width - 1), separator);
+        // The folder is taken whole (the writer records the current directory as it is): a cut
+        // path would name another folder, or none.
+        s.last_directory = value.empty() ? std::string() : With_Separator(value, separator);
         if (!s.last_directory.empty()) last_directory_met = s.last_directory;
     } else if (key == "Tools") Add_Tool(line, s);
 }

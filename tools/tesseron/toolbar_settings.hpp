@@ -14,9 +14,6 @@
 
 namespace Tesseron {
 
-// Lines are read into 250 characters (longer ones are cut before they are parsed).
-inline constexpr std::size_t Settings_Line_Width = 250;
-
 // The settings' starting values for the system ("WIND", "LINU" or "MACO").
 void Set_Starting_Settings(Toolbar_Settings& settings, std::string_view os_tag);
 
@@ -24,7 +21,11 @@ void Set_Starting_Settings(Toolbar_Settings& settings, std::string_view os_tag);
 // $HOME/.vpf/tesseron.set ("tesseron.set" in the current folder when HOME is unset).
 std::string Settings_File_Path(const Toolbar_State& state);
 
-// Takes the lines of a settings file into the settings, each by its key. Returns the values of
+// Takes the lines of a settings file into the settings, each by its key, each line whole: a
+// value is cut only to its field's width, so that what the writer leaves reads back as it was.
+// A key line with a blank value blanks its setting (a blank browser or prefix was cleared by
+// the user), except the behaviour, which is never written blank; a setting whose key the file
+// never names keeps its starting value. Returns the values of
 // the "LastDirectory" lines met, in file order (each already ending with the separator), for
 // the caller to enter; blank ones are left out.
 std::vector<std::string> Apply_Settings_Lines(const std::vector<std::string>& lines, Toolbar_Settings& settings,

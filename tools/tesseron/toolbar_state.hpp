@@ -17,7 +17,8 @@ inline constexpr std::size_t Command_Width = 128;
 inline constexpr std::size_t Setting_Width = 512;
 inline constexpr std::size_t Behaviour_Width = 10;
 inline constexpr std::size_t Tool_Label_Width = 20;
-inline constexpr std::size_t Tool_Program_Width = 80;
+// A tool's program is a path like the editor's: as wide as the other program settings.
+inline constexpr std::size_t Tool_Program_Width = Setting_Width;
 inline constexpr int Max_Tools = 3;
 
 // What every part of the toolbar shares for the whole run. Texts are held without trailing
@@ -43,7 +44,7 @@ struct Toolbar_State {
 // One user tool of the "External Programs" menu.
 struct Toolbar_Tool {
     std::string label;    // at most 20 characters
-    std::string program;  // at most 80 characters
+    std::string program;  // at most Tool_Program_Width characters
 };
 
 struct Toolbar_Settings {

@@ -363,6 +363,80 @@ TEST(Refx_Golden_Jobs, RerunFromTheWrittenFileStartsWhereTheRunEnded) {
     }
 }
 
+// With the reflections ordered once, in the first cycle (Ias 0), the run's final Chi2, its
+// number of points with Bragg contributions (N-P+C) and the analysis of the summary are those of
+// the values written back, not of the windows the starting values gave the points: a run from
+// the written file starts at the run's last Chi2 over the same points and names the same first
+// and last reflections. The bundled X-ray example as shipped (its cell moves by 0.04 %) once
+// ended at 1.0795 over 5169 points where its rerun started at 1.0803 over 5165, naming 117.770
+// for the last reflection where the refined cell puts (0 6 0) at 117.782; the time-of-flight job
+// with the cell and Dtt1 displaced ended at 1.0766 (2868) for a rerun's 1.0736 (2876). The
+// values written back carry seven significant digits, which move Chi2 by up to a unit of its
+// fourth decimal (the example: 1.0804 for 1.0803), as they do with the reflections ordered at
+// every cycle. The last N-P+C of the summary counts the points with Bragg contributions.
+TEST(Refx_Golden_Jobs, RerunWithReflectionsOrderedOnceStartsAtTheFinalChi2) {
+    struct Case {
+        const char* what;
+        fs::path data;
+        const char* code;
+        std::string flags;  // the output flags with Rcf 1 and Ana 1
+    };
+    const Case cases[] = {
+        {"PbSO4 X-ray example", fs::path(REFX_EXAMPLES), "pbso4",
+         "   0   0   1   0   1   0   0   0   0   0   0   0   0   0   0   0   1"},
+        {"PbSO4 time of flight, cell and Dtt1 displaced", fs::path(REFINORA_TEST_DATA) / "tof_cell_dtt1", "pbso4_tof",
+         "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   1"},
+    };
+    const std::string reflections_line = "2theta(degrees)/T.O.F(microsecs)/Energy(KeV) =>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::Scratch_Directory dir("refx_golden_rerun_ias0", true);
+        const std::string code = c.code;
+        std::string rcf = test_support::Read_File(c.data / (code + ".rcf"));
+        fs::copy_file(c.data / (code + ".dat"), code + ".dat");
+        // the flags line after "!Ipr Ppl Ioc Mat Rcf ..."
+        const std::size_t head = rcf.find("!Ipr Ppl Ioc Mat Rcf");
+        ASSERT_NE(head, std::string::npos);
+        const std::size_t line = rcf.find('\n', head) + 1;
+        rcf.replace(line, rcf.find('\n', line) - line, c.flags);
+        {  // Ias, the eleventh flag of the job line, is 0
+            const std::size_t job = rcf.find('\n', rcf.find("!Job Npr Nph")) + 1;
+            std::istringstream flags(rcf.substr(job, rcf.find('\n', job) - job));
+            int ias = -1;
+            for (int k = 0; k < 11; ++k) flags >> ias;
+            ASSERT_EQ(ias, 0);
+        }
+        std::ofstream(code + ".rcf", std::ios::binary) << rcf;
+
+        ASSERT_EQ(Run_Refx({code}, "run1.txt"), 0);
+        const std::vector<double> chi2 = Screen_Chi2(test_support::Read_File("run1.txt"));
+        const std::string summary = test_support::Read_File(code + ".sum");
+        ASSERT_NE(test_support::Read_File(code + ".out").find("Convergence reached"), std::string::npos);
+        ASSERT_NE(test_support::Read_File(code + ".rcf"), rcf);  // written back
+
+        ASSERT_EQ(Run_Refx({code}, "run2.txt"), 0);
+        const std::vector<double> chi2_again = Screen_Chi2(test_support::Read_File("run2.txt"));
+        const std::string summary_again = test_support::Read_File(code + ".sum");
+        ASSERT_FALSE(chi2.empty());
+        ASSERT_FALSE(chi2_again.empty());
+        EXPECT_NEAR(chi2_again.front(), chi2.back(), 1.5e-4);
+        // the last N-P+C of the summary counts the points with Bragg contributions
+        const std::string npc = "=> N-P+C:";
+        EXPECT_EQ(Number_After(summary_again, npc, summary_again.rfind(npc)), Number_After(summary, npc, summary.rfind(npc)));
+        // the position of the last reflection (the first one may differ: the list is generated
+        // over the range of the starting values)
+        const auto last_reflection = [&reflections_line](const std::string& text) {
+            std::istringstream in(text.substr(text.find(reflections_line) + reflections_line.size(), 40));
+            double first = NAN, last = NAN;
+            in >> first >> last;
+            return last;
+        };
+        ASSERT_NE(summary.find(reflections_line), std::string::npos);
+        ASSERT_NE(summary_again.find(reflections_line), std::string::npos);
+        EXPECT_EQ(last_reflection(summary_again), last_reflection(summary));
+    }
+}
+
 // Nickel on one time-of-flight bank with the scale started at 0.1 where the data want 207:
 // the first cycle takes beta0 below zero and a to 4.80 A, where the back-to-back profile is
 // not finite and the phase drops out of the calculation, so that every phase parameter loses

@@ -32,10 +32,11 @@ struct Read_Case {
 
 TEST(ToolbarSettingsRead, KeysAreTheFirstFiveCharactersOfTheLeftAdjustedLine) {
     const std::string long_tool = "C:\\bin\\a_long_program_name.exe";
+    const std::string long_path = "/opt/" + std::string(90, 't') + "/" + std::string(90, 'u') + "/tool";
     const std::vector<Read_Case> cases = {
         {"a switch line alone", "LINU", {"r_scn         !Run Scenexa after Refinora"}, "", "firefox", "Expose",
          "xterm -e", 0, "", "", true, false},
-        {"an empty browser keeps the starting one", "LINU", {"  Browser = "}, "", "firefox", "Expose", "xterm -e", 0,
+        {"an empty browser was cleared: it stays cleared", "LINU", {"  Browser = "}, "", "", "Expose", "xterm -e", 0,
          "", "", false, false},
         {"an empty editor blanks it", "MACO", {"  Editor = "}, "", "open", "Expose", "xterm -e", 0, "", "", false, false},
         {"a tool with its label", "LINU", {"Tools Defined = C:\\bin\\a.exe Text= Alpha"}, "", "firefox", "Expose",
@@ -50,14 +51,18 @@ TEST(ToolbarSettingsRead, KeysAreTheFirstFiveCharactersOfTheLeftAdjustedLine) {
          "", "firefox", "Expose", "xterm -e", 3, "a", "A", false, false},
         {"a tool line without = is ignored", "LINU", {"Tools Defined"}, "", "firefox", "Expose", "xterm -e", 0, "", "",
          false, false},
+        {"a tool at a long path keeps it whole", "LINU", {"Tools Defined = " + long_path + " Text= Long tool"}, "",
+         "firefox", "Expose", "xterm -e", 1, long_path, "Long tool", false, false},
         {"the behaviour is cut to 10 characters", "LINU", {"  Behaviour = onTopAndMoreThanTen"}, "", "firefox",
          "onTopAndMo", "xterm -e", 0, "", "", false, false},
         {"the console build switch", "LINU", {"r_refx        !Run refx"}, "", "firefox", "Expose", "xterm -e", 0, "", "",
          false, true},
         {"comments and blank lines", "LINU", {"! Editor = x", "   ! Prefix = y", "", "   "}, "", "firefox", "Expose",
          "xterm -e", 0, "", "", false, false},
-        {"a blank prefix keeps the starting one, a line without = is its own value", "LINU",
-         {"  Prefix = ", "Edito"}, "Edito", "firefox", "Expose", "xterm -e", 0, "", "", false, false},
+        {"a blank prefix was cleared, a line without = is its own value", "LINU",
+         {"  Prefix = ", "Edito"}, "Edito", "firefox", "Expose", "", 0, "", "", false, false},
+        {"a blank behaviour keeps the starting one", "LINU", {"  Behaviour = "}, "", "firefox", "Expose", "xterm -e",
+         0, "", "", false, false},
     };
     for (const Read_Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,14 +84,18 @@ TEST(ToolbarSettingsRead, KeysAreTheFirstFiveCharactersOfTheLeftAdjustedLine) {
     }
 }
 
-TEST(ToolbarSettingsRead, LongLinesAreCutAndLastDirectoriesGainTheSeparator) {
+TEST(ToolbarSettingsRead, LongLinesAreReadWholeAndLastDirectoriesGainTheSeparator) {
     Toolbar_Settings s;
     Set_Starting_Settings(s, "LINU");
+    const std::string folder = "/data/" + std::string(300, 'f');
     const std::vector<std::string> last =
-        Apply_Settings_Lines({"  Editor = " + std::string(300, 'e'), "  LastDirectory = /data/run", "  LastDirectory = "}, s, '/');
-    // 250 characters less the 11 of the key part.
-    EXPECT_EQ(s.editor, std::string(239, 'e'));
-    EXPECT_EQ(last, (std::vector<std::string>{"/data/run/"}));
+        Apply_Settings_Lines({"  Editor = " + std::string(300, 'e'), "  VESTA = " + std::string(600, 'v'),
+                              "  LastDirectory = " + folder, "  LastDirectory = /data/run", "  LastDirectory = "},
+                             s, '/');
+    // A line is taken whole; a value longer than its 512-character field is cut to it.
+    EXPECT_EQ(s.editor, std::string(300, 'e'));
+    EXPECT_EQ(s.vesta, std::string(Setting_Width, 'v'));
+    EXPECT_EQ(last, (std::vector<std::string>{folder + "/", "/data/run/"}));
     EXPECT_EQ(s.last_directory, "");
 }
 

@@ -225,21 +225,14 @@ void Take_Settings_Fields() {
     Settings().refinement_program = Settings().run_console_refinement ? "refx" : "wrefx";
 }
 
-// A Browse button: the chosen program becomes the setting at once.
+// A Browse button: the chosen program goes into its field, which OK or "Save settings" takes
+// with the others; Cancel leaves the settings as they were.
 void Browse_Setting(const Browse_Row& row) {
     using namespace Settings_Field;
     constexpr int d = Settings_Dialog_Number;
     if (row.field == Pdf_Viewer && State().os_tag == "WIND") return;
     const std::string chosen = Gui::Open_File_Dialog(row.title, "Programs files|*.exe;*|", Field_Text(d, row.field));
-    if (chosen.empty()) return;
-    if (row.field == Editor) Settings().editor = Cut(chosen, Setting_Width);
-    else if (row.field == Browser) Settings().browser = Cut(chosen, Setting_Width);
-    else if (row.field == Pdf_Viewer) Settings().pdf_viewer = Cut(chosen, Setting_Width);
-    else if (row.field == Ps_Viewer) Settings().ps_viewer = Cut(chosen, Setting_Width);
-    else if (row.field == Vesta) Settings().vesta = Cut(chosen, Setting_Width);
-    for (int i = 0; i < Max_Tools; ++i)
-        if (row.field == Tool_Programs[i]) Settings().tools[std::size_t(i)].program = Cut(chosen, Tool_Program_Width);
-    Gui::Put_Text(d, row.field, chosen);
+    if (!chosen.empty()) Gui::Put_Text(d, row.field, chosen);
 }
 
 // The names of the dialog's fields in messages.

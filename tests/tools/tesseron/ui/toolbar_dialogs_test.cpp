@@ -50,18 +50,89 @@ TEST_F(ToolbarDialogs, SettingsOkTakesEveryField) {
     EXPECT_FALSE(fs::exists(root_ / "home" / ".vpf" / "tesseron.set"));
 }
 
-TEST_F(ToolbarDialogs, SaveWritesAndStaysOpenCancelKeepsWhatBrowseChose) {
+TEST_F(ToolbarDialogs, SaveWritesAndStaysOpenCancelUndoesWhatBrowseChose) {
+    Settings().editor = "/opt/ed1";
     // Each box takes its answer in turn, as the person closes it.
     Script({Button_Answer(Settings_Field::Save, {{1053, "/opt/VESTA/VESTA"}}), Button_Answer(1), Button_Answer(1040), File_Answer("/usr/bin/emacs"),
-            Button_Answer(2, {{1014, "typed but cancelled"}})});
+            Button_Answer(2, {{1015, "typed but cancelled"}})});
     Dispatch_Toolbar_Command(Command::Settings);
-    const std::vector<std::string> lines = test_support::Read_Lines(root_ / "home" / ".vpf" / "tesseron.set");
+    const fs::path file = root_ / "home" / ".vpf" / "tesseron.set";
+    std::vector<std::string> lines = test_support::Read_Lines(file);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "  VESTA = /opt/VESTA/VESTA"), lines.end());
     EXPECT_EQ(Box_Texts("Information Message"),
-              (std::vector<std::string>{" Preferences have been saved in " + (root_ / "home" / ".vpf" / "tesseron.set").string() +
-                                        " setting file"}));
+              (std::vector<std::string>{" Preferences have been saved in " + file.string() + " setting file"}));
+    // What was saved stays; the editor browsed for after it, then cancelled, does not.
     EXPECT_EQ(Settings().vesta, "/opt/VESTA/VESTA");
-    EXPECT_EQ(Settings().editor, "/usr/bin/emacs");
+    EXPECT_EQ(Settings().editor, "/opt/ed1");
+    EXPECT_EQ(Settings().browser, "firefox");
+    ASSERT_TRUE(Write_Toolbar_Settings(""));
+    lines = test_support::Read_Lines(file);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  Editor = /opt/ed1"), lines.end());
+}
+
+// Browse fills its field; OK takes it, Cancel leaves every setting as it was, tools included.
+TEST_F(ToolbarDialogs, ABrowsedProgramIsTakenByOkOnly) {
+    const struct {
+        const char* what;
+        int close_button;
+        std::string editor, tool2;
+        int tool_count;
+    } cases[] = {
+        {"OK", 1, "/usr/bin/vi", "/usr/bin/top", 2},
+        {"Cancel", 2, "/opt/ed1", "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().editor = "/opt/ed1";
+        Settings().tool_count = 1;
+        Settings().tools = {Toolbar_Tool{"One", "/opt/t1"}};
+        Script({Button_Answer(1040), File_Answer("/usr/bin/vi"), Button_Answer(1035), File_Answer("/usr/bin/top"),
+                Button_Answer(c.close_button)});
+        Dispatch_Toolbar_Command(Command::Settings);
+        EXPECT_EQ(Settings().editor, c.editor);
+        EXPECT_EQ(Settings().tool_count, c.tool_count);
+        EXPECT_EQ(Settings().tools[0].program, "/opt/t1");
+        EXPECT_EQ(Settings().tools[1].program, c.tool2);
+        ASSERT_TRUE(Write_Toolbar_Settings(""));
+        const std::vector<std::string> lines = test_support::Read_Lines(root_ / "home" / ".vpf" / "tesseron.set");
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "  Editor = " + c.editor), lines.end());
+        const auto tool2 = std::find_if(lines.begin(), lines.end(),
+                                        [](const std::string& line) { return line.starts_with("  Tools Defined = /usr/bin/top "); });
+        EXPECT_EQ(tool2 != lines.end(), c.tool_count == 2);
+    }
+}
+
+// A tool at a path longer than 80 characters, typed or browsed for: the menu entry starts that
+// program, and the settings file holds it whole.
+TEST_F(ToolbarDialogs, AToolAtALongPathIsKeptWhole) {
+    const fs::path folder = root_ / std::string(60, 'd') / std::string(60, 'e') / std::string(60, 'f');
+    fs::create_directories(folder);
+    const std::string program = (folder / "tool").string();
+    Stand_In(program);
+    ASSERT_GT(program.size(), 190u);
+    const struct {
+        const char* what;
+        std::deque<Gui::Scripted_Answer> answers;
+    } cases[] = {
+        {"typed", {Button_Answer(1, {{1005, program}, {1019, "Long tool"}})}},
+        {"browsed for", {Button_Answer(1034), File_Answer(program), Button_Answer(1, {{1019, "Long tool"}})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().tool_count = 0;
+        Settings().tools = {};
+        Script(c.answers);
+        Dispatch_Toolbar_Command(Command::Settings);
+        ASSERT_EQ(Settings().tool_count, 1);
+        EXPECT_EQ(Settings().tools[0].program, program);
+        Script({});
+        Dispatch_Toolbar_Command(Command::Tool_1);
+        EXPECT_EQ(Launches(), (std::vector<Vector>{{program}}));
+        EXPECT_EQ(Box_Texts("Error Message"), std::vector<std::string>{});
+        ASSERT_TRUE(Write_Toolbar_Settings(""));
+        const std::vector<std::string> lines = test_support::Read_Lines(root_ / "home" / ".vpf" / "tesseron.set");
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "  Tools Defined = " + program + " Text= Long tool"), lines.end());
+    }
 }
 
 TEST_F(ToolbarDialogs, RunAScriptStartsItBehindThePrefixInTheWorkingDirectory) {

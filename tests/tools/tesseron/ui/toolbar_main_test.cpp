@@ -3,6 +3,8 @@
 // ends the run, and the settings file records the working directory at the end.
 #include "toolbar_ui_test_support.hpp"
 
+#include <algorithm>
+
 #include "platform/gui/kit_menus.hpp"
 #include "tools/tesseron/ui/toolbar_numbers.hpp"
 
@@ -41,6 +43,47 @@ TEST_F(ToolbarMain, ARunFromTheCommandLineToTheQuestionAtTheEnd) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "  LastDirectory = " + (root_ / "job").string());
     EXPECT_EQ(lines[1], "r_scn         !Run Scenexa after Refinora");
+}
+
+// Two sessions: the first sets an editor at a path longer than 250 characters and clears the
+// browser and the prefix, in a working folder of such a path; the second, without any edit,
+// gets every value back (the folder entered, the editor whole, console programs started without
+// a prefix) and leaves the file as the first wrote it.
+TEST_F(ToolbarMain, WhatOneSessionWritesTheNextReadsBackAndRewritesUnchanged) {
+    const fs::path folder = root_ / std::string(60, 'd') / std::string(60, 'e') / std::string(60, 'f') / std::string(40, 'g');
+    fs::create_directories(folder);
+    ASSERT_GT(folder.string().size(), 250u);
+    Touch(folder / "lamo.rcf");
+    const std::string editor = (folder / "editor").string();
+    Stand_In(editor);
+    const fs::path file = root_ / "home" / ".vpf" / "tesseron.set";
+    char name[] = "tesseron";
+
+    Script({Button_Answer(1, {{1014, editor}, {1015, ""}, {1045, ""}})}, {Command_Message(Command::Settings)});
+    std::string argument = (folder / "lamo.rcf").string();
+    char* first_argv[] = {name, argument.data(), nullptr};
+    Toolbar_Record first;
+    ASSERT_EQ(Toolbar_Main(2, first_argv, first), 0);
+    const std::string written = test_support::Read_File(file);
+    const std::vector<std::string> lines = test_support::Read_Lines(file);
+    for (const std::string& line : {"  Editor = " + editor, std::string("  Browser = "), std::string("  Prefix = "),
+                                    "  LastDirectory = " + folder.string()})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+
+    fs::current_path(root_ / "work");
+    Script({}, {Command_Message(Command::Editor), Command_Message(Command::Vernadin_Console)});
+    char* second_argv[] = {name, nullptr};
+    Toolbar_Record second;
+    ASSERT_EQ(Toolbar_Main(1, second_argv, second), 0);
+    EXPECT_EQ(second.State.working_dir, folder.string() + "/");
+    EXPECT_EQ(second.Settings.editor, editor);
+    EXPECT_EQ(second.Settings.browser, "");
+    EXPECT_EQ(second.Settings.console_prefix, "");
+    EXPECT_EQ(Launches(), (std::vector<Vector>{{editor}, {install_ + "vernadin"}}));
+    ASSERT_EQ(Gui::Recorded().launch_folders.size(), 2u);
+    EXPECT_EQ(Gui::Recorded().launch_folders[0], folder.string());
+    EXPECT_EQ(Box_Texts("Error Message"), std::vector<std::string>{});
+    EXPECT_EQ(test_support::Read_File(file), written);
 }
 
 }  // namespace
