@@ -407,13 +407,31 @@ std::string orbit_overflow_message() {
 // The special Wyckoff orbits of the table entry of the group's symbol. The representatives
 // are read without the determinant check; the pair of the caller is kept unless an orbit
 // overflows.
+// The Wyckoff table names a setting by one of its symbols (the short monoclinic "P 21/C" of
+// the settings "P 1 21/C 1" and "P 21/C"); a group built by its number or by another symbol of
+// the same setting, with the same Hall symbol in the settings table, takes that entry.
+const Data::Wyckoff_Orbits_Entry_Type* wyckoff_entry(const Symmetry_Group_Type& g) {
+    const auto by_symbol = [](std::string_view symbol) -> const Data::Wyckoff_Orbits_Entry_Type* {
+        for (const auto& w : Data::Wyckoff_Orbits_Table)
+            if (equal_padded(w.HM_Symbol, symbol, Data::Wyckoff_Key_Length)) return &w;
+        return nullptr;
+    };
+    if (const auto* entry = by_symbol(g.HM_Symbol)) return entry;
+    const std::string_view hall = Trim_Right(g.Hall_Symbol);
+    if (hall.empty() || g.IT_Number < 1 || g.IT_Number > 230) return nullptr;
+    bool same_setting = false;  // the record's symbols are those of a settings-table entry
+    for (const auto& e : Data::SPGR_INFO)
+        same_setting = same_setting || (e.IT_Number == g.IT_Number && Trim_Right(e.Hall_Symbol) == hall &&
+                                        equal_padded(e.HM_Symbol, g.HM_Symbol, Data::Wyckoff_Key_Length));
+    if (!same_setting) return nullptr;
+    for (const auto& e : Data::SPGR_INFO)
+        if (e.IT_Number == g.IT_Number && Trim_Right(e.Hall_Symbol) == hall)
+            if (const auto* entry = by_symbol(e.HM_Symbol)) return entry;
+    return nullptr;
+}
+
 void fill_wyckoff(Symmetry_Group_Type& g) {
-    const Data::Wyckoff_Orbits_Entry_Type* entry = nullptr;
-    for (const auto& w : Data::Wyckoff_Orbits_Table)
-        if (equal_padded(w.HM_Symbol, g.HM_Symbol, Data::Wyckoff_Key_Length)) {
-            entry = &w;
-            break;
-        }
+    const Data::Wyckoff_Orbits_Entry_Type* entry = wyckoff_entry(g);
     if (!entry) return;
 
     const int points = std::max(g.Num_Lattice_Points, 1);
@@ -524,8 +542,11 @@ bool choose_without_mode(Build& b, bool force_hall) {
     int count = 0;
     LTMD_Text_Utilities::GETNUM(Working_Symbol, values, integers, count);
     if (!LTMD_Text_Utilities::Text_Utilities_Error && count == 1) {
+        // The number is the value read, not the integer part of its mantissa: "1e2", "1e39",
+        // "14.5" or "2.9999" is no whole number of a group and is refused, where its leading
+        // digits would build group 1, 14 or 2 as if asked for.
         const int number = integers[0];
-        if (number < 1 || number > 230) {
+        if (values[0] != static_cast<float>(number) || number < 1 || number > 230) {
             Set_Space_Group_Error(" Number of Space Group out of limits");
             return false;
         }

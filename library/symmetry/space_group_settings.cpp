@@ -324,9 +324,13 @@ bool refuse_large_cell(float det, const Symmetry_Group_Type& group) {
 }
 
 // The lattice letter of the new cell: the one given, or the one its lattice points make
-// (an unconventional centring named by its conventional letter).
+// (an unconventional centring named by its conventional letter). The lattice points of an
+// unconventional centring that the conventional letter does not hold, such as (1/2,0,0) of the
+// cell (2a,b,c), go to `extra`: they are translations of the group in the new cell, and
+// dropping them would leave half the group (or less) in a cell of twice the volume.
 char new_cell_letter(const Transformation& t, const Symmetry_Group_Type& group, int idet,
-                     std::optional<std::string_view> lattice_letter) {
+                     std::optional<std::string_view> lattice_letter, std::vector<Vec3<float>>& extra) {
+    extra.clear();
     if (lattice_letter) return lattice_letter->empty() ? ' ' : lattice_letter->front();
     std::array<Vec3<float>, Max_Centring_Vectors> list{};
     int count = 0;
@@ -334,7 +338,12 @@ char new_cell_letter(const Transformation& t, const Symmetry_Group_Type& group, 
     char letter = ' ';
     Lattice_From_Centring_Vectors(count, list, letter);
     if (Space_Group_Error) return letter;
-    if (letter == 'Z') Conventional_Lattice_Letter(count, list, letter);
+    if (letter == 'Z') {
+        Conventional_Lattice_Letter(count, list, letter);
+        const std::size_t n = std::min(std::size_t(std::max(count, 0)), list.size());
+        for (std::size_t k = 0; k < n; ++k)
+            if (!Is_Lattice_Translation(list[k], std::string(1, letter))) extra.push_back(list[k]);
+    }
     return letter;
 }
 
@@ -534,8 +543,87 @@ bool changed_operators(const Symmetry_Group_Type& group, const Exact_Operator& f
             out.Translation[r] = float(((twentyfourths % period) + period) % period) / 24.0f;
         }
     }
-    restore_centring_copies(group, to, periods, changed);
+    // Where every cell step of the new setting is a lattice translation, the record is made
+    // again on the new lattice (regroup_on_new_lattice); otherwise the copies are kept as listed.
+    if (periods != std::array<int, 3>{1, 1, 1}) restore_centring_copies(group, to, periods, changed);
     return true;
+}
+
+// The group in the setting `to` (x' = T x from the standard setting) when `changed` holds its
+// operators on the new axes with translations in [0, 1): the lattice translations of the
+// standard cell (`standard`, 0,0,0 first) turned to the new axes and reduced into the new cell
+// are the new centring vectors, one operator of each class modulo them is kept in the order
+// listed, and the list is made again as the constructor makes it, centring vector by centring
+// vector. A change to a primitive cell of a centred group thus lists each operator once on a P
+// lattice, and the way back makes the centring copies again; the lattice fields follow.
+void regroup_on_new_lattice(Symmetry_Group_Type& group, const std::vector<Vec3<float>>& standard,
+                            const Exact_Operator& to, std::vector<Symmetry_Operator_Type>& changed) {
+    using Twentyfourths = std::array<long, 3>;
+    const auto reduce = [](long v) { return ((v % 24L) + 24L) % 24L; };
+    std::vector<Twentyfourths> vectors;
+    for (const Vec3<float>& c : standard) {
+        Twentyfourths v{};
+        for (std::size_t r = 0; r < 3; ++r) {
+            long sum = 0;
+            for (std::size_t k = 0; k < 3; ++k) sum += long(to.Rotation[r][k]) * std::lround(24.0 * double(c[k]));
+            v[r] = reduce(sum);
+        }
+        if (std::find(vectors.begin(), vectors.end(), v) == vectors.end()) vectors.push_back(v);
+    }
+    if (vectors.empty() || vectors.size() > std::size_t(Max_Centring_Vectors)) return;
+    const auto in_24ths = [&](const Symmetry_Operator_Type& op) {
+        Twentyfourths t{};
+        for (std::size_t r = 0; r < 3; ++r) t[r] = reduce(std::lround(24.0 * double(op.Translation[r])));
+        return t;
+    };
+    std::vector<Symmetry_Operator_Type> kept;
+    for (const Symmetry_Operator_Type& op : changed) {
+        const Twentyfourths t = in_24ths(op);
+        bool listed = false;
+        for (const Symmetry_Operator_Type& k : kept) {
+            if (k.Rotation != op.Rotation) continue;
+            const Twentyfourths u = in_24ths(k);
+            for (const Twentyfourths& v : vectors)
+                if (reduce(t[0] - u[0] - v[0]) == 0 && reduce(t[1] - u[1] - v[1]) == 0 &&
+                    reduce(t[2] - u[2] - v[2]) == 0) {
+                    listed = true;
+                    break;
+                }
+            if (listed) break;
+        }
+        if (!listed) kept.push_back(op);
+    }
+    changed.clear();
+    for (const Twentyfourths& v : vectors)
+        for (const Symmetry_Operator_Type& op : kept) {
+            Symmetry_Operator_Type copy = op;
+            const Twentyfourths t = in_24ths(op);
+            for (std::size_t r = 0; r < 3; ++r) copy.Translation[r] = float(reduce(t[r] + v[r])) / 24.0f;
+            changed.push_back(copy);
+        }
+    if (vectors.size() == std::size_t(std::max(group.Num_Lattice_Points, 1)) &&
+        changed.size() == std::size_t(std::max(group.Multiplicity, 0)))
+        return;  // the same lattice: the record's lattice fields stand
+
+    std::array<Vec3<float>, Max_Centring_Vectors> list{};
+    int count = 0;
+    for (std::size_t k = 1; k < vectors.size(); ++k)
+        list[std::size_t(count++)] = {float(vectors[k][0]) / 24.0f, float(vectors[k][1]) / 24.0f,
+                                      float(vectors[k][2]) / 24.0f};
+    char letter = 'P';
+    Lattice_From_Centring_Vectors(count, list, letter);
+    Clear_Space_Group_Error();
+    Lattice_From_Symbol(std::string(1, letter), count, std::span<const Vec3<float>>(list.data(), std::size_t(count)));
+    Clear_Space_Group_Error();
+    group.Lattice_Type = std::string(1, letter);
+    group.Lattice_Symbol = (group.Lattice_Symbol.empty() ? std::string(" ") : group.Lattice_Symbol.substr(0, 1)) + letter;
+    group.Centring_Text = std::string(Centring_Texts[std::size_t(std::clamp(Working_Lattice.Index, 0, 8))]);
+    group.Num_Lattice_Points = int(vectors.size());
+    group.Centring_Vectors.assign(std::size_t(group.Num_Lattice_Points), Vec3<float>{});
+    for (std::size_t k = 1; k < vectors.size(); ++k) group.Centring_Vectors[k] = list[k - 1];
+    group.Multiplicity = int(changed.size());
+    group.SYMOP.resize(changed.size());
+    group.SYMOPSYMB.resize(changed.size());
 }
 
 }  // namespace
@@ -651,12 +739,21 @@ void similar_SG(const Mat3<float>& matrix, const Vec3<float>& origin, const Symm
     }
     if (!lattice_letter && refuse_large_cell(det, group)) return;
 
-    const char letter = new_cell_letter(t, group, idet, lattice_letter);
+    std::vector<Vec3<float>> extra;
+    const char letter = new_cell_letter(t, group, idet, lattice_letter, extra);
     if (Space_Group_Error) return;  // a lattice of more points than a record holds
     std::vector<std::string> generators = Centring_Generator_Texts(letter);
     append_transformed_generators(t, group, origin, letter, generators);
     const Translation_Window second = filter_generators_by_system(generators, letter);
     append_inversion_generator(t, group, origin, letter, second, generators);
+    // The lattice points the letter does not name, as pure translations (after the filters,
+    // whose windows are for the operators' own translations: 1/3 of a tripled cell is none).
+    for (const Vec3<float>& v : extra) {
+        if (generators.size() >= Similar_Max_Generators) break;
+        std::string text;
+        Operator_Text_From_Matrix(Identity_Rotation, v, text, Similar_Generator_Length);
+        generators.push_back(text);
+    }
     build_without_stray_translations(generators, result);
 
     result.HM_Symbol = cut("From(" + compact + ")" + (lattice_letter ? " Lat:" + std::string(*lattice_letter) : ""),
@@ -737,6 +834,22 @@ void Change_Setting_By_Code(std::string_view from, std::string_view to, Symmetry
 
     std::vector<Symmetry_Operator_Type> changed;
     if (!changed_operators(group, change_from, change_to, changed)) return;
+    if (lattice_periods(group, change_to) == std::array<int, 3>{1, 1, 1}) {
+        // The lattice of the standard cell: the record's when it is in the standard setting,
+        // else that of the group built from its number.
+        std::vector<Vec3<float>> standard;
+        if (cf == Setting_Code::IT) {
+            const std::size_t n = std::min(std::size_t(std::max(group.Num_Lattice_Points, 1)), group.Centring_Vectors.size());
+            standard.assign(group.Centring_Vectors.begin(), group.Centring_Vectors.begin() + long(n));
+        } else {
+            Symmetry_Group_Type built;
+            Set_SpaceGroup(std::to_string(group.IT_Number), built);
+            if (Space_Group_Error) return;
+            standard = built.Centring_Vectors;
+        }
+        if (standard.empty()) standard.push_back(Vec3<float>{});
+        regroup_on_new_lattice(group, standard, change_to, changed);
+    }
     for (std::size_t i = 0; i < changed.size(); ++i) {
         group.SYMOP[i] = changed[i];
         if (i < group.SYMOPSYMB.size())

@@ -317,6 +317,12 @@ TEST_F(Constructor, Failures) {
     const std::vector<Case> cases = {
         {"0", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
         {"231", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
+        // One number that is not a whole number 1-230: its leading digits name no group.
+        {"1e2", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
+        {"1e39", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
+        {"14.5", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
+        {"2.9999", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
+        {"1.4E1", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
         // Without a mode, symbols found in no table are read as Hall symbols; failing that too,
         // the message names both readings.
         {"P 5", std::nullopt, std::nullopt,
@@ -663,4 +669,58 @@ TEST_F(Constructor, FixedListTranslationsOfManyCellsReadBack) {
         EXPECT_EQ(r, g.SYMOP[std::size_t(i)].Rotation) << g.SYMOPSYMB[std::size_t(i)];
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(t[k], g.SYMOP[std::size_t(i)].Translation[k], 1e-3) << g.SYMOPSYMB[std::size_t(i)];
     }
+
+}
+
+// The Wyckoff table names a monoclinic setting by its short symbol ("P 21/C"); a group built by
+// its number or full symbol ("14", "P 1 21/c 1") got no special orbits, and symtabler showed an
+// empty report. Every symbol of the settings table with the Hall symbol of another gets the
+// same orbits (representatives and multiplicities; the other positions may differ by a centring
+// vector, as the interpreters list the operators in their own orders); "P 21/c" has its 4
+// orbits a, b, c, d of 2 positions.
+TEST_F(Constructor, EverySymbolOfASettingGetsItsWyckoffOrbits) {
+    LTMD_Group_Symbols_Data::Fill_Group_Settings_Table();
+    const auto orbits = [](const Symmetry_Group_Type& g) {
+        std::vector<std::pair<std::string, int>> list;
+        for (int k = 0; k < g.Wyckoff.Num_Orbits; ++k) {
+            const Wyckoff_Orbit_Type& o = g.Wyckoff.Orbits[std::size_t(k)];
+            list.emplace_back(o.Positions[0], o.Multiplicity);
+        }
+        return list;
+    };
+    Symmetry_Group_Type by_number;
+    Set_SpaceGroup("14", by_number);
+    ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(by_number.Wyckoff.Num_Orbits, 4);
+    EXPECT_EQ(by_number.Wyckoff.Orbits[0].Positions[0], "0,0,0");
+    EXPECT_EQ(by_number.Wyckoff.Orbits[0].Multiplicity, 2);
+
+    int shared = 0;
+    const auto& table = LTMD_Group_Symbols_Data::SPGR_INFO;
+    for (const auto& a : table) {
+        Symmetry_Group_Type ga;
+        Set_SpaceGroup(a.HM_Symbol, ga, std::nullopt, std::nullopt, "HMS");
+        ASSERT_FALSE(Space_Group_Error) << a.HM_Symbol << ": " << Space_Group_Error_Message;
+        for (const auto& b : table) {
+            if (&a == &b || a.IT_Number != b.IT_Number || a.Hall_Symbol != b.Hall_Symbol) continue;
+            Symmetry_Group_Type gb;
+            Set_SpaceGroup(b.HM_Symbol, gb, std::nullopt, std::nullopt, "HMS");
+            EXPECT_EQ(orbits(ga), orbits(gb)) << a.HM_Symbol << " and " << b.HM_Symbol;
+            if (ga.Wyckoff.Num_Orbits > 0) ++shared;
+        }
+    }
+    // Built by its number: the orbits of the table symbols of that setting.
+    for (int it = 1; it <= 230; ++it) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup(std::to_string(it), g);
+        for (const auto& e : table) {
+            if (e.IT_Number != it || e.Hall_Symbol.substr(0, e.Hall_Symbol.find_last_not_of(' ') + 1) !=
+                                         g.Hall_Symbol.substr(0, g.Hall_Symbol.find_last_not_of(' ') + 1))
+                continue;
+            Symmetry_Group_Type h;
+            Set_SpaceGroup(e.HM_Symbol, h, std::nullopt, std::nullopt, "HMS");
+            EXPECT_EQ(orbits(g), orbits(h)) << it << " and " << e.HM_Symbol;
+        }
+    }
+    EXPECT_GT(shared, 0);
 }

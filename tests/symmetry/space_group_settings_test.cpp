@@ -346,14 +346,17 @@ TEST_F(Settings, RebuiltGroupInTheSameCell) {
 }
 
 TEST_F(Settings, RebuiltGroupDropsWhatDoesNotFit) {
-    // Doubling b turns the 2_1 and c translations of P 21/c into 1/4: both are dropped.
+    // Doubling b turns the 2_1 and c translations of P 21/c into 1/4: both are dropped; the
+    // old cell step b, (0,1/2,0) of the new cell, stays a translation of the group.
     sg::Symmetry_Group_Type r;
     sg::similar_SG({{{1, 0, 0}, {0, 2, 0}, {0, 0, 1}}}, {0, 0, 0}, built("P 21/c"), r);
-    EXPECT_EQ(texts_of(r.SYMOPSYMB, r.Multiplicity), (std::set<std::string>{"x,y,z", "-x,-y,-z"}));
+    EXPECT_EQ(texts_of(r.SYMOPSYMB, r.Multiplicity),
+              (std::set<std::string>{"x,y,z", "-x,-y,-z", "x,y+1/2,z", "-x,-y+1/2,-z"}));
     // The four-fold of P 4 does not survive b' = 2b; the two-fold does.
     sg::similar_SG({{{1, 0, 0}, {0, 2, 0}, {0, 0, 1}}}, {0, 0, 0}, built("P 4"), r);
-    EXPECT_EQ(texts_of(r.SYMOPSYMB, r.Multiplicity), (std::set<std::string>{"x,y,z", "-x,-y,z"}));
-    EXPECT_EQ(r.IT_Number, 3);
+    EXPECT_EQ(texts_of(r.SYMOPSYMB, r.Multiplicity),
+              (std::set<std::string>{"x,y,z", "-x,-y,z", "x,y+1/2,z", "-x,-y+1/2,z"}));
+    EXPECT_EQ(r.Num_Lattice_Points, 2);
     // Determinant 2 without a letter: the lattice point (1/2,1/2,0) gives C and its generator.
     const sg::Symmetry_Group_Type p4mmm = built("P 4/m m m");
     sg::similar_SG(Diagonal_Cell, {0, 0, 0}, p4mmm, r);
@@ -370,6 +373,38 @@ TEST_F(Settings, RebuiltGroupDropsWhatDoesNotFit) {
     sg::similar_SG({{{1, 1, 0}, {-1, 1, 0}, {0, 0, 0.999995f}}}, {0, 0, 0}, p4mmm, near);
     EXPECT_EQ(near.Lattice_Type, "C");
     EXPECT_EQ(near.Multiplicity, 32);
+}
+
+// A supercell whose lattice points make no conventional centring keeps them: P 21/c in the
+// cells (2a,b,c) and (3a,b,c) holds (1/2,0,0), or (1/3,0,0) and (2/3,0,0), as translations,
+// where the unconventional centring was named P and half or two thirds of the group were lost.
+// The change to an arbitrary cell of the same input is the second formulation: it keeps every
+// operator with real rotations and finds the same lattice points and operator count.
+TEST_F(Settings, RebuiltGroupKeepsTheLatticePointsOfASupercell) {
+    const sg::Symmetry_Group_Type g = built("P 21/c");
+    const struct {
+        sg::Mat3<float> cell;
+        int points;
+        int multiplicity;
+        const char* translation;
+    } cases[] = {
+        {{{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 2, 8, "x+1/2,y,z"},
+        {{{{3, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 3, 12, "x+1/3,y,z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.translation);
+        sg::Symmetry_Group_Type r;
+        sg::similar_SG(c.cell, {0, 0, 0}, g, r);
+        EXPECT_EQ(r.Num_Lattice_Points, c.points);
+        EXPECT_EQ(r.Multiplicity, c.multiplicity);
+        EXPECT_TRUE(texts_of(r.SYMOPSYMB, r.Multiplicity).count(c.translation));
+        EXPECT_EQ(int(texts_of(r.SYMOPSYMB, r.Multiplicity).size()), r.Multiplicity);
+        sg::Real_Symmetry_Group_Type real;
+        sg::Setting_Change_NonConv(c.cell, {0, 0, 0}, g, real);
+        ASSERT_FALSE(sg::Space_Group_Error) << sg::Space_Group_Error_Message;
+        EXPECT_EQ(r.Num_Lattice_Points, real.Num_Lattice_Points);
+        EXPECT_EQ(r.Multiplicity, real.Multiplicity);
+    }
 }
 
 TEST_F(Settings, InvertOperator) {
@@ -424,8 +459,7 @@ TEST_F(Settings, TabulatedSettingsRoundTripForAllGroups) {
                 EXPECT_TRUE(same_modulo(h.SYMOP[i], g.SYMOP[i], g))
                     << it << " " << code << " operator " << i + 1 << ": " << h.SYMOPSYMB[i] << " for " << g.SYMOPSYMB[i];
             // The whole group comes back, centring copies included: on a primitive cell the copies
-            // are one operator, and the way back made them again (they came back as repeats of
-            // the first block, equal only modulo the centring).
+            // are one operator, and the way back makes them again from the standard lattice.
             std::set<std::string> back(h.SYMOPSYMB.begin(), h.SYMOPSYMB.end());
             EXPECT_EQ(back, std::set<std::string>(g.SYMOPSYMB.begin(), g.SYMOPSYMB.end())) << it << " " << code;
         }
@@ -440,13 +474,55 @@ TEST_F(Settings, FromAPrimitiveCellToACentredOne) {
     std::string text1, text2;
     sg::Change_Setting_By_Code("IT", "BC", h, text1, text2);
     ASSERT_FALSE(sg::Space_Group_Error) << sg::Space_Group_Error_Message;
-    EXPECT_EQ(texts_of(h.SYMOPSYMB, h.Multiplicity).size(), 48u);  // the primitive cell: each operator four times
+    EXPECT_EQ(texts_of(h.SYMOPSYMB, h.Multiplicity).size(), 48u);  // the primitive cell: each operator once
+    EXPECT_EQ(h.Multiplicity, 48);
+    EXPECT_EQ(h.Num_Lattice_Points, 1);
     sg::Change_Setting_By_Code("BC", "ML", h, text1, text2);
     ASSERT_FALSE(sg::Space_Group_Error) << sg::Space_Group_Error_Message;
     sg::Symmetry_Group_Type direct = g;
     sg::Change_Setting_By_Code("IT", "ML", direct, text1, text2);
     EXPECT_EQ(texts_of(h.SYMOPSYMB, h.Multiplicity), texts_of(direct.SYMOPSYMB, direct.Multiplicity));
     EXPECT_EQ(texts_of(h.SYMOPSYMB, h.Multiplicity).size(), 192u);
+}
+
+// A change to a primitive cell of a centred group holds the group of that cell: each operator
+// once on its new lattice. C 1 2 1 to its "BC" cell (z,-x+y,-x-y) listed x,y,z and -x,-z,-y
+// twice and kept the C centring, so a general point had the multiplicity 4 and an orbit of 2
+// positions (gemmi, the operators of C 1 2 1 conjugated by the same change: x,y,z and -x,-z,-y).
+// Over every group, the new list has no repeats, its length is the old one over the volume
+// ratio |det T|, and a general point's multiplicity is its orbit's size.
+TEST_F(Settings, AChangeToAPrimitiveCellListsEachOperatorOnce) {
+    LTMD_Group_Symbols_Data::Fill_Setting_Transformations_Table();
+    sg::Symmetry_Group_Type c2 = built("C 1 2 1");
+    std::string text1, text2;
+    sg::Change_Setting_By_Code("IT", "BC", c2, text1, text2);
+    ASSERT_FALSE(sg::Space_Group_Error) << sg::Space_Group_Error_Message;
+    EXPECT_EQ(c2.SYMOPSYMB, (std::vector<std::string>{"x,y,z", "-x,-z,-y"}));
+    EXPECT_EQ(c2.Multiplicity, 2);
+    EXPECT_EQ(c2.Num_Lattice_Points, 1);
+    EXPECT_EQ(c2.Lattice_Type, "P");
+    EXPECT_EQ(c2.Lattice_Symbol, "mP");
+
+    const sg::Vec3<float> general{0.1234f, 0.2345f, 0.3456f};
+    for (int it = 1; it <= 230; ++it) {
+        const sg::Symmetry_Group_Type g = built(std::to_string(it));
+        sg::Symmetry_Group_Type h = g;
+        sg::Change_Setting_By_Code("IT", "BC", h, text1, text2);
+        ASSERT_FALSE(sg::Space_Group_Error) << it << ": " << sg::Space_Group_Error_Message;
+        sg::Mat3<int> t{};
+        sg::Read_Operator_Text(text1, 1, t);
+        const int det = std::abs(LTMD_Vector_Geometry::Determinant_3x3_Integer(t));
+        ASSERT_GT(det, 0) << it;
+        EXPECT_EQ(h.Multiplicity * det, g.Multiplicity) << it;
+        EXPECT_EQ(int(h.SYMOP.size()), h.Multiplicity) << it;
+        EXPECT_EQ(int(texts_of(h.SYMOPSYMB, h.Multiplicity).size()), h.Multiplicity) << it;
+        EXPECT_EQ(h.Num_Lattice_Points * det, g.Num_Lattice_Points) << it;
+        std::vector<sg::Vec3<float>> orbit(192);
+        int count = 0;
+        sg::Orbit_Positions(general, h, count, orbit);
+        EXPECT_EQ(sg::Site_Multiplicity(general, h), count) << it;
+        EXPECT_EQ(count, h.Multiplicity) << it;
+    }
 }
 
 TEST_F(Settings, BetweenTwoTabulatedSettings) {

@@ -60,6 +60,8 @@ TEST_F(Commands, ABlankOrRefusedSymbolKeepsTheGroup) {
         {"Q 9 9", true},
         {"231", true},
         {"0", true},
+        {"1e2", true},
+        {"14.5", true},
         {std::string(300, 'P'), true},
         {std::string("P\0 1", 4), true},
         {"\xff\xfe", true},
