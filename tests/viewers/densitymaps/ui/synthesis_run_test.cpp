@@ -747,4 +747,62 @@ TEST_F(DensmapShell, AnEditAfterTheSynthesisSavesTheDescriptionWithTheEditAlone)
     }
 }
 
+// An Open that is refused after a synthesis leaves the session as it was: the description the
+// map was made from (as read, or with the edit made since) is still the one Save writes, not the
+// map's header (the stand-in's title, cell and columns).
+TEST_F(DensmapShell, ARefusedOpenAfterTheSynthesisKeepsTheDescriptionForSave) {
+    struct Case {
+        const char* what;
+        const char* refused;        // the file chosen in the Open dialog, below the test folder
+        const char* message;
+        bool cell_edited_first;     // a = 8.5 typed before the Open
+    };
+    const Case cases[] = {
+        {"a missing file", "no_such.inp", "Input Control File Not Found", false},
+        {"an unknown type", "pbso4.txt", "Input file type is unknown", false},
+        {"a map cut short", "short.bin", "Error reading the binary file...(Density Map...)", false},
+        {"a missing file after an edit", "no_such.inp", "Input Control File Not Found", true},
+    };
+    const std::string good = Map_Bytes();
+    ASSERT_FALSE(good.empty()) << "the fake synthesis program wrote no map";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder_ / "pbso4.inp");
+        fs::copy_file(fs::path(REFINORA_TEST_DATA) / "pbso4.inp", folder_ / "pbso4.inp");
+        Write_All(folder_ / "pbso4.txt", "not a description\n");
+        Write_All(folder_ / "short.bin", good.substr(0, good.size() - 40));
+        std::vector<std::string> expected = Values_Of_Lines(Read_All(folder_ / "pbso4.inp"));
+        if (c.cell_edited_first) {
+            const auto cell = std::find(expected.begin(), expected.end(), "CELL 8.482 5.398 6.959 90 90 90");
+            ASSERT_NE(cell, expected.end());
+            *cell = "CELL 8.5 5.398 6.959 90 90 90";
+        }
+        std::sort(expected.begin(), expected.end());
+
+        const std::string read = Read_All(folder_ / "pbso4.inp");
+        Gui::Scripted_Answer edit, open, error_ok, save;
+        edit.fields = {{1008, "8.5"}};
+        error_ok.exit_button = 1;
+        open.file = (folder_ / c.refused).string();
+        save.file = (folder_ / "pbso4.inp").string();
+        std::deque<Gui::Message> messages = {Command(C::Leave_Graphics), Command(C::Open), Command(C::Save),
+                                             Command(C::Exit)};
+        std::deque<Gui::Scripted_Answer> answers = {open, error_ok, save};
+        if (c.cell_edited_first) {
+            messages.insert(messages.begin() + 1, Command(C::Edit_Cell));
+            answers.push_front(edit);
+        }
+        Script(messages, answers);
+        Start_On_File("pbso4.inp");
+        ASSERT_TRUE(Settings_Part().Densmap_Settings.synthesis_done);
+        Run_Main_Window_Loop();
+        EXPECT_EQ(Error_Texts(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(Settings_Part().Densmap_Settings.synthesis_done);
+        // Written by Save (in the program's own layout), with the values read.
+        const std::string saved = Read_All(folder_ / "pbso4.inp");
+        EXPECT_NE(saved, read);
+        EXPECT_EQ(Values_Of_Lines(saved), expected) << saved;
+    }
+}
+
 }  // namespace
