@@ -166,6 +166,8 @@ protected:
         Reset_Program_State();
         Initialise_Densmap();
         Settings_Part().Densmap_Settings.output_viewer = 0;
+        // The program's state lives on from test to test: none starts with unsaved settings.
+        Settings_Part().Densmap_Settings.settings_modified = false;
     }
     void TearDown() override {
         Gui::Remove_Script();
@@ -633,6 +635,57 @@ TEST_F(DensmapShell, ACancelledSaveKeepsTheEditForTheExitQuestion) {
         EXPECT_EQ(texts, std::vector<std::string>{"Do you want to save the last modifications?"});
         const std::vector<std::string> lines = Values_Of_Lines(Read_All(folder_ / "pbso4.inp"));
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.cell), lines.end()) << Read_All(folder_ / "pbso4.inp");
+    }
+}
+
+// A colour chosen, then a file opened (the same description, another, or one that is refused):
+// the colour is still an unsaved setting, so Exit asks about it and Yes writes it.
+TEST_F(DensmapShell, AnOpenKeepsUnsavedSettingsForTheExitQuestion) {
+    struct Case {
+        const char* what;
+        const char* opened;   // below the test folder
+        bool refused;
+        bool map_shown;       // the map opened is shown, in a graphics window of its own
+    };
+    const Case cases[] = {
+        {"the same description again", "pbso4.inp", false, false},
+        {"a missing file", "no_such.inp", true, false},
+        {"a map", "y.bin", false, true},
+    };
+    fs::copy_file(fs::path(REFINORA_TEST_DATA) / "pbso4.inp", folder_ / "pbso4.inp");
+    const std::string map = Map_Bytes();
+    ASSERT_FALSE(map.empty()) << "the fake synthesis program wrote no map";
+    Write_All(folder_ / "y.bin", map);
+    const fs::path written = folder_ / "home" / ".vpf" / "densmap.set";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(written);
+        Settings_Part().Densmap_Settings.settings_modified = false;
+        Gui::Scripted_Answer red, open, error_ok, yes;
+        red.colour = "#ff0000";
+        open.file = (folder_ / c.opened).string();
+        error_ok.exit_button = yes.exit_button = 1;
+        std::deque<Gui::Scripted_Answer> answers = {red, open, yes};
+        if (c.refused) answers.insert(answers.begin() + 2, error_ok);
+        std::deque<Gui::Message> messages = {Command(C::Background), Command(C::Leave_Graphics), Command(C::Open),
+                                             Command(C::Exit)};
+        if (c.map_shown) messages.insert(messages.begin() + 3, Command(C::Leave_Graphics));
+        Script(messages, answers);
+        Start_On_File("pbso4.inp");
+        ASSERT_TRUE(Settings_Part().Densmap_Settings.synthesis_done);
+        Run_Main_Window_Loop();
+        EXPECT_EQ(Error_Texts().size(), c.refused ? 1u : 0u);
+        std::vector<std::string> questions;
+        for (const auto& box : Gui::Recorded().boxes)
+            if (box.title != "Error Message") questions.push_back(box.text);
+        EXPECT_EQ(questions, std::vector<std::string>{"Do you want to save the present settings?"});
+        ASSERT_TRUE(fs::exists(written));
+        // The file written holds the colour chosen (a graphics window starts on a black
+        // background, so a map shown again is shown on black).
+        if (c.map_shown) continue;
+        EXPECT_EQ(Settings_Part().Map_View_State.background_colour, Pack_Colour(255, 0, 0));
+        // (red is 255 in the packed colour; the background stands first on its line, 20 wide)
+        EXPECT_NE(Read_All(written).find("\n" + std::string(17, ' ') + "255 "), std::string::npos) << Read_All(written);
     }
 }
 
