@@ -282,7 +282,8 @@ void Reset_Program_State() {
 #endif
     data.input_error = data.input_modified = data.input_cancelled = false;
     settings.Synthesis_Description.reset();
-    settings.Densmap_Settings.settings_modified = false;
+    // The colours and styles are the session's, not the file's: a change not yet saved stays
+    // marked across an Open, so Exit still asks about it.
     settings.Densmap_Settings.synthesis_done = false;
     Drawing_Part().atom_list_built = false;
     data.input_kind = Input_Fourier;

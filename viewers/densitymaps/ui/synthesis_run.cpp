@@ -91,6 +91,8 @@ public:
           map_(std::move(Data_Part().Loaded_Density_Map)),
           fragment_(Data_Part().Atom_Fragment),
           atom_list_built_(Drawing_Part().atom_list_built),
+          description_(Settings_Part().Synthesis_Description),
+          synthesis_done_(Settings_Part().Densmap_Settings.synthesis_done),
           folder_(runtime::Current_Folder()) {
         Data_Part().Loaded_Density_Map = {};
         for (std::size_t i = 0; i < Menu_Items.size(); ++i) menu_[i] = Main_Menu_Enabled(Menu_Items[i]);
@@ -110,6 +112,9 @@ public:
         Data_Part().Loaded_Density_Map = std::move(map_);
         Data_Part().Atom_Fragment = std::move(fragment_);
         Drawing_Part().atom_list_built = atom_list_built_;
+        // The description the earlier map was made from, which Save writes while it is shown.
+        Settings_Part().Synthesis_Description = std::move(description_);
+        Settings_Part().Densmap_Settings.synthesis_done = synthesis_done_;
         std::error_code error;
         if (!folder_.empty()) fs::current_path(folder_, error);
         for (std::size_t i = 0; i < Menu_Items.size(); ++i) Set_Main_Menu_Enabled(Menu_Items[i], menu_[i]);
@@ -125,6 +130,8 @@ private:
     Loaded_Density_Map_Type map_;
     Atom_Fragment_Type fragment_;
     bool atom_list_built_;
+    std::optional<Fourier_Input_Data_Type> description_;
+    bool synthesis_done_;
     std::string folder_;
     std::array<bool, Menu_Items.size()> menu_{};
     bool kept_ = false;

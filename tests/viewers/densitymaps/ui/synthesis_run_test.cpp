@@ -166,6 +166,8 @@ protected:
         Reset_Program_State();
         Initialise_Densmap();
         Settings_Part().Densmap_Settings.output_viewer = 0;
+        // The program's state lives on from test to test: none starts with unsaved settings.
+        Settings_Part().Densmap_Settings.settings_modified = false;
     }
     void TearDown() override {
         Gui::Remove_Script();
@@ -636,6 +638,57 @@ TEST_F(DensmapShell, ACancelledSaveKeepsTheEditForTheExitQuestion) {
     }
 }
 
+// A colour chosen, then a file opened (the same description, another, or one that is refused):
+// the colour is still an unsaved setting, so Exit asks about it and Yes writes it.
+TEST_F(DensmapShell, AnOpenKeepsUnsavedSettingsForTheExitQuestion) {
+    struct Case {
+        const char* what;
+        const char* opened;   // below the test folder
+        bool refused;
+        bool map_shown;       // the map opened is shown, in a graphics window of its own
+    };
+    const Case cases[] = {
+        {"the same description again", "pbso4.inp", false, false},
+        {"a missing file", "no_such.inp", true, false},
+        {"a map", "y.bin", false, true},
+    };
+    fs::copy_file(fs::path(REFINORA_TEST_DATA) / "pbso4.inp", folder_ / "pbso4.inp");
+    const std::string map = Map_Bytes();
+    ASSERT_FALSE(map.empty()) << "the fake synthesis program wrote no map";
+    Write_All(folder_ / "y.bin", map);
+    const fs::path written = folder_ / "home" / ".vpf" / "densmap.set";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(written);
+        Settings_Part().Densmap_Settings.settings_modified = false;
+        Gui::Scripted_Answer red, open, error_ok, yes;
+        red.colour = "#ff0000";
+        open.file = (folder_ / c.opened).string();
+        error_ok.exit_button = yes.exit_button = 1;
+        std::deque<Gui::Scripted_Answer> answers = {red, open, yes};
+        if (c.refused) answers.insert(answers.begin() + 2, error_ok);
+        std::deque<Gui::Message> messages = {Command(C::Background), Command(C::Leave_Graphics), Command(C::Open),
+                                             Command(C::Exit)};
+        if (c.map_shown) messages.insert(messages.begin() + 3, Command(C::Leave_Graphics));
+        Script(messages, answers);
+        Start_On_File("pbso4.inp");
+        ASSERT_TRUE(Settings_Part().Densmap_Settings.synthesis_done);
+        Run_Main_Window_Loop();
+        EXPECT_EQ(Error_Texts().size(), c.refused ? 1u : 0u);
+        std::vector<std::string> questions;
+        for (const auto& box : Gui::Recorded().boxes)
+            if (box.title != "Error Message") questions.push_back(box.text);
+        EXPECT_EQ(questions, std::vector<std::string>{"Do you want to save the present settings?"});
+        ASSERT_TRUE(fs::exists(written));
+        // The file written holds the colour chosen (a graphics window starts on a black
+        // background, so a map shown again is shown on black).
+        if (c.map_shown) continue;
+        EXPECT_EQ(Settings_Part().Map_View_State.background_colour, Pack_Colour(255, 0, 0));
+        // (red is 255 in the packed colour; the background stands first on its line, 20 wide)
+        EXPECT_NE(Read_All(written).find("\n" + std::string(17, ' ') + "255 "), std::string::npos) << Read_All(written);
+    }
+}
+
 TEST_F(DensmapShell, HelpOpensThePageBelowTheProgramFolderElseTheRenderedOne) {
     // No installation folder, or one without the page: the page the build rendered.
     const std::string rendered = runtime::Help_Page(Densmap_Document);
@@ -744,6 +797,64 @@ TEST_F(DensmapShell, AnEditAfterTheSynthesisSavesTheDescriptionWithTheEditAlone)
         EXPECT_TRUE(Error_Texts().empty());
         EXPECT_EQ(Values_Of_Lines(Read_All(folder_ / "pbso4.inp")), expected) << Read_All(folder_ / "pbso4.inp");
         if (c.command == C::Edit_Title) EXPECT_EQ(Settings_Part().Fourier_Input_Data.title, "PbSO4 at 100 K");
+    }
+}
+
+// An Open that is refused after a synthesis leaves the session as it was: the description the
+// map was made from (as read, or with the edit made since) is still the one Save writes, not the
+// map's header (the stand-in's title, cell and columns).
+TEST_F(DensmapShell, ARefusedOpenAfterTheSynthesisKeepsTheDescriptionForSave) {
+    struct Case {
+        const char* what;
+        const char* refused;        // the file chosen in the Open dialog, below the test folder
+        const char* message;
+        bool cell_edited_first;     // a = 8.5 typed before the Open
+    };
+    const Case cases[] = {
+        {"a missing file", "no_such.inp", "Input Control File Not Found", false},
+        {"an unknown type", "pbso4.txt", "Input file type is unknown", false},
+        {"a map cut short", "short.bin", "Error reading the binary file...(Density Map...)", false},
+        {"a missing file after an edit", "no_such.inp", "Input Control File Not Found", true},
+    };
+    const std::string good = Map_Bytes();
+    ASSERT_FALSE(good.empty()) << "the fake synthesis program wrote no map";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder_ / "pbso4.inp");
+        fs::copy_file(fs::path(REFINORA_TEST_DATA) / "pbso4.inp", folder_ / "pbso4.inp");
+        Write_All(folder_ / "pbso4.txt", "not a description\n");
+        Write_All(folder_ / "short.bin", good.substr(0, good.size() - 40));
+        std::vector<std::string> expected = Values_Of_Lines(Read_All(folder_ / "pbso4.inp"));
+        if (c.cell_edited_first) {
+            const auto cell = std::find(expected.begin(), expected.end(), "CELL 8.482 5.398 6.959 90 90 90");
+            ASSERT_NE(cell, expected.end());
+            *cell = "CELL 8.5 5.398 6.959 90 90 90";
+        }
+        std::sort(expected.begin(), expected.end());
+
+        const std::string read = Read_All(folder_ / "pbso4.inp");
+        Gui::Scripted_Answer edit, open, error_ok, save;
+        edit.fields = {{1008, "8.5"}};
+        error_ok.exit_button = 1;
+        open.file = (folder_ / c.refused).string();
+        save.file = (folder_ / "pbso4.inp").string();
+        std::deque<Gui::Message> messages = {Command(C::Leave_Graphics), Command(C::Open), Command(C::Save),
+                                             Command(C::Exit)};
+        std::deque<Gui::Scripted_Answer> answers = {open, error_ok, save};
+        if (c.cell_edited_first) {
+            messages.insert(messages.begin() + 1, Command(C::Edit_Cell));
+            answers.push_front(edit);
+        }
+        Script(messages, answers);
+        Start_On_File("pbso4.inp");
+        ASSERT_TRUE(Settings_Part().Densmap_Settings.synthesis_done);
+        Run_Main_Window_Loop();
+        EXPECT_EQ(Error_Texts(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(Settings_Part().Densmap_Settings.synthesis_done);
+        // Written by Save (in the program's own layout), with the values read.
+        const std::string saved = Read_All(folder_ / "pbso4.inp");
+        EXPECT_NE(saved, read);
+        EXPECT_EQ(Values_Of_Lines(saved), expected) << saved;
     }
 }
 
