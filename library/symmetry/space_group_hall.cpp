@@ -1209,8 +1209,10 @@ void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int&
 namespace {
 
 // The lattice item a first text may be: searched anywhere in it, capital letters only, the
-// centric forms first; empty when there is none.
+// centric forms first; empty when there is none. A text with a comma is an operator (one
+// typed in capitals, "X,-Y,-Z", holds the letter Z) and is never a lattice item.
 std::string lattice_item(const std::string& text) {
+    if (text.find(',') != std::string::npos) return {};
     static constexpr std::array<std::string_view, 8> Centric = {"-I", "-A", "-B", "-C", "-R", "-F", "-Z", "-P"};
     static constexpr std::array<std::string_view, 8> Plain = {"I", "A", "B", "C", "R", "F", "P", "Z"};
     for (std::string_view s : Centric)

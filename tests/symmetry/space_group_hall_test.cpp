@@ -501,17 +501,19 @@ TEST(GeneralisedHall, Symbols) {
         {{"-x,-y,z", "x+1/2,y+1/2,z", "-x,-y,-z"}, "-C 2"},
         {{"-x,-y,z", "-x+1/2,-y+1/2,-z+1/2"}, "P 2 -1(1/4,1/4,1/4)"},
         {{"x,y,z", "-x,-y,z"}, "P 2"},
+        // Operators typed in capitals are operators, not lattice items (X,Y,Z holds a Z).
+        {{"X,Y,Z", "-x,-y,z"}, "P 2"},
+        {{"X,-Y,-Z", "-x,-y,z"}, "P 2 2"},
+        {{"-X,-Y,Z", "x,-y,-z"}, "P 2 2"},
+        {{"-Y,X,Z", "-x,-y,-z"}, "-P 4"},
+        {{"X+1/2,Y+1/2,Z", "-x,-y,z"}, "C 2"},
+        {{"-C", "-x,-y,z"}, "-C 2"},
     };
     for (const Case& c : cases) {
         std::string s;
         Generalised_Hall_From_Generators(c.texts, int(c.texts.size()), s);
-        EXPECT_EQ(s, c.symbol) << c.texts[0];
+        EXPECT_EQ(s, c.symbol) << c.texts[0] << " " << c.texts[1];
     }
-    // Capital letters in a first operator read as a lattice item (here Z).
-    std::string s;
-    const std::vector<std::string> capital = {"X,Y,Z", "-x,-y,z"};
-    Generalised_Hall_From_Generators(capital, 2, s);
-    EXPECT_EQ(s.substr(0, 1), "Z");
 }
 
 // ---- Hall symbol of a built group ----
