@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -839,6 +840,65 @@ void expand_operators(Symmetry_Group_Type& group, int num_ops) {
     }
 }
 
+// The spellings a symbol outside the table may have in it: upper case, the lattice letter
+// apart ("P21/C" is "P 21/C"), and each direction written full ("2/M") or by its plane ("M").
+std::vector<std::string> table_spellings(std::string_view passed) {
+    std::string text(Trim_Blanks(passed.substr(0, std::min(passed.size(), std::size_t(20)))));
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    std::vector<std::string> tokens;
+    std::istringstream words(text);
+    for (std::string w; words >> w;) tokens.push_back(w);
+    if (tokens.empty() || tokens.size() > 4) return {};
+    if (tokens[0].size() > 1) tokens.insert(tokens.begin() + 1, tokens[0].substr(1)), tokens[0].resize(1);
+    std::vector<std::string> spellings = {tokens[0]};
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        const std::size_t slash = tokens[i].find('/');
+        std::vector<std::string> next;
+        for (const std::string& s : spellings) {
+            next.push_back(s + " " + tokens[i]);
+            if (slash != std::string::npos && slash + 1 < tokens[i].size())
+                next.push_back(s + " " + tokens[i].substr(slash + 1));
+        }
+        spellings = std::move(next);
+    }
+    // Two directions name a third by a 1 or by the plane again ("P 3 m" is P 3 m 1, "P 6 m" P 6 m m).
+    if (tokens.size() == 3) {
+        const std::size_t n = spellings.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::string s = spellings[k];
+            spellings.push_back(s + " 1");
+            spellings.push_back(s + s.substr(s.rfind(' ')));
+        }
+    }
+    return spellings;
+}
+
+// A Hermann-Mauguin symbol outside the table names the group its operators build only when one
+// of its spellings is a tabulated symbol of that group's type: the rules read a symbol that
+// names no group ("P 2 3 2", "P 6/m 2/m 2/c") as another group without a word. A refused
+// symbol leaves the record empty, as any other failure does.
+bool hm_symbol_names_built_group(Build& b) {
+    if (b.mode != Build_Mode::HMS || b.index >= 1 || b.passed.find(':') != std::string::npos) return true;
+    Symmetry_Group_Type probe = b.group;
+    Hall_Symbol_From_Operators(probe);
+    const bool identified = !Space_Group_Error && probe.IT_Number >= 1;
+    Clear_Space_Group_Error();
+    if (identified)
+        for (const std::string& spelling : table_spellings(b.passed)) {
+            const int row = find_by_hm(spelling);
+            if (row >= 1 && entry_at(row).IT_Number == probe.IT_Number) return true;
+        }
+    std::string built = identified ? std::string(Trim_Right(probe.HM_Symbol)) : std::string();
+    if (built.empty() || built == "Unknown") built = "a group outside the table";
+    for (std::size_t i = 1; i < built.size(); ++i)
+        if (built[i] >= 'A' && built[i] <= 'Z') built[i] = char(built[i] - 'A' + 'a');
+    Set_Space_Group_Error(" The Hermann-Mauguin symbol " + std::string(Trim_Right(b.passed)) +
+                          " names no space group: its rules build " + built);
+    reset_record(b.group);
+    return false;
+}
+
 // D1-D6. Completion: axes, multiplicity, the full operator list and its texts.
 bool complete_operators(Build& b) {
     Symmetry_Group_Type& group = b.group;
@@ -929,6 +989,7 @@ void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
     if (!choose_setting(b, mode, force_hall)) return;
     if (!interpret(b)) return;
     if (!complete_operators(b)) return;
+    if (!hm_symbol_names_built_group(b)) return;
     identify(b);
     write_orbits_and_symbol(group);
 }

@@ -156,8 +156,8 @@ bool present(const Table& table, const Exact_Operator& q, int lattice, std::span
 }
 
 // Closure passes: products of entries i <= j, reduced by the centring, appended when new.
-// Returns false (table overflow or a growing rotation) when the generators do not close.
-bool close_table(Table& table, int lattice, std::span<const int> z_steps) {
+// Returns false (more than `limit` entries or a growing rotation) when the generators do not close.
+bool close_table(Table& table, int lattice, std::span<const int> z_steps, int limit = Max_Reduced_Operators) {
     bool appended = true;
     while (appended) {
         appended = false;
@@ -168,7 +168,7 @@ bool close_table(Table& table, int lattice, std::span<const int> z_steps) {
                 if (!multiply(table[i], table[j], q)) return false;
                 reduce_product(lattice, q.Translation, z_steps);
                 if (present(table, q, lattice, z_steps)) continue;
-                if (table.size() >= static_cast<std::size_t>(Max_Reduced_Operators)) return false;
+                if (table.size() >= static_cast<std::size_t>(limit)) return false;
                 table.push_back(q);
                 appended = true;
             }
@@ -1081,7 +1081,9 @@ void take_inversions(Generator_List& g, int& centric_code, Vec3<float>& centre) 
     for (int k = 0; k < g.n; ++k) {
         if (g.R[k] != Inversion_Rotation) continue;
         g.R[k] = Zero;
-        if (To_Twelfths(g.t[k]) == Twelfths{0, 0, 0}) {
+        // -x+1,-y,-z is the inversion at the origin with a lattice translation: code 2, the
+        // inversion the report lists being -x,-y,-z.
+        if (Reduced_Twelfths(g.t[k]) == Twelfths{0, 0, 0}) {
             centric_code = 2;
         } else if (centric_code != 2) {
             centric_code = 0;
@@ -1106,6 +1108,11 @@ int compact_generators(Generator_List& g) {
     return left;
 }
 
+// Entries the completion table may hold before the inversions are folded into the centric code
+// and the repeats modulo an unconventional centring are removed: a whole point group of 48
+// operators (generators without -1 give its improper half too) on up to 4 lattice steps.
+constexpr int Max_Completion_Operators = 192;
+
 // Powers of each generator entry of the table. A power reduced by the centring may be one the
 // table holds already (modulo the lattice), so it is tested again after its reduction.
 bool append_powers(Table& table, const Generator_Lattice& lattice) {
@@ -1120,7 +1127,7 @@ bool append_powers(Table& table, const Generator_Lattice& lattice) {
             if (std::find(table.begin(), table.end(), q) != table.end()) continue;
             if (reduce_power(lattice.number, q.Translation, lattice.z_steps)) continue;
             if (present(table, q, lattice.number, lattice.z_steps)) continue;
-            if (table.size() >= static_cast<std::size_t>(Max_Reduced_Operators)) return false;
+            if (table.size() >= static_cast<std::size_t>(Max_Completion_Operators)) return false;
             table.push_back(q);
         }
     }
@@ -1183,12 +1190,16 @@ void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int&
         Set_Space_Group_Error(" Dimension of Table exceeded (I)");
         return;
     }
-    if (!close_table(table, lattice_number, lattice.z_steps)) {
-        Set_Space_Group_Error(" Dimension of Table exceeded (II): " + std::to_string(Max_Reduced_Operators + 1));
+    if (!close_table(table, lattice_number, lattice.z_steps, Max_Completion_Operators)) {
+        Set_Space_Group_Error(" Dimension of Table exceeded (II): " + std::to_string(Max_Completion_Operators + 1));
         return;
     }
     fold_generated_inversion(table, centric_code, centre);
     remove_lattice_repeats(table, lattice.centring);
+    if (table.size() > static_cast<std::size_t>(Max_Reduced_Operators)) {
+        Set_Space_Group_Error(" Dimension of Table exceeded (II): " + std::to_string(Max_Reduced_Operators + 1));
+        return;
+    }
     const std::string failure = closure_failure(listed_operators(table, centric_code, centre), lattice.centring);
     if (!failure.empty()) {
         Set_Space_Group_Error(" The generators do not close into a space group: " + failure);
@@ -1209,8 +1220,10 @@ void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int&
 namespace {
 
 // The lattice item a first text may be: searched anywhere in it, capital letters only, the
-// centric forms first; empty when there is none.
+// centric forms first; empty when there is none. A text with a comma is an operator (one
+// typed in capitals, "X,-Y,-Z", holds the letter Z) and is never a lattice item.
 std::string lattice_item(const std::string& text) {
+    if (text.find(',') != std::string::npos) return {};
     static constexpr std::array<std::string_view, 8> Centric = {"-I", "-A", "-B", "-C", "-R", "-F", "-Z", "-P"};
     static constexpr std::array<std::string_view, 8> Plain = {"I", "A", "B", "C", "R", "F", "P", "Z"};
     for (std::string_view s : Centric)

@@ -49,7 +49,8 @@ std::string Group_Closure_Failure(int num_ops, std::span<const Mat3<int>> rotati
 // Refuses, leaving everything as given, a translation of a generator with a rotation that is no
 // multiple of 1/12.
 // Fails, leaving count as given and the prepared generators at the front of the arrays, when
-// the group needs more than Max_Reduced_Operators operators modulo its lattice, when the
+// the group needs more than Max_Reduced_Operators operators modulo its lattice and inversion
+// (a whole point group of 48, as generators without -1 give it, is closed first), when the
 // centring needs more lattice points than a record holds, and when the operators found do not
 // close into a space group modulo the lattice (the lattice not closed under addition, a
 // rotation that does not map it onto itself, a product that is not listed).

@@ -28,10 +28,14 @@ char letter_from_vectors(int count, std::span<const Vec3<float>> vectors, bool u
     if (count <= 0) return 'P';
     Centring_Marks marks;
     for (std::size_t k = 0; k < bounded(count, vectors.size()); ++k) {
+        // A component that is no finite number (nan, or 1e39 read into a float) rounds to no
+        // twelfth: the vector is none of the standard ones, not a whole-cell vector.
+        const Vec3<float>& v = vectors[k];
+        const bool finite = std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
         // Modulo whole cells: (-1/2,-1/2,0) is the C vector; a whole-cell vector is no centring.
-        const Twelfths t = Reduced_Twelfths(vectors[k]);
-        if (t == Twelfths{}) continue;
-        const int position = Standard_Centring_Position(t);
+        const Twelfths t = finite ? Reduced_Twelfths(v) : Twelfths{};
+        if (finite && t == Twelfths{}) continue;
+        const int position = finite ? Standard_Centring_Position(t) : 0;
         if (position == 0) {
             if (unknown_is_z) return 'Z';
             continue;

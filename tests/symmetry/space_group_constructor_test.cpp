@@ -341,6 +341,17 @@ TEST_F(Constructor, Failures) {
         {"F d -1 m", "HMS", std::nullopt,
          " The Hermann-Mauguin symbol F d -1 m names no space group: the product -x,-y+1/4,z+1/4 is not among the "
          "operators modulo the lattice"},
+        // Symbols outside the table that name no group, whose rules close into another group (the
+        // group gemmi finds from the operators built): the symbol must be refused, not renamed.
+        {"P 2 3 2", "HMS", std::nullopt,
+         " The Hermann-Mauguin symbol P 2 3 2 names no space group: its rules build P 4 3 2"},
+        {"P 4 3", "HMS", std::nullopt, " The Hermann-Mauguin symbol P 4 3 names no space group: its rules build P 2 3"},
+        {"P 3 3", "HMS", std::nullopt, " The Hermann-Mauguin symbol P 3 3 names no space group: its rules build P m -3"},
+        {"I 4 2 3", "HMS", std::nullopt,
+         " The Hermann-Mauguin symbol I 4 2 3 names no space group: its rules build I 4 2 2"},
+        {"P 6/m 2/m 2/c", "HMS", std::nullopt,
+         " The Hermann-Mauguin symbol P 6/m 2/m 2/c names no space group: its rules build P 6/m m m"},
+        {"P 4 m", "HMS", std::nullopt, " The Hermann-Mauguin symbol P 4 m names no space group: its rules build P 4"},
         {"231", "ITC", std::nullopt, " Problems in SpaceGroup: 231 => the HM symbol or the number is incorrect"},
         {"P 21/c", "XYZ", std::nullopt, " Problems in SpaceGroup"},
         {"P", "FIX", std::nullopt, " Generators should be provided if FIX option is Used"},
@@ -723,4 +734,20 @@ TEST_F(Constructor, EverySymbolOfASettingGetsItsWyckoffOrbits) {
         }
     }
     EXPECT_GT(shared, 0);
+}
+
+// Symbols outside the table that name a group in another spelling build it in mode "HMS": full
+// symbols, the lattice letter written close, and two directions for three (the third a 1 or the
+// plane again). The group type is gemmi's for the operators built.
+TEST(SetSpaceGroup, HmSymbolsOutsideTheTableNamingAGroup) {
+    const std::vector<std::pair<const char*, int>> cases = {
+        {"P 6/m 2/c 2/c", 24}, {"P 21/n 21/m 21/a", 8}, {"F 4/m -3 2/m", 192}, {"P21/c", 4},
+        {"P 3 m", 6},          {"P 6 m", 12},          {"P 6/m m", 24},
+    };
+    for (const auto& [symbol, multiplicity] : cases) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup(symbol, g, std::nullopt, std::nullopt, "HMS");
+        EXPECT_FALSE(Space_Group_Error) << symbol << ": " << Space_Group_Error_Message;
+        EXPECT_EQ(g.Multiplicity, multiplicity) << symbol;
+    }
 }

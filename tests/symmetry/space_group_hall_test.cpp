@@ -298,26 +298,63 @@ TEST(GroupCompletion, InversionsThroughDifferentPointsKeepTheirTranslation) {
 }
 
 TEST(GroupCompletion, OverflowLeavesThePreparedGenerators) {
-    // m-3m without the inversion: 48 rotations modulo the lattice do not fit the table.
+    // A shear of determinant 1 has no finite order: refused before its powers grow, the
+    // generators left as given.
     std::array<Mat3<int>, Max_Working_Operators> rot{};
     std::array<Vec3<float>, Max_Working_Operators> tra{};
-    const Ops gens = {"-y,x,z", "z,x,y", "x,y,-z"};
+    const Ops gens = {"x+y,y,z", "-x,-y,z"};
     for (std::size_t k = 0; k < gens.size(); ++k) Read_Operator_Text(gens[k], 1, rot[k], &tra[k]);
     Clear_Space_Group_Error();
-    int system, centric, lattice, count = 3, ngen;
+    int system, centric, lattice, count = 2, ngen;
     std::string ls, letter;
     Vec3<float> centre;
     Complete_Group_From_Generators(system, centric, lattice, count, rot, tra, ls, centre, ngen, letter);
     EXPECT_TRUE(Space_Group_Error);
-    EXPECT_EQ(Space_Group_Error_Message, " Dimension of Table exceeded (II): 25");
-    EXPECT_EQ(count, 3);
-    EXPECT_EQ(texts_of(rot, tra, 3), gens);
-    EXPECT_EQ(rot[3], Mat3<int>{});
-
-    // A shear of determinant 1 has no finite order: refused before its powers grow.
-    const Completion shear = complete({"x+y,y,z", "-x,-y,z"});
-    EXPECT_TRUE(Space_Group_Error);
     EXPECT_NE(Space_Group_Error_Message.find("Dimension of Table exceeded"), std::string::npos);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(texts_of(rot, tra, 2), gens);
+    EXPECT_EQ(rot[2], Mat3<int>{});
+}
+
+// Generators of a holohedry without -1 close first into the whole point group (48 operators
+// for m-3m, times the lattice points), which overflowed a table of 24 with " Dimension of Table
+// exceeded (II): 25". IT numbers and orders are gemmi's for the closure of the same generators.
+TEST(GroupCompletion, WholePointGroupsWithoutAnInversionGenerator) {
+    struct Case {
+        std::vector<std::string> generators;
+        int it, multiplicity;
+    };
+    const std::vector<Case> cases = {
+        {{"-y,x,z", "z,x,y", "-x,y,z"}, 221, 48},
+        {{"-y,x,z", "z,x,y", "x,y,-z"}, 221, 48},
+        {{"-y,x,z", "z,x,y", "-x,y,z", "x+1/2,y+1/2,z+1/2"}, 229, 96},
+        {{"-y,x,z", "z,x,y", "-x,y,z", "x,y+1/2,z+1/2", "x+1/2,y,z+1/2"}, 225, 192},
+        {{"x-y,x,z", "y,x,-z", "x,y,-z"}, 191, 24},
+    };
+    for (const Case& c : cases) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup("", g, c.generators, int(c.generators.size()), "GEN");
+        SCOPED_TRACE(c.generators[0] + " " + c.generators[2]);
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_EQ(g.IT_Number, c.it);
+        EXPECT_EQ(g.Multiplicity, c.multiplicity);
+        EXPECT_EQ(g.Centric_Code, 2);
+    }
+}
+
+// An inversion given with a whole cell translation (-x+1,-y,-z) is the inversion at the origin:
+// the report named it "not at origin" beside the operator -x,-y,-z it lists. gemmi finds
+// P 1 1 21/m (-P 2c) for the closure.
+TEST(GroupCompletion, InversionWithAWholeTranslationIsAtTheOrigin) {
+    Symmetry_Group_Type g;
+    const std::vector<std::string> gens = {"-x,-y,z+1/2", "-x+1,-y,-z"};
+    Set_SpaceGroup("", g, gens, 2, "GEN");
+    ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(g.IT_Number, 11);
+    EXPECT_EQ(g.Centric_Code, 2);
+    EXPECT_EQ(g.Centrosymmetry_Text, "Centric (-1 at origin)");
+    EXPECT_EQ(g.Centre, (Vec3<float>{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(g.Multiplicity, 4);
 }
 
 // The operators of a built record as (rotation, translation in 24ths modulo 1).
@@ -501,17 +538,19 @@ TEST(GeneralisedHall, Symbols) {
         {{"-x,-y,z", "x+1/2,y+1/2,z", "-x,-y,-z"}, "-C 2"},
         {{"-x,-y,z", "-x+1/2,-y+1/2,-z+1/2"}, "P 2 -1(1/4,1/4,1/4)"},
         {{"x,y,z", "-x,-y,z"}, "P 2"},
+        // Operators typed in capitals are operators, not lattice items (X,Y,Z holds a Z).
+        {{"X,Y,Z", "-x,-y,z"}, "P 2"},
+        {{"X,-Y,-Z", "-x,-y,z"}, "P 2 2"},
+        {{"-X,-Y,Z", "x,-y,-z"}, "P 2 2"},
+        {{"-Y,X,Z", "-x,-y,-z"}, "-P 4"},
+        {{"X+1/2,Y+1/2,Z", "-x,-y,z"}, "C 2"},
+        {{"-C", "-x,-y,z"}, "-C 2"},
     };
     for (const Case& c : cases) {
         std::string s;
         Generalised_Hall_From_Generators(c.texts, int(c.texts.size()), s);
-        EXPECT_EQ(s, c.symbol) << c.texts[0];
+        EXPECT_EQ(s, c.symbol) << c.texts[0] << " " << c.texts[1];
     }
-    // Capital letters in a first operator read as a lattice item (here Z).
-    std::string s;
-    const std::vector<std::string> capital = {"X,Y,Z", "-x,-y,z"};
-    Generalised_Hall_From_Generators(capital, 2, s);
-    EXPECT_EQ(s.substr(0, 1), "Z");
 }
 
 // ---- Hall symbol of a built group ----

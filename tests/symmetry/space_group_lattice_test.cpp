@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <limits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -101,6 +102,12 @@ TEST_F(LatticeTest, LetterRecognisers) {
         {{{0.25f, 0.25f, 0.25f}, {0.5f, 0.5f, 0}}, 'Z', 'C'},
         {{{0.5f, 0.5f, 0}, {0.5f, 0.5f, 0.5f}}, 'I', 'I'},  // a later mark overrides
         {{{0, 0.5f, 0.5f}, {0, 0.5f, 0.5f}, {0, 0.5f, 0.5f}, {0, 0.5f, 0.5f}}, 'Z', 'A'},
+        // A component that is no finite number is no whole-cell vector: the vector is none of the
+        // standard ones (it was rounded to 0,0,0 and the list named P).
+        {{{std::nanf(""), 0, 0}}, 'Z', 'P'},
+        {{{std::numeric_limits<float>::infinity(), 0, 0}}, 'Z', 'P'},
+        {{{0.5f, 0.5f, 0}, {0, -std::numeric_limits<float>::infinity(), 0}}, 'Z', 'C'},
+        {{{1.0f, -2.0f, 0}}, 'P', 'P'},  // a whole-cell vector stays no centring
     };
     for (const Case& c : cases) {
         char l1 = ' ', l2 = ' ';
