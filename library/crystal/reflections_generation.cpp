@@ -121,10 +121,13 @@ Hkl_Limits unique_box(const Reciprocal_Region& region, const Vec3<int>& m) {
 
 // Scans the box in the loop order (index order[0] fastest, order[2] slowest): drops 0,0,0,
 // triples outside the range, those that `keep` refuses and absent ones, and stores the rest
-// with their multiplicities, at most `capacity` of them.
+// with their multiplicities, at most `capacity` of them. With `mates`, each stored h is followed
+// by -h unless a rotation of the group carries h onto -h: a representative region takes h and
+// -h together, which is one set only under Friedel's law.
 template <class Keep>
 void scan_box(const Cell_Type& cell, const Symmetry_Group_Type& group, const Hkl_Limits& box, const Vec3<int>& order,
-              Range range, bool friedel, std::size_t capacity, Keep&& keep, std::vector<Hkl_Entry_Type>& found) {
+              Range range, bool friedel, std::size_t capacity, Keep&& keep, std::vector<Hkl_Entry_Type>& found,
+              bool mates = false) {
     const int fast = order[0] - 1, middle = order[1] - 1, slow = order[2] - 1;
     Vec3<int> hkl{};
     for (hkl[slow] = box[slow][0]; hkl[slow] <= box[slow][1]; ++hkl[slow])
@@ -139,7 +142,16 @@ void scan_box(const Cell_Type& cell, const Symmetry_Group_Type& group, const Hkl
                     report_full(capacity);
                     return;
                 }
-                found.push_back({hkl, Reflection_Multiplicity(hkl, group, friedel), s});
+                const int mult = Reflection_Multiplicity(hkl, group, friedel);
+                found.push_back({hkl, mult, s});
+                if (!mates) continue;
+                const Vec3<int> mate = {-hkl[0], -hkl[1], -hkl[2]};
+                if (HKL_EQUIVI(hkl, mate, group, false)) continue;
+                if (found.size() >= capacity) {
+                    report_full(capacity);
+                    return;
+                }
+                found.push_back({mate, mult, s});
             }
 }
 
@@ -160,7 +172,10 @@ std::vector<Hkl_Entry_Type> scan_unique(const Cell_Type& cell, const Symmetry_Gr
     // The region test costs a few comparisons, the absence test a pass over every operator, so
     // the region comes first; the order does not change the result.
     const auto representative = [&region](const Vec3<int>& hkl) { return Is_Region_Representative(hkl, region); };
-    scan_box(cell, group, box, Default_Order, range, friedel, capacity, representative, found);
+    // Without Friedel's law an acentric group keeps h and -h apart (its multiplicities count
+    // them apart too), so the list holds both.
+    const bool mates = !friedel && !Centrosymmetric_Indices(group);
+    scan_box(cell, group, box, Default_Order, range, friedel, capacity, representative, found, mates);
     return found;
 }
 

@@ -33,7 +33,9 @@ inline constexpr int Max_Box_Index = 1 << 20;
 
 // One representative of each set of equivalents (the one in the region of the group's Laue
 // class), smin = min(value1, value2), smax = max(value1, value2), in scan order (h slowest,
-// l fastest). The capacity is the size of reflex.
+// l fastest). With friedel false in an acentric group h and -h are sets of their own unless a
+// rotation joins them: each representative is then followed by its mate. The capacity is the
+// size of reflex.
 void Generate_Reflection_List(const Cell_Type& cell, const Symmetry_Group_Type& group, bool friedel, float value1,
                               float value2, int& num, std::span<Hkl_Entry_Type> reflex);
 

@@ -64,21 +64,26 @@ void Vector_From_Four_Circle_Angles(float lambda, float two_theta, float omega, 
 // ---- Angles from vectors -----------------------------------------------------------------
 
 void Chi_Phi_From_Vector(const Vec3<float>& v, float& chi, float& phi);
-// Status 0; 1 |v| not above 1e-4; 2 sin theta above 1 (all angles 0).
+// Status 0; 1 |v| not above 1e-4; 2 sin theta above 1 or a wavelength not positive and
+// finite (all angles 0).
 void Bisecting_Angles_From_Vector(float lambda, const Vec3<float>& v, float& two_theta, float& omega, float& chi,
                                   float& phi, int& status);
 // Geometry modes 1 and 2 bisecting (two chi branches), 3 and 4 chi -90 and 90. With lambda, UB
 // and mode all given the 2theta limits are 0..180 and the chi upper limit 200 (mode 2) or 170;
 // otherwise the current instrument gives them, and Status_No_Instrument is returned when no
-// instrument has been read or no orientation has been set. Status 1: beyond the Ewald sphere or 2theta outside its limits.
+// instrument has been read or no orientation has been set. Status 1: beyond the Ewald sphere, a wavelength not positive
+// and finite, or 2theta outside its limits.
 void Setting_Angles_For_Reflection(const Vec3<float>& h, float& two_theta, float& omega, float& chi, float& phi,
                                    int& status, std::optional<float> lambda = std::nullopt,
                                    const std::optional<Mat3<float>>& ub = std::nullopt,
                                    std::optional<int> mode = std::nullopt);
-// Status 0; 1 |v| not above 1e-4 (d = theta = 0); 2 sin theta above 1 (theta 0).
+// Status 0; 1 |v| not above 1e-4 (d = theta = 0); 2 sin theta above 1 or a wavelength not
+// positive and finite (theta 0).
 void D_Theta_From_Vector(float lambda, const Vec3<float>& v, float& d, float& theta, int& status);
-// cell = (a, b, c, alpha, beta, gamma). Status untouched on success; -1 degenerate angles;
-// 1 1/d^2 not above 0 (d = 1/d^2, theta 0); 2 sin theta above 1.
+// cell = (a, b, c, alpha, beta, gamma). Status untouched on success; -1 no cell: a length not
+// positive and finite, an angle not strictly between 0 and 180 or angles that span no volume
+// (d = theta = 0); 1 1/d^2 not above 0 (d = 1/d^2, theta 0); 2 sin theta above 1 or a wavelength
+// not positive and finite (theta 0).
 void D_Spacing_From_Cell(float lambda, const Vec3<float>& h, const std::array<float, 6>& cell, float& d,
                          float& theta, int& status);
 // v in the omega frame. Status 0; 1; 2; -1 no horizontal component; -2 no normal-beam solution.

@@ -28,6 +28,16 @@ Vec3<float> Arc_Position(const Area_Detector_Values_Type& a, float x, float z) {
     return {a.X_Offset + x, a.Distance * std::cos(angle) + a.Y_Offset, a.Distance * std::sin(angle) + a.Z_Offset};
 }
 
+// Values a pixel can be converted with: a known type, a positive finite distance and pixel
+// spacings, at least one pixel each way and finite offsets. A zero distance put every pixel at
+// gamma = inf, a zero spacing every pixel at the centre.
+bool Usable(const Area_Detector_Values_Type& a) {
+    const auto positive = [](float v) { return v > 0.0f && std::isfinite(v); };
+    return a.Detector_Type >= 1 && a.Detector_Type <= 3 && positive(a.Distance) && positive(a.Horizontal_Spacing) &&
+           positive(a.Vertical_Spacing) && a.Horizontal_Count >= 1 && a.Vertical_Count >= 1 &&
+           std::isfinite(a.X_Offset) && std::isfinite(a.Y_Offset) && std::isfinite(a.Z_Offset);
+}
+
 // Pixel to angles by the stored type; false for an unknown type (nothing computed).
 bool Pixel_To_Angles(const Area_Detector_Values_Type& a, float detector_gamma, float column, float row, float& gamma,
                      float& nu, float& x, float& z) {
@@ -88,13 +98,14 @@ int Set_Detector_Geometry_Values(std::optional<float> distance, std::optional<fl
         a.Y_Offset = c.det_offsets[1];
         a.Z_Offset = c.det_offsets[2];
     }
-    Area_Detector_Values_Set = true;
-    return 0;
+    // Unusable values are kept for inspection but serve no conversion.
+    Area_Detector_Values_Set = Usable(a);
+    return Area_Detector_Values_Set ? 0 : Status_No_Instrument;
 }
 
 void Pixel_Angles_Conversion(int direction, float detector_gamma, float& gamma, float& nu, float& x, float& z,
                              float& column, float& row, int& status) {
-    if (!Area_Detector_Values_Set) {
+    if (!Area_Detector_Values_Set || !Usable(Area_Detector_Values)) {
         status = Status_No_Instrument;
         return;
     }
@@ -146,7 +157,7 @@ void Pixel_Angles_Conversion(int direction, float detector_gamma, float& gamma, 
 }
 
 void Arc_Detector_Centre_Column(int direction, float& gamma, float& nu, float& column, float& row, int& status) {
-    if (!Area_Detector_Values_Set) {
+    if (!Area_Detector_Values_Set || !Usable(Area_Detector_Values)) {
         status = Status_No_Instrument;
         return;
     }

@@ -52,9 +52,13 @@ inline float Sign_Of(float x) { return x < 0.0f ? -1.0f : 1.0f; }
 // The Bragg angle theta (degrees) of a scattering vector v at wavelength lambda, sin(theta) =
 // lambda |v| / 2. The status the angle routines report: 0, 1 for a vector too short
 // (|v| <= 1e-4), 2 when lambda |v| / 2 exceeds 1; theta is set only with status 0.
+// A wavelength that can give a Bragg angle: positive and finite.
+inline bool Usable_Wavelength(float lambda) { return lambda > 0.0f && std::isfinite(lambda); }
+
 inline int Bragg_Theta_Of_Vector(float lambda, const Vec3<float>& v, float& theta) {
     const float length = Norm(v);
     if (!(length > 1.0e-4f)) return 1;
+    if (!Usable_Wavelength(lambda)) return 2;
     const float s = 0.5f * lambda * length;
     if (std::abs(s) > 1.0f) return 2;
     theta = Arcsin_Deg_Single(s);

@@ -100,7 +100,8 @@ void Setting_Angles_For_Reflection(const Vec3<float>& h, float& two_theta, float
     }
     const Vec3<float> v = Times(m, h);
     const float s = 0.5f * wave * Norm(v);
-    if (std::abs(s) > 1.0f) {
+    // A wavelength of 0, negative or not finite puts no reflection in diffraction.
+    if (!Usable_Wavelength(wave) || !(std::abs(s) <= 1.0f)) {
         status = 1;
         return;
     }
@@ -155,7 +156,7 @@ void D_Theta_From_Vector(float lambda, const Vec3<float>& v, float& d, float& th
     }
     d = 1.0f / length;
     const float s = 0.5f * lambda * length;
-    if (std::abs(s) <= 1.0f) {
+    if (Usable_Wavelength(lambda) && std::abs(s) <= 1.0f) {
         status = 0;
         theta = Arcsin_Deg_Single(s);
     } else {
@@ -166,19 +167,20 @@ void D_Theta_From_Vector(float lambda, const Vec3<float>& v, float& d, float& th
 
 void D_Spacing_From_Cell(float lambda, const Vec3<float>& h, const std::array<float, 6>& cell, float& d,
                          float& theta, int& status) {
+    // Lengths must be positive and finite and angles strictly between 0 and 180 degrees,
+    // spanning a cell of positive volume: anything else is no cell, and a negative length or an
+    // angle past 180 would otherwise give a plausible but wrong d.
+    const auto no_cell = [&]() {
+        status = -1;
+        d = theta = 0.0f;
+    };
+    for (int i = 0; i < 3; ++i) {
+        if (!(cell[std::size_t(i)] > 0.0f) || !std::isfinite(cell[std::size_t(i)])) return no_cell();
+        if (!(cell[std::size_t(i + 3)] > 0.0f && cell[std::size_t(i + 3)] < 180.0f)) return no_cell();
+    }
     const float ca = Cosine_Deg_Single(cell[3]), cb = Cosine_Deg_Single(cell[4]), cg = Cosine_Deg_Single(cell[5]);
     const float den = 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
-    if (den == 0.0f) {
-        status = -1;
-        d = theta = 0.0f;
-        return;
-    }
-    // A zero length would divide by zero: no d-spacing either.
-    if (cell[0] == 0.0f || cell[1] == 0.0f || cell[2] == 0.0f) {
-        status = -1;
-        d = theta = 0.0f;
-        return;
-    }
+    if (!(den > 0.0f)) return no_cell();
     const float x = h[0] / cell[0], y = h[1] / cell[1], z = h[2] / cell[2];
     const float q = ((1.0f - ca * ca) * x * x + (1.0f - cb * cb) * y * y + (1.0f - cg * cg) * z * z +
                      2.0f * x * y * (ca * cb - cg) + 2.0f * y * z * (cb * cg - ca) + 2.0f * z * x * (cg * ca - cb)) /
@@ -191,7 +193,7 @@ void D_Spacing_From_Cell(float lambda, const Vec3<float>& h, const std::array<fl
     }
     d = 1.0f / std::sqrt(q);
     const float s = lambda / (2.0f * d);
-    if (std::abs(s) > 1.0f) {
+    if (!Usable_Wavelength(lambda) || !(std::abs(s) <= 1.0f)) {
         status = 2;
         theta = 0.0f;
         return;

@@ -32,7 +32,15 @@ Vec3<float> Equatorial_Vector(float length, float a) {
 void Equatorial_UB(float lambda, const Cell_Type& cell, const Vec3<float>& h, const Vec3<float>& p, float omega,
                    bool measured_first, Mat3<float>& ub, bool& ok, std::string& message) {
     const float lh = Reciprocal_Length(cell, h), lp = Reciprocal_Length(cell, p);
-    const float theta_h = Arcsin_Deg_Single(0.5f * lambda * lh);
+    // The reflection measured at omega must be in diffraction: a wavelength that is not
+    // positive and finite, or sin(theta) above 1, would give a matrix no setting reproduces.
+    const float sine = 0.5f * lambda * lh;
+    if (!(lambda > 0.0f) || !std::isfinite(lambda) || !(sine <= 1.0f)) {
+        ok = false;
+        message = "The reflection measured at omega cannot diffract at this wavelength, no UB-matrix can be calculated";
+        return;
+    }
+    const float theta_h = Arcsin_Deg_Single(sine);
     const float s = Arccos_Deg_Single(Dot(h, Times(cell.GR, p)) / (lh * lp));
     const Vec3<float> uh = Equatorial_Vector(lh, omega - theta_h);
     const Vec3<float> up = Equatorial_Vector(lp, omega - theta_h + s);

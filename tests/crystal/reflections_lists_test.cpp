@@ -180,7 +180,8 @@ protected:
 
 // The sorted unique list holds exactly one member of each orbit of allowed reflections in
 // range, with the orbit's multiplicity; absences agree with the operators and with the
-// conditions of International Tables.
+// conditions of International Tables. Without Friedel's law in an acentric group the orbits
+// are those of the rotations alone, so h and -h are listed apart unless a rotation joins them.
 TEST_P(GeneratedLists, OneRepresentativePerOrbitWithItsMultiplicity) {
     const Case& c = Cases()[GetParam()];
     const Symmetry_Group_Type g = Group(c.symbol);
@@ -190,8 +191,9 @@ TEST_P(GeneratedLists, OneRepresentativePerOrbitWithItsMultiplicity) {
     const bool centric = Centrosymmetric(rotations);
     const float smin = 0.05f;
 
-    // Independent enumeration of the allowed reflections, keyed by the largest member of each orbit.
-    std::map<Hkl, std::set<Hkl>> orbits;
+    // Independent enumeration of the allowed reflections, keyed by the largest member of each
+    // orbit, with and without -h in the orbit.
+    std::map<Hkl, std::set<Hkl>> orbits, rotation_orbits;
     std::set<Hkl> borderline;  // too close to a limit for float and double to agree
     const int m = int(std::ceil(2.0 * c.smax * std::max({c.cell[0], c.cell[1], c.cell[2]}))) + 1;
     for (int h = -m; h <= m; ++h)
@@ -209,11 +211,15 @@ TEST_P(GeneratedLists, OneRepresentativePerOrbitWithItsMultiplicity) {
                 if (absent) continue;
                 const std::set<Hkl> orbit = Laue_Orbit(hkl, rotations);
                 orbits[*orbit.rbegin()] = orbit;
+                const std::set<Hkl> rotation_orbit = Point_Orbit(hkl, rotations);
+                rotation_orbits[*rotation_orbit.rbegin()] = rotation_orbit;
             }
     ASSERT_FALSE(orbits.empty());
 
     for (const bool friedel : {true, false}) {
-        std::vector<Hkl_Entry_Type> reflex(4 * orbits.size() + 10);
+        const bool apart = !friedel && !centric;
+        const std::map<Hkl, std::set<Hkl>>& sets = apart ? rotation_orbits : orbits;
+        std::vector<Hkl_Entry_Type> reflex(4 * sets.size() + 10);
         int num = -1;
         Generate_Unique_Reflections_Sorted(cell, g, friedel, c.smax, smin, 's', num, reflex);
         EXPECT_FALSE(Reflection_Utilities_Error) << Reflection_Utilities_Error_Message;
@@ -224,21 +230,21 @@ TEST_P(GeneratedLists, OneRepresentativePerOrbitWithItsMultiplicity) {
             EXPECT_GE(e.Stl, previous) << "sorted";
             previous = e.Stl;
             EXPECT_NEAR(e.Stl, Stl(e.Hkl, c.cell), 2e-6 + 1e-5 * e.Stl);
-            const std::set<Hkl> orbit = Laue_Orbit(e.Hkl, rotations);
+            const std::set<Hkl> orbit = apart ? Point_Orbit(e.Hkl, rotations) : Laue_Orbit(e.Hkl, rotations);
             const Hkl key = *orbit.rbegin();
             if (borderline.count(e.Hkl)) continue;
-            ASSERT_TRUE(orbits.count(key)) << c.symbol << ": " << e.Hkl[0] << "," << e.Hkl[1] << "," << e.Hkl[2]
+            ASSERT_TRUE(sets.count(key)) << c.symbol << ": " << e.Hkl[0] << "," << e.Hkl[1] << "," << e.Hkl[2]
                                            << " is not an allowed reflection in range";
             ++seen[key];
             // Without Friedel's law in an acentric group: the orbit under the rotations, which
             // holds -h where a rotation carries h onto it.
-            const int expected = (friedel || centric) ? int(orbit.size()) : int(Point_Orbit(e.Hkl, rotations).size());
+            const int expected = int(orbit.size());
             EXPECT_EQ(e.Mult, expected) << c.symbol << " friedel " << friedel << ": " << e.Hkl[0] << "," << e.Hkl[1]
                                         << "," << e.Hkl[2];
         }
-        for (const auto& [key, orbit] : orbits) {
+        for (const auto& [key, orbit] : sets) {
             if (borderline.count(key)) continue;
-            EXPECT_EQ(seen[key], 1) << c.symbol << ": orbit of " << key[0] << "," << key[1] << "," << key[2];
+            EXPECT_EQ(seen[key], 1) << "friedel " << friedel << " " << c.symbol << ": orbit of " << key[0] << "," << key[1] << "," << key[2];
         }
     }
 }
@@ -627,7 +633,7 @@ TEST(ReflectionLists, SettingsWithAShiftedOriginListEverySetOnceAsCctbx) {
         }
         const Cell_Type cell = Cell(s.cell[0], s.cell[1], s.cell[2], s.cell[3], s.cell[4], s.cell[5]);
         int num = 0;
-        Generate_Unique_Reflections_Sorted(cell, g, false, 0.0f, s.smax, 's', num, reflex);
+        Generate_Unique_Reflections_Sorted(cell, g, true, 0.0f, s.smax, 's', num, reflex);
         std::vector<Hkl> listed, named;
         for (int i = 0; i < num; ++i) {
             listed.push_back(reflex[std::size_t(i)].Hkl);
@@ -651,6 +657,43 @@ TEST(ReflectionLists, SettingsWithAShiftedOriginListEverySetOnceAsCctbx) {
         }
     }
     EXPECT_EQ(failures, "");
+}
+
+// Counts of unique reflections with d >= 1.2 A against cctbx (miller.build_set, anomalous_flag
+// false and true): without Friedel's law an acentric group lists each Bijvoet mate as well,
+// with the multiplicity of its own set, so the multiplicities add up to every reflection of the
+// sphere either way; a centric group lists the same sets both ways.
+TEST(ReflectionLists, WithoutFriedelLawAcentricGroupsKeepBothMatesAsCctbx) {
+    struct Case {
+        const char* symbol;
+        float cell[6];
+        int merged, anomalous;  // cctbx counts
+    };
+    const Case cases[] = {
+        {"P 1", {5, 6, 7, 80, 95, 100}, 241, 482},     {"P 31", {6, 6, 7, 90, 90, 120}, 87, 174},
+        {"P 21 3", {8, 8, 8, 90, 90, 90}, 69, 107},    {"P 41 21 2", {5, 5, 9, 90, 90, 90}, 55, 69},
+        {"P 3 1 2", {6, 6, 7, 90, 90, 120}, 59, 95},   {"P -1", {5, 6, 7, 80, 95, 100}, 241, 241},
+    };
+    std::vector<Hkl_Entry_Type> reflex(2000);
+    for (const Case& c : cases) {
+        const Symmetry_Group_Type g = Group(c.symbol);
+        const Cell_Type cell = Cell(c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]);
+        long long total[2] = {0, 0};
+        for (const bool friedel : {true, false}) {
+            Clear_Reflection_Utilities_Error();
+            int num = 0;
+            Generate_Unique_Reflections_Sorted(cell, g, friedel, 1.2f, 1000.0f, 'r', num, reflex);
+            EXPECT_FALSE(Reflection_Utilities_Error) << c.symbol;
+            EXPECT_EQ(num, friedel ? c.merged : c.anomalous) << c.symbol << " friedel " << friedel;
+            std::set<Hkl> listed;
+            for (int i = 0; i < num; ++i) {
+                listed.insert(reflex[std::size_t(i)].Hkl);
+                total[friedel] += reflex[std::size_t(i)].Mult;
+            }
+            EXPECT_EQ(int(listed.size()), num) << c.symbol << ": a reflection listed twice";
+        }
+        EXPECT_EQ(total[0], total[1]) << c.symbol;
+    }
 }
 
 }  // namespace

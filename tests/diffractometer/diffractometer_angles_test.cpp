@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "library/crystal/unit_cell_type.hpp"
@@ -325,6 +326,47 @@ TEST(Diffractometer_Angles, BisectingAndDSpacingCases) {
     D_Theta_From_Vector(1.0f, {3, 0, 0}, d, theta, status);
     EXPECT_EQ(status, 2);
     EXPECT_FLOAT_EQ(d, 1.0f / 3.0f);
+}
+
+// Values outside their domain give no numbers: a negative or non-finite length, an angle not
+// strictly between 0 and 180 (gamma 250 gave the d of gamma 110, a = -5.1 gave 2.039 where the
+// cell of a = 5.1 has 1.696246, as cctbx computes), angles spanning no cell, and a wavelength
+// that is 0, negative or NaN (2theta 0 or NaN came back with status 0).
+TEST(Diffractometer_Angles, ValuesOutsideTheirDomainAreRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    float d = 0, theta = 0;
+    int status = 0;
+    D_Spacing_From_Cell(1.0f, {1, 2, 3}, {5.1f, 6.2f, 7.3f, 80, 95, 110}, d, theta, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(d, 1.6962458, 2e-5);  // cctbx unit_cell.d
+    const std::array<float, 6> no_cells[] = {
+        {-5.1f, 6.2f, 7.3f, 80, 95, 110}, {5.1f, -6.2f, 7.3f, 80, 95, 110}, {5.1f, 6.2f, inf, 80, 95, 110},
+        {5.1f, 6.2f, nan, 80, 95, 110},  {5.1f, 6.2f, 7.3f, 80, 95, 250},  {5.1f, 6.2f, 7.3f, 80, 95, -110},
+        {5.1f, 6.2f, 7.3f, 80, 95, 180}, {5.1f, 6.2f, 7.3f, nan, 95, 110}, {5.1f, 6.2f, 7.3f, 10, 10, 170},
+    };
+    for (const auto& cell : no_cells) {
+        status = 0;
+        D_Spacing_From_Cell(1.0f, {1, 2, 3}, cell, d, theta, status);
+        EXPECT_EQ(status, -1) << cell[0] << " " << cell[1] << " " << cell[2] << " " << cell[3] << " " << cell[4]
+                              << " " << cell[5];
+        EXPECT_EQ(d, 0.0f);
+    }
+    const Mat3<float> ub{{{0.2f, 0, 0}, {0, 0.2f, 0}, {0, 0, 0.2f}}};
+    for (const float lambda : {0.0f, -1.0f, nan, inf}) {
+        status = 0;
+        D_Spacing_From_Cell(lambda, {1, 2, 3}, {5.1f, 6.2f, 7.3f, 80, 95, 110}, d, theta, status);
+        EXPECT_EQ(status, 2) << lambda;
+        EXPECT_EQ(theta, 0.0f);
+        D_Theta_From_Vector(lambda, {0.3f, 0, 0}, d, theta, status);
+        EXPECT_EQ(status, 2) << lambda;
+        EXPECT_EQ(theta, 0.0f);
+        float tth = 0, om = 0, chi = 0, phi = 0;
+        Setting_Angles_For_Reflection({1, 1, 1}, tth, om, chi, phi, status, lambda, ub, 1);
+        EXPECT_EQ(status, 1) << lambda;
+        Bisecting_Angles_From_Vector(lambda, {0.2f, 0.2f, 0.2f}, tth, om, chi, phi, status);
+        EXPECT_EQ(status, 2) << lambda;
+        EXPECT_EQ(tth, 0.0f);
+    }
 }
 
 TEST(Diffractometer_Angles, AngleRanges) {

@@ -46,6 +46,51 @@ TEST_F(Area_Detector, CentrePixelOfAFlatDetectorAndBack) {
     EXPECT_NEAR(row, 15.5f, 1e-4);
 }
 
+// Values no pixel can be converted with are refused when set, and a conversion with them
+// reports it: type 7 left gamma and nu as they were with status 0, distance 0 gave gamma = inf,
+// spacing 0 put every pixel at the centre.
+TEST_F(Area_Detector, UnusableDetectorValuesAreRefused) {
+    struct Case {
+        const char* what;
+        float distance, horizontal_spacing, vertical_spacing;
+        int horizontal_count, vertical_count, type;
+    };
+    const Case cases[] = {
+        {"type 7", 488, 2, 2, 32, 32, 7},          {"type 0", 488, 2, 2, 32, 32, 0},
+        {"distance 0", 0, 2, 2, 32, 32, 3},        {"distance negative", -488, 2, 2, 32, 32, 2},
+        {"distance NaN", std::nanf(""), 2, 2, 32, 32, 1},
+        {"spacing 0", 488, 0, 0, 32, 32, 2},       {"vertical spacing negative", 488, 2, -2, 32, 32, 1},
+        {"counts -32 and 0", 488, 2, 2, -32, 0, 2},
+    };
+    for (const Case& k : cases) {
+        ASSERT_EQ(Set_Detector_Geometry_Values(488.0f, 2.0f, 2.0f, 32, 32, 2), 0);
+        EXPECT_NE(Set_Detector_Geometry_Values(k.distance, k.horizontal_spacing, k.vertical_spacing, k.horizontal_count,
+                                               k.vertical_count, k.type),
+                  0)
+            << k.what;
+        float gamma = 11, nu = 22, x = 33, z = 44, column = 3, row = 4;
+        int status = 0;
+        Pixel_Angles_Conversion(1, 30.0f, gamma, nu, x, z, column, row, status);
+        EXPECT_EQ(status, Status_No_Instrument) << k.what;
+        Pixel_Angles_Conversion(-1, 30.0f, gamma, nu, x, z, column, row, status);
+        EXPECT_EQ(status, Status_No_Instrument) << k.what;
+        // The same values written straight into the record are refused by the conversion.
+        ASSERT_EQ(Set_Detector_Geometry_Values(488.0f, 2.0f, 2.0f, 32, 32, 2), 0);
+        Area_Detector_Values.Distance = k.distance;
+        Area_Detector_Values.Horizontal_Spacing = k.horizontal_spacing;
+        Area_Detector_Values.Vertical_Spacing = k.vertical_spacing;
+        Area_Detector_Values.Horizontal_Count = k.horizontal_count;
+        Area_Detector_Values.Vertical_Count = k.vertical_count;
+        Area_Detector_Values.Detector_Type = k.type;
+        status = 0;
+        Pixel_Angles_Conversion(1, 30.0f, gamma, nu, x, z, column, row, status);
+        EXPECT_EQ(status, Status_No_Instrument) << k.what << " in the record";
+        status = 0;
+        Arc_Detector_Centre_Column(1, gamma, nu, column, row, status);
+        EXPECT_EQ(status, Status_No_Instrument) << k.what << " in the record";
+    }
+}
+
 TEST_F(Area_Detector, PixelsRoundTripForEveryType) {
     const float pixels[][2] = {{3.0f, 5.0f}, {60.2f, 10.7f}, {31.5f, 40.0f}, {1.5f, 46.5f}, {50.0f, 24.0f}};
     for (int type = 1; type <= 3; ++type)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "library/crystal/unit_cell_type.hpp"
@@ -180,6 +181,43 @@ TEST(UB_Matrix, TwoEquatorialReflectionsReproduceAKnownOrientation) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(message, "The two provided reflections are co-linear, no UB-matrix can be calculated");
     EXPECT_EQ(ub[0][0], 9.0f);
+}
+
+// The reflection measured at omega must be able to diffract: (20,0,0) of this cell has
+// sin(theta) = 1.48 at 0.71 A and was taken at theta = 90 with ok = true, as were a negative
+// and a zero wavelength. Refused, UB untouched; the plane variant likewise.
+TEST(UB_Matrix, ReflectionThatCannotDiffractIsRefused) {
+    const Cell_Type cell = Cell({5.1f, 6.2f, 7.3f}, {80, 95, 110});
+    struct Case {
+        const char* what;
+        float lambda;
+        Vec3<float> h2;
+    };
+    const Case cases[] = {{"sin theta 1.48", 0.71f, {20, 0, 0}},
+                          {"lambda -1", -1.0f, {2, 0, 0}},
+                          {"lambda 0", 0.0f, {2, 0, 0}},
+                          {"lambda inf", std::numeric_limits<float>::infinity(), {2, 0, 0}}};
+    for (const Case& k : cases) {
+        Mat3<float> ub = {{{9, 0, 0}, {0, 9, 0}, {0, 0, 9}}};
+        bool ok = true;
+        std::string message;
+        UB_From_Two_Reflections(k.lambda, cell, {0, 1, 0}, k.h2, 10.0f, ub, ok, message);
+        EXPECT_FALSE(ok) << k.what;
+        EXPECT_NE(message.find("cannot diffract"), std::string::npos) << k.what << ": " << message;
+        EXPECT_EQ(ub[0][0], 9.0f) << k.what;
+        Reflection_Plane_Record plane;
+        plane.Plane_Normal = {0, 0, 1};
+        ok = true;
+        UB_From_Reflection_And_Plane(k.lambda, cell, plane, k.h2, 10.0f, ub, ok, message);
+        EXPECT_FALSE(ok) << k.what << " with a plane";
+        EXPECT_EQ(ub[0][0], 9.0f) << k.what;
+    }
+    // The same cell and wavelength with (2,0,0), sin(theta) = 0.148, is fine.
+    Mat3<float> ub{};
+    bool ok = false;
+    std::string message;
+    UB_From_Two_Reflections(0.71f, cell, {0, 1, 0}, {2, 0, 0}, 10.0f, ub, ok, message);
+    EXPECT_TRUE(ok) << message;
 }
 
 TEST(UB_Matrix, ReflectionAndPlane) {
