@@ -103,14 +103,18 @@ void Combine_Atoms_With_Peaks(const LTMD_Unit_Cell::Cell_Type& cell, const Site_
     const int n_op = detail::operators_used(group, true);
     const Mat3<float>& m = cell.Cr_Orth_cel;
 
-    // Number (1-based) of the last peak within 0.25 angstrom of each atom, 0 for none.
+    // Number (1-based) of the last peak within 0.25 angstrom of each atom, 0 for none. The
+    // distance is taken to the nearest lattice image (components rounded), so a peak at 0.999
+    // matches an atom at 0.001 across the cell face; rounding finds every image that close
+    // while the cell's plane spacings exceed 0.5 angstrom.
     std::vector<int> peak_of(n_a, 0);
     for (std::size_t i = 0; i < n_a; ++i) {
         const Vec3<float> x = detail::wrapped(a.Atom[i].X);
         for (int j = 0; j < n_p; ++j) {
             for (int k = 0; k < n_op; ++k) {
                 const Vec3<float> q = detail::wrapped(APPLY_SYMMETRY_OPERATOR(group.SYMOP[std::size_t(k)], peak(j)));
-                const Vec3<float> v = {q[0] - x[0], q[1] - x[1], q[2] - x[2]};
+                Vec3<float> v{};
+                for (int r = 0; r < 3; ++r) v[r] = q[r] - x[r] - std::round(q[r] - x[r]);
                 float d2 = 0.0f;
                 for (int r = 0; r < 3; ++r) {
                     const float dr = m[r][0] * v[0] + m[r][1] * v[1] + m[r][2] * v[2];

@@ -17,8 +17,9 @@ namespace LTMD_Atom_Lists {
 void Expand_Atoms_To_Unit_Cell(const LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
                                const Site_Atom_List_Type& a, Site_Atom_List_Type& c, bool full_set);
 
-// B becomes the atoms of A that lie within 0.25 angstrom of a symmetry image of a peak (their
-// chemical symbol replaced by the peak number), then the other atoms, then the peaks that no
+// B becomes the atoms of A that lie within 0.25 angstrom of a symmetry image of a peak, taken
+// at its nearest lattice image so across a cell face too (their chemical symbol replaced by
+// the peak number), then the other atoms, then the peaks that no
 // atom holds as pseudo-atoms "Pk_<n>" (n their place in B) with chemical symbol "**",
 // occupancy the peak's value and the site multiplicity of the peak. peaks holds one column per
 // peak: rows 0-2 the fractional coordinates, row 3 the value. Only the peaks the array holds

@@ -130,8 +130,15 @@ void Build_Equivalent_Positions_List(const Symmetry_Group_Type& group, const LTM
         bool full = false;
         for (int k = 1; k < n_op; ++k) {
             const Vec3<float> q = detail::wrapped(APPLY_SYMMETRY_OPERATOR(group.SYMOP[std::size_t(k)], site.Xyz[0]));
+            // Distance to the nearest lattice image of each earlier position: 0.9995 and 0.0005
+            // are one site across a cell face.
             const bool known = std::any_of(site.Xyz.begin(), site.Xyz.end(), [&q](const Vec3<float>& p) {
-                return std::fabs(q[0] - p[0]) + std::fabs(q[1] - p[1]) + std::fabs(q[2] - p[2]) < 0.002f;
+                float sum = 0.0f;
+                for (int c = 0; c < 3; ++c) {
+                    const float d = q[c] - p[c];
+                    sum += std::fabs(d - std::round(d));
+                }
+                return sum < 0.002f;
             });
             if (known) continue;
             if (site.Xyz.size() >= std::size_t(Max_Equivalent_Positions)) {

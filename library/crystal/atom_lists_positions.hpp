@@ -42,7 +42,7 @@ void Fill_Atoms_In_Cell(int unit, bool listing, bool conventional,
 
 // positions becomes one element per atom of the list: its chemical symbol and its distinct
 // positions in [0, 1) under the full operator set (images closer than 0.002 in summed
-// coordinates are one position). With unit the positions are listed with their Cartesian
+// coordinates, each taken to the nearest lattice image, are one position). With unit the positions are listed with their Cartesian
 // coordinates. At most 192 positions are kept per atom; more are reported through the error
 // pair.
 void Build_Equivalent_Positions_List(const LTMD_Space_Group_Operations::Symmetry_Group_Type& group,

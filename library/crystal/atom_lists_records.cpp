@@ -116,13 +116,9 @@ std::string species_half(std::string_view label) {
     return half;
 }
 
-// True when the first min(L, 4) characters of the species of label (length L) equal those of
-// name. A species longer than a name's 4 characters is compared through those 4 only, as
-// Species_Pair_Code cuts it.
-bool species_matches(std::string_view label, std::size_t length, std::string_view name) {
-    const std::size_t count = std::min(length, Species_Length);
-    return label.substr(0, count) == name.substr(0, count);
-}
+// True when the species of label, cut or padded to 4 characters as Species_Pair_Code writes
+// it, is the whole name: F is not Fe, O is not Os.
+bool species_matches(std::string_view label, std::string_view name) { return species_half(label) == name; }
 
 }  // namespace
 
@@ -148,8 +144,8 @@ bool Labels_Match_Species_Pair(std::string_view label1, std::string_view label2,
     code.resize(2 * Species_Length, ' ');
     const std::string_view first = std::string_view(code).substr(0, Species_Length);
     const std::string_view second = std::string_view(code).substr(Species_Length, Species_Length);
-    return (species_matches(label1, l1, first) && species_matches(label2, l2, second)) ||
-           (species_matches(label1, l1, second) && species_matches(label2, l2, first));
+    return (species_matches(label1, first) && species_matches(label2, second)) ||
+           (species_matches(label1, second) && species_matches(label2, first));
 }
 
 }  // namespace LTMD_Atom_Lists

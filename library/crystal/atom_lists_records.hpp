@@ -173,9 +173,9 @@ void Set_Atom_List_Uequiv(const LTMD_Unit_Cell::Cell_Type& cell, Site_Atom_List_
 // characters); it is returned without trailing blanks.
 std::string Species_Pair_Code(std::string_view label1, std::string_view label2);
 
-// True when the species of both labels (they must both contain "_") match the two names of the
-// pair code in either order, each compared over the species' own length (at most the 4
-// characters a name holds), so that the species O matches the name Os.
+// True when the species of both labels (they must both contain "_") are the two names of the
+// pair code in either order, each species cut to the 4 characters a name holds and compared
+// whole: the species O does not match the name Os, nor F the name Fe.
 bool Labels_Match_Species_Pair(std::string_view label1, std::string_view label2, std::string_view pair);
 
 // The element of a type symbol or label, as the form-factor and dispersion tables key it: the

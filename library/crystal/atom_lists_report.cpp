@@ -24,8 +24,25 @@ constexpr double Pi_Squared = 9.869604401089358;
 
 void line(int unit, std::string_view text = "") { runtime::Write_Line(unit, text); }
 
+// Longest label that the columns 5-15 before the next field show with a blank after it.
+constexpr std::size_t Short_Label = 10;
+
+// A row whose format starts "(T5,A,T16,": the label at column 5 and the next field at column
+// 16. A longer label is written whole, then one blank and the rest of the row, which moves
+// right by the extra length; shorter ones keep the layout.
+template <class... Items>
+void label_row(int unit, std::string_view label, std::string_view format, const Items&... items) {
+    const std::string_view name = LTMD_Text_Utilities::Trim_Right(label);
+    if (name.size() <= Short_Label) {
+        runtime::Write(unit, format, Fixed(label, 20), items...);
+        return;
+    }
+    const std::string row = runtime::Format(format, Fixed("", 20), items...);
+    runtime::Write_Line(unit, "    " + std::string(name) + " " + (row.size() > 15 ? row.substr(15) : std::string()));
+}
+
 void tensor_row(int unit, std::string_view label, std::string_view form, const Tensor6& t) {
-    runtime::Write(unit, "(T5,A,T16,A,6F12.6)", Fixed(label, 20), Fixed(form, 4), t);
+    label_row(unit, label, "(T5,A,T16,A,6F12.6)", Fixed(form, 4), t);
 }
 
 void conversion_row(int unit, std::string_view name, const Tensor6& t) {
@@ -118,8 +135,8 @@ void Write_Atom_List_Report(const Site_Atom_List_Type& list, int table, int unit
         line(unit, "    " + std::string(75, '='));
         for (std::size_t i = 0; i < n; ++i) {
             const Site_Atom_Type& a = list.Atom[i];
-            runtime::Write(unit, "(T5,A,T16,A,T21,5F10.4,I9,2X,A)", Fixed(a.Label, 20), Fixed(a.Chem_Symbol, 2), a.X,
-                           a.Biso, a.Occ, a.Multiplicity, LTMD_Text_Utilities::Trim_Right(a.Info));
+            label_row(unit, a.Label, "(T5,A,T16,A,T21,5F10.4,I9,2X,A)", Fixed(a.Chem_Symbol, 2), a.X, a.Biso, a.Occ,
+                      a.Multiplicity, LTMD_Text_Utilities::Trim_Right(a.Info));
         }
     } else if (table == 1) {
         line(unit,
@@ -127,9 +144,9 @@ void Write_Atom_List_Report(const Site_Atom_List_Type& list, int table, int unit
         line(unit, "    " + std::string(102, '='));
         for (std::size_t i = 0; i < n; ++i) {
             const Site_Atom_Type& a = list.Atom[i];
-            runtime::Write(unit, "(T5,A,T16,A,T21,7F10.4,T96,A,I9,2X,A)", Fixed(a.Label, 20), Fixed(a.Chem_Symbol, 2),
-                           a.X, a.Biso, a.Occ, a.Vaviru, a.Charge, a.Active ? " " : "-", a.Multiplicity,
-                           LTMD_Text_Utilities::Trim_Right(a.Info));
+            label_row(unit, a.Label, "(T5,A,T16,A,T21,7F10.4,T96,A,I9,2X,A)", Fixed(a.Chem_Symbol, 2), a.X, a.Biso,
+                      a.Occ, a.Vaviru, a.Charge, a.Active ? " " : "-", a.Multiplicity,
+                      LTMD_Text_Utilities::Trim_Right(a.Info));
         }
     }
 

@@ -178,7 +178,9 @@ void Prepare_Fcalc_Work(const Site_Atom_List_Type& atoms, std::optional<std::str
 // Scattering-factor set-up (AF0, AFP and AFPP must be allocated for the lists)
 
 // AF0 = c + f' + sum a exp(-b s^2) from the X-ray form-factor table; f' and f'' of the
-// Kalpha1 line nearest the wavelength (Cr, Fe, Cu, Mo, Ag) when a wavelength is given.
+// Kalpha1 line nearest the wavelength (Cr, Fe, Cu, Mo, Ag) when a wavelength is given; none
+// when every line is 1000 angstrom or more away. A wavelength that is not a finite positive
+// number is an error.
 void Tabulate_Xray_Form_Factors(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms,
                                 std::optional<float> wavelength = std::nullopt, std::optional<int> unit = std::nullopt);
 

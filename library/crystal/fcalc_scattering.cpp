@@ -72,14 +72,14 @@ float per_atom(const Work_Vector<float>& table, int i) { return i < table.size()
 const Tables::Xray_Form_Factor_Data_Type& row_of(int row) { return Tables::XRAY_FORM[static_cast<std::size_t>(row - 1)]; }
 
 // Column of the anomalous-dispersion table for a wavelength: the Kalpha1 line (Cr, Fe, Cu, Mo,
-// Ag) nearest to it, the earlier line on equal distances. A wavelength 1000 angstrom or more
-// from every line also takes the nearest one.
+// Ag) nearest to it, the earlier line on equal distances; -1 when every line is 1000 angstrom
+// or more away, where no column stands for the wavelength.
 int anomalous_column(float wavelength) {
-    int column = 0;
-    float best = 0.0f;
+    int column = -1;
+    float best = 1000.0f;
     for (int n = 0; n < 5; ++n) {
         const float d = std::fabs(wavelength - Tables::XRAY_TUBE_LINES[static_cast<std::size_t>(n)].Kalpha1);
-        if (n == 0 || d < best) {
+        if (d < best) {
             column = n;
             best = d;
         }
@@ -87,12 +87,11 @@ int anomalous_column(float wavelength) {
     return column;
 }
 
-// f' and f'' of every atom whose chemical symbol the anomalous-dispersion table holds; the
-// others keep their values.
-void anomalous_corrections(const Site_Atom_List_Type& atoms, int n_at, float wavelength, Work_Vector<float>& afp,
+// f' and f'' of every atom whose chemical symbol the anomalous-dispersion table holds, from
+// the given column; the others keep their values.
+void anomalous_corrections(const Site_Atom_List_Type& atoms, int n_at, std::size_t column, Work_Vector<float>& afp,
                            Work_Vector<float>& afpp) {
     Tables::Fill_Anomalous_Dispersion_Table();
-    const auto column = static_cast<std::size_t>(anomalous_column(wavelength));
     for (int i = 0; i < n_at; ++i) {
         const std::string key(Trim_Right(LTMD_Text_Utilities::Lower_Case_Copy(padded(atoms.Atom[i].Chem_Symbol, 2))));
         for (const auto& row : Tables::ANOMALOUS_SCFAC) {
@@ -117,6 +116,10 @@ void xray_head(int unit) {
     runtime::Write_Line(unit, "  INFORMATION FROM TABULATED X-RAY SCATTERING FACTORS");
     runtime::Write_Line(unit, "  ===================================================");
     blank(unit);
+}
+
+void far_lambda_line(int unit) {
+    runtime::Write_Line(unit, "  Wavelength far from every tabulated line, anomalous dispersion corrections not applied");
 }
 
 void missing_lambda_lines(int unit) {
@@ -161,20 +164,34 @@ void electron_head(int unit) {
 }
 
 // Report head of the form and, for X-rays, the anomalous corrections of the wavelength or,
-// without one, the report lines that say so. Electrons take no anomalous corrections.
-void head_and_anomalous_corrections(const Site_Atom_List_Type& atoms, int n_at, std::optional<float> wavelength,
+// without one, the report lines that say so. Electrons take no anomalous corrections. A
+// wavelength that is not a finite positive number is an error (false); one 1000 angstrom or
+// more from every tabulated line takes no line's corrections, and the report says so.
+bool head_and_anomalous_corrections(const Site_Atom_List_Type& atoms, int n_at, std::optional<float> wavelength,
                                     std::optional<int> unit, bool electron, Work_Vector<float>& afp,
                                     Work_Vector<float>& afpp) {
     if (electron) {
         if (unit) electron_head(*unit);
-        return;
+        return true;
+    }
+    if (wavelength && !(std::isfinite(*wavelength) && *wavelength > 0.0f)) {
+        const std::string value = runtime::Format("(G12.5)", *wavelength);
+        Set_Fcalc_Error("The wavelength " + std::string(Trim_Right(LTMD_Text_Utilities::Trim_Left(value))) +
+                        " is not a finite positive number of angstroms");
+        return false;
     }
     if (unit) xray_head(*unit);
     if (wavelength) {
-        anomalous_corrections(atoms, n_at, *wavelength, afp, afpp);
+        const int column = anomalous_column(*wavelength);
+        if (column >= 0) {
+            anomalous_corrections(atoms, n_at, static_cast<std::size_t>(column), afp, afpp);
+        } else if (unit) {
+            far_lambda_line(*unit);
+        }
     } else if (unit) {
         missing_lambda_lines(*unit);
     }
+    return true;
 }
 
 bool scattering_tables_fit(int n_at, int n_ref) {
@@ -206,7 +223,10 @@ void tabulate_form_factors(const Hkl_Set_Type& reflections, const Site_Atom_List
 
     Tables::Fill_Xray_Scattering_Table();
     const Species_Identification id = identify_species(atoms, n_at);
-    head_and_anomalous_corrections(atoms, n_at, wavelength, unit, electron, AFP, AFPP);
+    if (!head_and_anomalous_corrections(atoms, n_at, wavelength, unit, electron, AFP, AFPP)) {
+        Tables::Free_Xray_Scattering_Table();
+        return;
+    }
 
     if (id.first_missing >= 0) {
         report_missing_species(atoms, id);
@@ -338,7 +358,10 @@ void Set_Fcalc_Species_Tables(const Site_Atom_List_Type& atoms, std::optional<fl
         Species_Z[p] = static_cast<float>(r.Z);
     }
 
-    head_and_anomalous_corrections(atoms, n_at, wavelength, unit, electron_form, Single_AFP, Single_AFPP);
+    if (!head_and_anomalous_corrections(atoms, n_at, wavelength, unit, electron_form, Single_AFP, Single_AFPP)) {
+        Tables::Free_Xray_Scattering_Table();
+        return;
+    }
     if (unit) coefficient_table(*unit, atoms, id, electron_form, Single_AFP, Single_AFPP);
     Tables::Free_Xray_Scattering_Table();
 }

@@ -241,6 +241,34 @@ TEST_F(Peaks, NoAtomsGivesThePeaksAlone) {
     EXPECT_EQ(merged.Atom[1].Info, "None");
 }
 
+// In P 1 (no image but the peak itself) an atom and a peak are matched through the nearest
+// lattice image: 0.25 A in the 5 A cell is 0.05 of an edge.
+TEST_F(Peaks, MatchAcrossCellFaces) {
+    struct Case {
+        Vec3<float> atom, peak;
+        bool matched;
+    };
+    const Case cases[] = {
+        {{0.001f, 0.3f, 0.3f}, {0.999f, 0.3f, 0.3f}, true},         // 0.01 A across the face x = 0
+        {{0.999f, 0.999f, 0.999f}, {0.001f, 0.001f, 0.001f}, true},  // across the corner
+        {{0.02f, 0.5f, 0.5f}, {-0.02f, 0.5f, 0.5f}, true},           // a peak given outside the cell
+        {{0.5f, 0.01f, 0.5f}, {0.5f, 1.02f, 0.5f}, true},            // 0.05 A, peak beyond y = 1
+        {{0.001f, 0.5f, 0.5f}, {0.95f, 0.5f, 0.5f}, false},          // 0.255 A
+        {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.56f}, false},            // 0.3 A inside the cell
+    };
+    for (const Case& c : cases) {
+        Site_Atom_List_Type atoms, merged;
+        Allocate_Atom_List(1, atoms);
+        atoms.Atom[0].Label = "Fe1";
+        atoms.Atom[0].Chem_Symbol = "Fe";
+        atoms.Atom[0].X = c.atom;
+        Combine_Atoms_With_Peaks(cell, atoms, 1, PeakArray({{c.peak[0], c.peak[1], c.peak[2], 7.0f}}), Group("P 1"),
+                                 merged);
+        ASSERT_EQ(merged.N_Atoms, c.matched ? 1 : 2) << c.atom[0] << " " << c.peak[0];
+        EXPECT_EQ(merged.Atom[0].Chem_Symbol, c.matched ? " 1" : "Fe") << c.atom[0] << " " << c.peak[0];
+    }
+}
+
 TEST_F(Peaks, AtomsOnPeaksComeFirstWithThePeakNumber) {
     Site_Atom_List_Type atoms;
     Allocate_Atom_List(4, atoms);
@@ -253,8 +281,8 @@ TEST_F(Peaks, AtomsOnPeaksComeFirstWithThePeakNumber) {
     }
     atoms.Atom[3].Active = false;  // copied like the others
     // Peak 1 sits on O1 and O2 (0.05 A from O2), peak 2 and peak 5 (as the image -x of
-    // (-0.1, -0.1, -0.1)) near Fe1, peaks 3 and 4 on nothing; peak 4 at x = 0.999 lies 0.01 A
-    // from Ca1 across the cell face but is not taken for it.
+    // (-0.1, -0.1, -0.1)) near Fe1, peak 3 on nothing; peak 4 at x = 0.999 lies 0.01 A from
+    // Ca1 across the cell face and is taken for it.
     const auto peaks = PeakArray({{0.5f, 0.5f, 0.5f, 1.0f},
                                   {0.11f, 0.1f, 0.1f, 2.0f},
                                   {0.3f, 0.7f, 0.2f, 3.0f},
@@ -262,22 +290,22 @@ TEST_F(Peaks, AtomsOnPeaksComeFirstWithThePeakNumber) {
                                   {-0.1f, -0.1f, -0.1f, 5.0f}});
     Site_Atom_List_Type merged;
     Combine_Atoms_With_Peaks(cell, atoms, 5, peaks, Group("P -1"), merged);
-    ASSERT_EQ(merged.N_Atoms, 7);  // four atoms, peaks 2, 3 and 4 as pseudo-atoms
-    const char* expected_labels[] = {"Fe1", "O1", "O2", "Ca1", "Pk_5", "Pk_6", "Pk_7"};
-    const char* expected_chem[] = {" 5", " 1", " 1", "Xx", "**", "**", "**"};
-    const float expected_occ[] = {0.0f, 0.0f, 0.0f, 0.0f, 2.0f, 3.0f, 4.0f};
-    for (int i = 0; i < 7; ++i) {
+    ASSERT_EQ(merged.N_Atoms, 6);  // four atoms, peaks 2 and 3 as pseudo-atoms
+    const char* expected_labels[] = {"Fe1", "O1", "O2", "Ca1", "Pk_5", "Pk_6"};
+    const char* expected_chem[] = {" 5", " 1", " 1", " 4", "**", "**"};
+    const float expected_occ[] = {0.0f, 0.0f, 0.0f, 0.0f, 2.0f, 3.0f};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(merged.Atom[i].Label, expected_labels[i]) << i;
         EXPECT_EQ(merged.Atom[i].Chem_Symbol, expected_chem[i]) << i;
         EXPECT_EQ(merged.Atom[i].Occ, expected_occ[i]) << i;
     }
     EXPECT_FALSE(merged.Atom[3].Active);
-    EXPECT_EQ(merged.Atom[6].X, (Vec3<float>{0.999f, 0.3f, 0.3f}));  // peaks keep their coordinates
+    EXPECT_EQ(merged.Atom[5].X, (Vec3<float>{0.3f, 0.7f, 0.2f}));  // peaks keep their coordinates
 
     // A count beyond the peaks the array holds is cut there and reported.
     Combine_Atoms_With_Peaks(cell, atoms, 9, peaks, Group("P -1"), merged);
     EXPECT_TRUE(Atom_Lists_Error);
-    EXPECT_EQ(merged.N_Atoms, 7);
+    EXPECT_EQ(merged.N_Atoms, 6);
 }
 
 }  // namespace

@@ -156,11 +156,28 @@ TEST_F(Positions, ConventionalAndPrimitiveCounts) {
 
 TEST_F(Positions, CloseImagesMergeAndNumbersGrowDigits) {
     Equivalent_Positions_List_Type positions;
-    // Images 0.0019 apart in summed coordinates are one position; 0.0005 and 0.9995 are two.
-    Build_Equivalent_Positions_List(Group("P -1"), cell,
-                                    Atoms({{"A", {0.50095f, 0.5f, 0.5f}}, {"B", {0.0005f, 0.5f, 0.5f}}}), positions);
-    EXPECT_EQ(positions.Sites[0].N_Positions, 1);
-    EXPECT_EQ(positions.Sites[1].N_Positions, 2);
+    // P -1: x and its image -x, compared with the nearest lattice image; across a cell face
+    // 0.0005 and 0.9995 are 0.001 apart.
+    struct Case {
+        Vec3<float> x;
+        int n;
+    };
+    const Case cases[] = {
+        {{0.50095f, 0.5f, 0.5f}, 1},    // 0.0019 apart
+        {{0.5011f, 0.5f, 0.5f}, 2},     // 0.0022 apart
+        {{0.0005f, 0.5f, 0.5f}, 1},     // 0.0005 and 0.9995
+        {{0.0f, 0.0f, 0.999996f}, 1},   // 0.999996 and 0.000004
+        {{0.9989f, 0.5f, 0.5f}, 2},     // 0.9989 and 0.0011, 0.0022 apart
+        {{0.0003f, 0.0003f, 0.9997f}, 1},  // near the origin: 0.0018 summed
+    };
+    for (const Case& c : cases) {
+        Site_Atom_List_Type list = Atoms({{"A", c.x}});
+        Build_Equivalent_Positions_List(Group("P -1"), cell, list, positions);
+        EXPECT_EQ(positions.Sites[0].N_Positions, c.n) << c.x[0] << " " << c.x[2];
+    }
+    // The site on the cell face is one position for both routines.
+    Site_Atom_List_Type face = Atoms({{"Ob", {0.0f, 0.0f, 0.999996f}}});
+    EXPECT_EQ(Fill(Group("P -1"), face, true), std::vector<int>{1});
 
     Build_Equivalent_Positions_List(Group("F m -3 m"), cell, Atoms({{"Fe1", {0.11f, 0.23f, 0.37f}}}), positions);
     ASSERT_EQ(positions.Sites[0].N_Positions, 192);

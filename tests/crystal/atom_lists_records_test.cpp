@@ -207,7 +207,12 @@ TEST_F(AtomRecords, LabelsMatchSpeciesPairsInEitherOrder) {
         {"Fe_3", "O_4", fe_o, true},
         {"Fe_3", "Fe_4", fe_o, false},
         {"O", "Fe_1", fe_o, false},             // a label without "_"
-        {"O_1", "Os_2", "Os  Os", true},        // the species O is a leading part of Os
+        {"O_1", "Os_2", "Os  Os", false},       // O is not Os, though a leading part of it
+        {"Os_1", "Os_2", "Os  Os", true},
+        {"O_1", "Fe_1", "Os  Fe", false},
+        {"F_1", "F_2", "Fe  Fe", false},        // F is not Fe
+        {"Fe_1", "Fe_2", "Fe  Fe", true},
+        {"F_1", "F_2", Species_Pair_Code("F_1", "F_2"), true},
         {"Oxygen_1", "Fe_2", Species_Pair_Code("Oxygen_1", "Fe_2"), true},  // compared through 4 characters
         {"Fe_1", "O_1", "Fe  O   ", true},      // a code given with its trailing blanks
     };

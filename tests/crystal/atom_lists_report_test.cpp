@@ -125,6 +125,38 @@ TEST_F(AtomListReport, UequivOfTheEigenvaluesAgreesWithTheCellModuleInAMonoclini
     EXPECT_EQ(out.find("non-positive"), std::string::npos);
 }
 
+// Labels up to 10 characters keep the columns; longer ones, up to the 20 a label holds, are
+// written whole with one blank before the chemical symbol (or the tensor form).
+TEST_F(AtomListReport, LongLabelsAreWrittenWhole) {
+    struct Case {
+        const char* label;
+        const char* row;     // short table
+        const char* tensor;  // anisotropic table
+    };
+    const Case cases[] = {
+        {"Fe_label_1", "    Fe_label_1 Fe       0.1000", "    Fe_label_1 u_ij    0.010000"},
+        {"Fe_label_12", "    Fe_label_12 Fe       0.1000", "    Fe_label_12 u_ij    0.010000"},
+        {"A_label_of_twenty_ch", "    A_label_of_twenty_ch Fe       0.1000", "    A_label_of_twenty_ch u_ij    0.010000"},
+    };
+    for (const Case& c : cases) {
+        report.emplace(Unit, "atoms_report_long_label");
+        ASSERT_TRUE(report->opened());
+        Site_Atom_List_Type list;
+        Allocate_Atom_List(1, list);
+        Site_Atom_Type& a = list.Atom[0];
+        a.Label = c.label;
+        a.Chem_Symbol = "Fe";
+        a.X = {0.1f, 0.2f, 0.3f};
+        a.Thermal_Type = "aniso";
+        a.U_Type = "u_ij";
+        a.U = {0.01f, 0.01f, 0.01f, 0.0f, 0.0f, 0.0f};
+        Write_Atom_List_Report(list, 0, Unit);
+        const std::string out = Output();
+        EXPECT_NE(out.find(std::string("\n") + c.row + "    0.2000    0.3000"), std::string::npos) << out;
+        EXPECT_NE(out.find(std::string("\n") + c.tensor + "    0.010000    0.010000"), std::string::npos) << out;
+    }
+}
+
 TEST_F(AtomListReport, EmptyListPrintsOnlyItsNotice) {
     Site_Atom_List_Type list;
     Allocate_Atom_List(0, list);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,7 +189,7 @@ TEST_F(Fcalc_Tables, WavelengthSelectsTheNearestTubeLine) {
         int column;
     };
     for (const Row& row : {Row{1.5406f, 2}, Row{0.71f, 3}, Row{1.75f, 1}, Row{2.0f, 1}, Row{2.5f, 0},
-                           Row{0.3f, 4}, Row{5000.0f, 0}}) {
+                           Row{0.3f, 4}, Row{1001.0f, 0}}) {
         F::Prepare_Fcalc_Work(atoms, std::nullopt, row.wavelength);
         EXPECT_FLOAT_EQ(F::Single_AFP[0], co.Dfp[row.column]) << row.wavelength;
         EXPECT_FLOAT_EQ(F::Single_AFPP[0], co.Dfpp[row.column]) << row.wavelength;
@@ -196,6 +197,52 @@ TEST_F(Fcalc_Tables, WavelengthSelectsTheNearestTubeLine) {
     F::Prepare_Fcalc_Work(atoms);
     EXPECT_EQ(F::Single_AFP[0], 0.0f);
     EXPECT_EQ(F::Single_AFPP[0], 0.0f);
+}
+
+// A wavelength that no tube line stands for takes no line's f' and f'': one that is not a
+// finite positive number is an error, one 1000 angstrom or more from every line is used
+// without the corrections.
+TEST_F(Fcalc_Tables, WavelengthOutsideEveryTubeLineTakesNoColumn) {
+    const Site_Atom_List_Type atoms = atom_list({atom("Fe1", "Fe", "Fe", {0.0f, 0.0f, 0.0f})});
+    const Symmetry_Group_Type p1 = space_group("P 1");
+    const float f0_000 = [] {
+        const auto fe = xray_row("fe");
+        return fe.A[0] + fe.A[1] + fe.A[2] + fe.A[3] + fe.C;
+    }();
+    struct Row {
+        float wavelength;
+        bool error;
+    };
+    const Row rows[] = {{std::numeric_limits<float>::quiet_NaN(), true},
+                        {std::numeric_limits<float>::infinity(), true},
+                        {-1.5406f, true},
+                        {0.0f, true},
+                        {10000.0f, false},
+                        {1002.5f, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.wavelength);
+        F::Prepare_Fcalc_Work(atoms, std::nullopt, row.wavelength);
+        EXPECT_EQ(bool(F::Fcalc_Error), row.error);
+        if (row.error) {
+            EXPECT_NE(F::Fcalc_Error_Message.find("is not a finite positive number of angstroms"), std::string::npos)
+                << F::Fcalc_Error_Message;
+        }
+        EXPECT_EQ(F::Single_AFP[0], 0.0f);
+        EXPECT_EQ(F::Single_AFPP[0], 0.0f);
+
+        Hkl_Set_Type list = reflection_list(cubic_cell(), {{0, 0, 0}});
+        F::Allocate_Fcalc_Work_Tables(list, atoms, p1, std::nullopt, row.wavelength);
+        EXPECT_EQ(bool(F::Fcalc_Error), row.error);
+        if (row.error) continue;
+        EXPECT_EQ(F::AFP[0], 0.0f);
+        EXPECT_EQ(F::AFPP[0], 0.0f);
+        F::Fcalc_Reflection_List(atoms, p1, list, std::nullopt, row.wavelength);
+        ASSERT_FALSE(F::Fcalc_Error);
+        EXPECT_NEAR(list.Ref[0].F_Calc, f0_000, 1e-3);  // F(000) of one Fe atom, no dispersion
+    }
+    const std::vector<std::string> far = report_lines([&](int u) { F::Prepare_Fcalc_Work(atoms, std::nullopt, 5000.0f, u); });
+    ASSERT_GE(far.size(), 5u);
+    EXPECT_EQ(far[4], "  Wavelength far from every tabulated line, anomalous dispersion corrections not applied");
 }
 
 // X-ray species are rows of the form-factor table; neutron species chemical symbols.

@@ -223,6 +223,16 @@ TEST_F(Listings, P1SearchCountsNeighboursAndDistinctBonds) {
         {"label with _", {4, 4, 4}, {{"Fe_1", {0, 0, 0}}}, 4.1f, {6}, 1},
         {"label without _", {4, 4, 4}, {{"Fe1", {0, 0, 0}}}, 4.1f, {6}, 6},
         {"two atoms 2.5 A apart", {10, 10, 10}, {{"A_1", {0.1f, 0.1f, 0.1f}}, {"B_1", {0.35f, 0.1f, 0.1f}}}, 3.0f, {1, 1}, 1},
+        // Fe-Fe and F-F both 2.5 A long are two distinct bonds: F is not the species Fe.
+        {"Fe-Fe and F-F of one length",
+         {10, 10, 10},
+         {{"Fe_1", {0.1f, 0.1f, 0.1f}},
+          {"Fe_2", {0.35f, 0.1f, 0.1f}},
+          {"F_1", {0.1f, 0.6f, 0.1f}},
+          {"F_2", {0.35f, 0.6f, 0.1f}}},
+         3.0f,
+         {1, 1, 1, 1},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

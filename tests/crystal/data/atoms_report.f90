@@ -18,6 +18,8 @@ program atoms_report
   real, parameter :: astar2 = 0.04          ! a*^2 of the cubic cell
   real, parameter :: tpi2 = 19.739208, epi2 = 78.95683
   integer :: i
+  ! A label longer than this is written whole, one blank and the rest of the row after it.
+  integer, parameter :: short = 10
 
   lab  = [character(len=20) :: 'Fe1', 'O1', 'VeryLongLabel_123', 'Neg1', 'Iso']
   chem = ['Fe', 'O ', 'Ca', 'Mn', 'Zn']
@@ -61,7 +63,11 @@ contains
       write(lun,'(t5,a)') 'Atom      Chem        x/a       y/b       z/c       Biso     Occ       Mult'
       write(lun,'(t5,a)') repeat('=', 75)
       do i = 1, n
-        write(lun,'(t5,a,t16,a,t21,5f10.4,i9,2x,a)') lab(i), chem(i), x(:,i), biso(i), occ(i), mult(i), trim(info(i))
+        if (len_trim(lab(i)) <= short) then
+          write(lun,'(t5,a,t16,a,t21,5f10.4,i9,2x,a)') lab(i), chem(i), x(:,i), biso(i), occ(i), mult(i), trim(info(i))
+        else
+          write(lun,'(t5,a,1x,a,3x,5f10.4,i9,2x,a)') trim(lab(i)), chem(i), x(:,i), biso(i), occ(i), mult(i), trim(info(i))
+        end if
       end do
     else
       write(lun,'(t5,a)') 'Atom      Chem        x/a       y/b       z/c       Biso      Occ     Vaviru    Charge   Active   Mult'
@@ -69,8 +75,13 @@ contains
       do i = 1, n
         mark = ' '
         if (.not. act(i)) mark = '-'
-        write(lun,'(t5,a,t16,a,t21,7f10.4,t96,a,t97,i9,2x,a)') lab(i), chem(i), x(:,i), biso(i), occ(i), vav(i), &
-             chg(i), mark, mult(i), trim(info(i))
+        if (len_trim(lab(i)) <= short) then
+          write(lun,'(t5,a,t16,a,t21,7f10.4,t96,a,t97,i9,2x,a)') lab(i), chem(i), x(:,i), biso(i), occ(i), vav(i), &
+               chg(i), mark, mult(i), trim(info(i))
+        else
+          write(lun,'(t5,a,1x,a,3x,7f10.4,5x,a,i9,2x,a)') trim(lab(i)), chem(i), x(:,i), biso(i), occ(i), vav(i), &
+               chg(i), mark, mult(i), trim(info(i))
+        end if
       end do
     end if
     write(lun,'(a)') ''
@@ -79,7 +90,11 @@ contains
     write(lun,'(t5,a)') repeat('=', 85)
     do i = 1, n
       if (ttype(i) /= 'aniso') cycle
-      write(lun,'(t5,a,t16,a,6f12.6)') lab(i), utype(i), u(:,i)
+      if (len_trim(lab(i)) <= short) then
+        write(lun,'(t5,a,t16,a,6f12.6)') lab(i), utype(i), u(:,i)
+      else
+        write(lun,'(t5,a,1x,a,6f12.6)') trim(lab(i)), utype(i), u(:,i)
+      end if
       select case (utype(i))
       case ('beta')
         beta = u(:,i)
