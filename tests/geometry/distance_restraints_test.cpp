@@ -294,4 +294,30 @@ TEST_F(Restraints, FarTranslationsFillTheirSiteDigitsWithAsterisks) {
     EXPECT_NE(file.find("  Xe1   Xe1    -1  -6.00000   9.00000 -13.00000      2.0000 0.0000"), std::string::npos);
 }
 
+// Two bonds of one length are two restraints unless their atoms are the same: labels that
+// share their first characters (Si1011 with O10111 and with O10112) name different atoms.
+TEST_F(Restraints, BondsOfOneLengthBetweenDifferentAtomsAreKeptApart) {
+    struct Case {
+        const char* centre;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {{"Si1", "O1", "O2"}, {"Si1011", "O10111", "O10112"}, {"Si10111", "O101111", "O101112"}};
+    for (const Case& c : cases) {
+        Scratch_Directory dir("kept_apart");
+        const Model m = model("P 1", {6, 6, 6}, {90, 90, 90}, {0, 0, 0},
+                              {{c.centre, {0.5f, 0.5f, 0.5f}, {0.001f, 0.001f, 0.001f}},
+                               {c.first, {0.75f, 0.5f, 0.5f}, {0.001f, 0.001f, 0.001f}},
+                               {c.second, {0.25f, 0.5f, 0.5f}, {0.001f, 0.001f, 0.001f}}});
+        Write_Restraints_File(2.0f, 0.0f, m.cell, m.group, m.atoms, std::nullopt, 91, std::nullopt);
+        ASSERT_FALSE(Distance_Geometry_Error) << c.centre << ": " << Distance_Geometry_Error_Message;
+        const auto dfix = section(test_support::Read_File("LTMD_Restraints.trcf"),
+                                  "=> Total number of independent distance restraints", "=> Total number of possible");
+        ASSERT_EQ(dfix.size(), 4u) << c.centre;  // the count, two DFIX lines and a blank line
+        EXPECT_EQ(dfix[0], "=> Total number of independent distance restraints:     2") << c.centre;
+        EXPECT_EQ(dfix[1], "DFIX   1.50000  0.00849  " + std::string(c.centre) + "  " + c.first) << c.centre;
+        EXPECT_EQ(dfix[2], "DFIX   1.50000  0.00849  " + std::string(c.centre) + "  " + c.second) << c.centre;
+    }
+}
+
 }  // namespace
