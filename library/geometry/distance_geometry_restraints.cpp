@@ -260,6 +260,14 @@ void restraints_summary(runtime::Whole_File& file, const Outputs& out) {
     for (const std::string& r : out.afix) put(file, r);
 }
 
+// A label of a CIF geometry loop: whole, without trailing blanks, filled with blanks to
+// `width` columns when shorter.
+std::string cif_label(std::string_view label, std::size_t width) {
+    std::string out(Trim_Right(label));
+    if (out.size() < width) out.resize(width, ' ');
+    return out;
+}
+
 // A distance restraint, unless a stored one has the same two labels (either order) and the
 // same printed distance and uncertainty; once the table is full the last line is replaced.
 void add_restraint(Outputs& out, const std::string& label_i, const std::string& label_j, int op,
@@ -382,7 +390,7 @@ void distance_outputs(Search& s, int i, const Neighbour& n) {
     if (out.cif) {
         ++out.cif_bonds_offered;
         if (out.cif_bonds.size() < std::size_t(Max_CIF_Bonds))
-            out.cif_bonds.push_back(s.label_i.substr(0, 4) + "  " + n.label.substr(0, 4) + " " + vs.substr(0, 12) +
+            out.cif_bonds.push_back(cif_label(s.label_i, 4) + "  " + cif_label(n.label, 4) + " " + vs.substr(0, 12) +
                                     site_code(n.op + 1, n.t) + " ?  ");
     }
 }
@@ -507,9 +515,16 @@ void angle_outputs(Search& s, int i, const Triangle& a) {
         }
     }
     if (out.cif && a.ti > 45.0f) {
+        // a label longer than the 5 columns is written whole, so that the loop names its atom
+        const auto cif_angle_label = [&](int atom) {
+            const std::string& label = s.atoms.Atom[std::size_t(atom)].Label;
+            return Trim_Right(label).size() > 5 ? std::string(Trim_Right(label)) : Display_Label(label);
+        };
         ++out.cif_angles_offered;
         if (out.cif_angles.size() < std::size_t(Max_CIF_Angles))
-            out.cif_angles.push_back(dj + " " + s.disp_i + " " + dk + vi.substr(0, 12) + " " + site_code(kj, trans_j) +
+            out.cif_angles.push_back(cif_angle_label(table.N_COOATM(i, a.m1) - 1) + " " + cif_angle_label(i) + " " +
+                                     cif_angle_label(table.N_COOATM(i, a.m2) - 1) + vi.substr(0, 12) + " " +
+                                     site_code(kj, trans_j) +
                                      " " + site_code(kk, trans_k) + " ?");
     }
 }
