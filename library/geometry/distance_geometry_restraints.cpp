@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "library/geometry/distance_geometry.hpp"
 #include "library/geometry/distance_geometry_internal.hpp"
@@ -167,6 +168,8 @@ struct Outputs {
     std::optional<int> cif;
     std::vector<int> it;  // reference rotation index of each operator
     std::vector<std::string> records, dfix, afix, cif_bonds, cif_angles;
+    // The whole labels of each stored record's two atoms, by which repeats are found.
+    std::vector<std::pair<std::string, std::string>> record_labels;
     long long records_offered = 0, afix_offered = 0, cif_bonds_offered = 0, cif_angles_offered = 0;
 };
 
@@ -260,8 +263,16 @@ void restraints_summary(runtime::Whole_File& file, const Outputs& out) {
     for (const std::string& r : out.afix) put(file, r);
 }
 
-// A distance restraint, unless a stored one has the same two labels (either order) and the
-// same printed distance and uncertainty; once the table is full the last line is replaced.
+// A label of a CIF geometry loop: whole, without trailing blanks, filled with blanks to
+// `width` columns when shorter.
+std::string cif_label(std::string_view label, std::size_t width) {
+    std::string out(Trim_Right(label));
+    if (out.size() < width) out.resize(width, ' ');
+    return out;
+}
+
+// A distance restraint, unless a stored one has the same two whole labels (either order) and
+// the same printed distance and uncertainty; once the table is full the last line is replaced.
 void add_restraint(Outputs& out, const std::string& label_i, const std::string& label_j, int op,
                    const Vec3<float>& t, const Vec3<float>& tau, float d, float sd) {
     const Vec3<float> T = {t[0] + tau[0], t[1] + tau[1], t[2] + tau[2]};
@@ -269,11 +280,12 @@ void add_restraint(Outputs& out, const std::string& label_i, const std::string& 
     const std::string record = Field(runtime::Format("(A4,2X,A4,I5,3F10.5,5X,2F7.4)", Fixed(label_i, 20),
                                                      Fixed(label_j, 20), it, T, d, sd),
                                      Table_Line);
-    const std::string_view a = std::string_view(record).substr(0, 4), b = std::string_view(record).substr(6, 4);
+    const std::string a(Trim_Right(label_i)), b(Trim_Right(label_j));
     const std::string_view tail = std::string_view(record).substr(50);
-    for (auto r = out.records.rbegin(); r != out.records.rend(); ++r) {
-        const std::string_view ra = std::string_view(*r).substr(0, 4), rb = std::string_view(*r).substr(6, 4);
-        if (((ra == a && rb == b) || (ra == b && rb == a)) && std::string_view(*r).substr(50) == tail) return;
+    for (std::size_t k = out.records.size(); k-- > 0;) {
+        const auto& [ra, rb] = out.record_labels[k];
+        if (((ra == a && rb == b) || (ra == b && rb == a)) && std::string_view(out.records[k]).substr(50) == tail)
+            return;
     }
     ++out.records_offered;
     const std::string dfix = Field(runtime::Format("(A,2F9.5,2X,A,2X,A)", "DFIX ", d, sd, std::string(Trim_Right(label_i)),
@@ -282,9 +294,11 @@ void add_restraint(Outputs& out, const std::string& label_i, const std::string& 
                                    Table_Line);
     if (out.records.size() < std::size_t(Max_Restraints)) {
         out.records.push_back(record);
+        out.record_labels.emplace_back(a, b);
         out.dfix.push_back(dfix);
     } else {
         out.records.back() = record;
+        out.record_labels.back() = {a, b};
         out.dfix.back() = dfix;
     }
 }
@@ -382,7 +396,7 @@ void distance_outputs(Search& s, int i, const Neighbour& n) {
     if (out.cif) {
         ++out.cif_bonds_offered;
         if (out.cif_bonds.size() < std::size_t(Max_CIF_Bonds))
-            out.cif_bonds.push_back(s.label_i.substr(0, 4) + "  " + n.label.substr(0, 4) + " " + vs.substr(0, 12) +
+            out.cif_bonds.push_back(cif_label(s.label_i, 4) + "  " + cif_label(n.label, 4) + " " + vs.substr(0, 12) +
                                     site_code(n.op + 1, n.t) + " ?  ");
     }
 }
@@ -507,9 +521,16 @@ void angle_outputs(Search& s, int i, const Triangle& a) {
         }
     }
     if (out.cif && a.ti > 45.0f) {
+        // a label longer than the 5 columns is written whole, so that the loop names its atom
+        const auto cif_angle_label = [&](int atom) {
+            const std::string& label = s.atoms.Atom[std::size_t(atom)].Label;
+            return Trim_Right(label).size() > 5 ? std::string(Trim_Right(label)) : Display_Label(label);
+        };
         ++out.cif_angles_offered;
         if (out.cif_angles.size() < std::size_t(Max_CIF_Angles))
-            out.cif_angles.push_back(dj + " " + s.disp_i + " " + dk + vi.substr(0, 12) + " " + site_code(kj, trans_j) +
+            out.cif_angles.push_back(cif_angle_label(table.N_COOATM(i, a.m1) - 1) + " " + cif_angle_label(i) + " " +
+                                     cif_angle_label(table.N_COOATM(i, a.m2) - 1) + vi.substr(0, 12) + " " +
+                                     site_code(kj, trans_j) +
                                      " " + site_code(kk, trans_k) + " ?");
     }
 }

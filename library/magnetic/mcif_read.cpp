@@ -123,6 +123,7 @@ struct Scan_State {
     int irrep_id = 1, irrep_dim = 0, irrep_small = 0, irrep_direction = 0, irrep_action = 0, irrep_modes = 0,
         irrep_presence = 0;
     int at_label = 0, at_type = 0, at_x = 0, at_y = 0, at_z = 0, at_u = 0, at_occ = 0, at_mult = 0, at_wyck = 0;
+    int at_items = 0;  // item lines of the atom-site loop
     int moment_label = 0, moment_items = 0;
     std::array<int, 3> moment_axis{};  // columns of the components along a, b, c
     std::array<float, 6> cell{}, cell_std{};
@@ -299,6 +300,7 @@ int Scan_Loop(const std::vector<std::string>& lines, int at, Scan_State& st, Mag
         st.at_occ = Column_Of(items, "_atom_site_occupancy");
         st.at_mult = Column_Of(items, "_atom_site_symmetry_multiplicity");
         st.at_wyck = Column_Of(items, "_atom_site_wyckoff_label");
+        st.at_items = int(items.size());
         if (st.at_x == 0 || st.at_y == 0 || st.at_z == 0) {
             Set_Magnetic_Error(" Error reading the asymmetric unit of magnetic atoms");
             return -1;
@@ -629,6 +631,15 @@ bool Read_Atoms(const Scan_State& st, const Magnetic_Space_Group_Type& group,
     labels.resize(std::size_t(n));
     for (int k = 0; k < n; ++k) {
         const Words w = Split(st.atoms.lines[std::size_t(k)]);
+        // Each atom is read from a line of its own: a line holding more values than the loop
+        // has items (a further atom after the first) is refused, not read as one atom.
+        if (w.count > st.at_items) {
+            Set_Magnetic_Error(std::string(Trim_Right(" Error reading atom site #" +
+                                                      runtime::Format("(i4)", k + 1))) +
+                               " -> " + std::to_string(st.at_items) + " items expected in this line, read " +
+                               std::to_string(w.count) + ": " + std::string(Trim_Right(st.atoms.lines[std::size_t(k)])));
+            return false;
+        }
         auto& a = atoms.Atom[std::size_t(k)];
         labels[std::size_t(k)] = std::string(w.at(st.at_label));
         a.Label = Cut(w.at(st.at_label), LTMD_Atom_Lists::Magnetic_Label_Length);

@@ -2,6 +2,7 @@
 // against fixtures laid out field by field, and their failure and capacity rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -292,6 +293,65 @@ TEST_F(Restraints, FarTranslationsFillTheirSiteDigitsWithAsterisks) {
     EXPECT_EQ(out.back().substr(23), "   2_*** ?");
     const std::string file = test_support::Read_File("LTMD_Restraints.trcf");
     EXPECT_NE(file.find("  Xe1   Xe1    -1  -6.00000   9.00000 -13.00000      2.0000 0.0000"), std::string::npos);
+}
+
+// Two bonds of one length are two restraints unless their atoms are the same: labels that
+// share their first characters (Si1011 with O10111 and with O10112) name different atoms.
+TEST_F(Restraints, BondsOfOneLengthBetweenDifferentAtomsAreKeptApart) {
+    struct Case {
+        const char* centre;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {{"Si1", "O1", "O2"}, {"Si1011", "O10111", "O10112"}, {"Si10111", "O101111", "O101112"}};
+    for (const Case& c : cases) {
+        Scratch_Directory dir("kept_apart");
+        const Model m = model("P 1", {6, 6, 6}, {90, 90, 90}, {0, 0, 0},
+                              {{c.centre, {0.5f, 0.5f, 0.5f}, {0.001f, 0.001f, 0.001f}},
+                               {c.first, {0.75f, 0.5f, 0.5f}, {0.001f, 0.001f, 0.001f}},
+                               {c.second, {0.25f, 0.5f, 0.5f}, {0.001f, 0.001f, 0.001f}}});
+        Write_Restraints_File(2.0f, 0.0f, m.cell, m.group, m.atoms, std::nullopt, 91, std::nullopt);
+        ASSERT_FALSE(Distance_Geometry_Error) << c.centre << ": " << Distance_Geometry_Error_Message;
+        const auto dfix = section(test_support::Read_File("LTMD_Restraints.trcf"),
+                                  "=> Total number of independent distance restraints", "=> Total number of possible");
+        ASSERT_EQ(dfix.size(), 4u) << c.centre;  // the count, two DFIX lines and a blank line
+        EXPECT_EQ(dfix[0], "=> Total number of independent distance restraints:     2") << c.centre;
+        EXPECT_EQ(dfix[1], "DFIX   1.50000  0.00849  " + std::string(c.centre) + "  " + c.first) << c.centre;
+        EXPECT_EQ(dfix[2], "DFIX   1.50000  0.00849  " + std::string(c.centre) + "  " + c.second) << c.centre;
+    }
+}
+
+// The CIF bond and angle loops name atoms of the structure by their whole labels, however long.
+TEST_F(Restraints, CifGeometryLoopsNameTheAtomsByTheirWholeLabels) {
+    Scratch_Directory dir("cif_labels");
+    const std::vector<Site> sites = {{"Si1012", {0.12f, 0.23f, 0.34f}, {0.001f, 0.001f, 0.001f}},
+                                     {"O10121", {0.31f, 0.08f, 0.41f}, {0.001f, 0.001f, 0.001f}},
+                                     {"O10122", {0.0f, 0.31f, 0.44f}, {0.001f, 0.001f, 0.001f}},
+                                     {"Si1013", {0.71f, 0.36f, 0.12f}, {0.001f, 0.001f, 0.001f}}};
+    const Model m = model("P 1 21/c 1", {5.3f, 7.1f, 8.9f}, {90, 101.3f, 90}, {0, 0, 0}, sites);
+    test_support::Report_File cif(92, "distance_cif_labels");
+    Write_Restraints_File(2.0f, 2.0f, m.cell, m.group, m.atoms, std::nullopt, 91, 92);
+    ASSERT_FALSE(Distance_Geometry_Error) << Distance_Geometry_Error_Message;
+    auto is_label = [&](const std::string& word) {
+        return std::any_of(sites.begin(), sites.end(), [&](const Site& x) { return word == x.label; });
+    };
+    int bonds = 0, angles = 0;
+    std::string loop;
+    for (const std::string& line : lines_of(cif.Output(), true)) {
+        const std::string s = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+        if (!s.empty() && s[0] == '_')
+            loop = s.rfind("_geom_bond", 0) == 0 ? "bond" : s.rfind("_geom_angle", 0) == 0 ? "angle" : "";
+        if (loop.empty() || s.empty() || s[0] == '_' || s[0] == '#' || s.rfind("loop_", 0) == 0) continue;
+        std::istringstream words(s);
+        std::string w1, w2, w3;
+        words >> w1 >> w2 >> w3;
+        EXPECT_TRUE(is_label(w1)) << s;
+        EXPECT_TRUE(is_label(w2)) << s;
+        if (loop == "angle") EXPECT_TRUE(is_label(w3)) << s;
+        ++(loop == "angle" ? angles : bonds);
+    }
+    EXPECT_GT(bonds, 0);
+    EXPECT_GT(angles, 0);
 }
 
 }  // namespace

@@ -513,6 +513,12 @@ TEST_F(Mcif_Read, BadInputTable) {
          Many_Operators(1) + "\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
                              "Fe1 0 1e39 0\n",
          " Error reading atom site #   1 -> a value single precision cannot hold: Fe1 0 1e39 0"},
+        // Each atom on a line of its own: a second atom on the line of the first (here past
+        // column 256) is refused, not dropped.
+        {"two atoms on one line",
+         Many_Operators(1) + "\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                             "Fe1 0 0 0" + std::string(260, ' ') + "Fe2 0.5 0.5 0.5\n",
+         " Error reading atom site #   1 -> 4 items expected in this line, read 8: Fe1 0 0 0", true},
         {"moment beyond single precision", Many_Operators(1) + Atom_Loop + "Fe1 1 0 -2e40\n",
          " Error reading magnetic moment #   2 -> a value single precision cannot hold: Fe1 1 0 -2e40"},
     };
