@@ -160,7 +160,9 @@ void Calc_Bond_Valence_Sigma(float d0, float b, float d, float sigma_d, float& s
 // title line). Lowers the error pair on entry; refuses, before any output, an atom list that its
 // species set-up, its pair tables or the coordination table do not match, and stops after the
 // header when a cation-anion pair has no parameters once the lines are applied. A failure of the
-// lines, or a summary file that cannot be written, is reported after the listing.
+// lines, or a summary file that cannot be written, is reported after the listing; so is a cell
+// without atoms (Cell_Atom_Total 0), whose normalised indices are undefined and written as NaN.
+// The summary lines name each atom by its whole label.
 void Calc_BVS(const Bond_Valence_Atom_List_Type& list, int unit, std::optional<int> line_count = std::nullopt,
               std::optional<std::span<const std::string>> lines = std::nullopt,
               std::optional<std::string_view> file_code = std::nullopt);

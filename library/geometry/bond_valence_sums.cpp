@@ -2,6 +2,7 @@
 // global instability indices; the listing and the summary file.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "library/geometry/bond_valence.hpp"
 #include "library/geometry/bond_valence_internal.hpp"
@@ -39,6 +40,14 @@ std::string Reference_Text(int index) {
 }
 
 std::string Label4(const Site_Atom_Type& atom) { return Field(atom.Label, 4); }
+
+// The width of the labels of the summary lines: the longest label of the list, at least 4, so
+// that every line names its own atom (O1011 and O1012 are not both O101) and the columns align.
+std::size_t Summary_Label_Width(const Bond_Valence_Atom_List_Type& list) {
+    std::size_t width = 4;
+    for (int i = 0; i < list.Atom_Count; ++i) width = std::max(width, Trim_Right(list.Atoms[std::size_t(i)].Label).size());
+    return width;
+}
 
 // Everything the sums read must belong to the list: its atoms, species numbers, pair tables
 // and the coordination table (sized for at least its atoms, with neighbours among them). The
@@ -182,8 +191,8 @@ struct Instability_Sums {
 
 // The coordination, distortion and valence report of one coordinated atom, on the unit and
 // as its summary line; its deviations are added to the instability sums.
-void Atom_Report(int unit, detail::Whole_Text_File& summary, const Site_Atom_Type& atom, const Atom_Sums& s,
-                 Instability_Sums& g) {
+void Atom_Report(int unit, detail::Whole_Text_File& summary, std::size_t label_width, const Site_Atom_Type& atom,
+                 const Atom_Sums& s, Instability_Sums& g) {
     auto line = [unit](std::string_view text = {}) { runtime::Write_Line(unit, text); };
     const int p = atom.Ind[0];
     const float nr = float(s.n);
@@ -220,18 +229,20 @@ void Atom_Report(int unit, detail::Whole_Text_File& summary, const Site_Atom_Typ
     runtime::Write(unit, "(' Deviation from the Equal Valence Rule    (r2):',F8.3)", r2);
     line(" {r2=<sij-<sij>>rms}");
 
-    summary.Write("(4X,A,4X,F6.2,F8.4,'(',I4,')',F14.3,F12.3,F12.3,'(',I3,')')", Label4(atom), s.neff, dav,
+    summary.Write("(4X,A,4X,F6.2,F8.4,'(',I4,')',F14.3,F12.3,F12.3,'(',I3,')')", Field(Trim_Right(atom.Label), label_width), s.neff, dav,
                   Nearest_Int(double(sigma_dav) * 1.0e4), distortion, v, s.ss, Nearest_Int(double(sigma_sum) * 1.0e3));
 }
 
 // Global instability index (I. D. Brown, The Chemical Bond in Inorganic Chemistry, 2002,
 // ch. 7): the classic index over the listed atoms; the normalised ones weight each atom by
-// its multiplicity and divide by the atoms of the cell. An empty cell gives 0.
+// its multiplicity and divide by the atoms of the cell. A cell without atoms (every occupancy 0)
+// leaves the normalised ones undefined: NaN, written as such.
 std::array<float, 4> Instability_Indices(const Bond_Valence_Atom_List_Type& list, const Instability_Sums& g) {
     const float total = list.Cell_Atom_Total;
     std::array<float, 4> gii{};
+    gii.fill(std::numeric_limits<float>::quiet_NaN());
     gii[0] = std::sqrt(g.r1_2 / float(list.Atom_Count)) * 100.0f;
-    if (total != 0.0f) {
+    if (total > 0.0f) {
         gii[1] = g.abs_w * 100.0f / total;
         gii[2] = g.dev_w / total;
         gii[3] = std::sqrt(g.r1_2_w / total) * 100.0f;
@@ -284,6 +295,7 @@ void Calc_BVS(const Bond_Valence_Atom_List_Type& list, int unit, std::optional<i
     summary.Line(Summary_Columns);
 
     Instability_Sums g;
+    const std::size_t label_width = Summary_Label_Width(list);
     for (int i = 0; i < list.Atom_Count; ++i) {
         const Site_Atom_Type& atom = list.Atoms[std::size_t(i)];
         line();
@@ -299,7 +311,7 @@ void Calc_BVS(const Bond_Valence_Atom_List_Type& list, int unit, std::optional<i
             runtime::Write_List(unit, "    Increase the tolerance factor for ionic radii");
             continue;
         }
-        Atom_Report(unit, summary, atom, s, g);
+        Atom_Report(unit, summary, label_width, atom, s, g);
     }
 
     const std::array<float, 4> gii = Instability_Indices(list, g);
@@ -311,6 +323,8 @@ void Calc_BVS(const Bond_Valence_Atom_List_Type& list, int unit, std::optional<i
         Set_Bond_Valence_Error(" The summary file cannot be written: " + summary_name);
     else if (lines_failed)
         Set_Bond_Valence_Error(lines_message);
+    else if (!(list.Cell_Atom_Total > 0.0f))
+        Set_Bond_Valence_Error(" The normalized GII(a,b,c) are undefined: the unit cell holds no atoms (all occupancies 0)");
 }
 
 namespace {

@@ -73,7 +73,7 @@ bool prepare(Row_Search& s, int list_size, float dmax, const LTMD_Unit_Cell::Cel
 
 // Searches row i (0-based) again: every image within 0.001..dmax, by neighbour atom, operator and
 // translation. False, with the error pair set and the row emptied, when a capacity is exceeded.
-bool search_row(Row_Search& s, int i, bool write_translations) {
+bool search_row(Row_Search& s, int i) {
     Coordination_Table_Type& t = Coordination_Table;
     const LTMD_Atom_Lists::Site_Atom_Type& centre = s.atoms->Atom[std::size_t(i)];
     const Vec3<float> x0 = centre.X;
@@ -107,7 +107,7 @@ bool search_row(Row_Search& s, int i, bool write_translations) {
         t.DIST(i, nc) = d;
         t.N_COOATM(i, nc) = j + 1;
         t.N_SYMOP(i, nc) = index % per + 1;
-        if (write_translations) t.NEIGHB_TRANSL(i, nc) = T;
+        t.NEIGHB_TRANSL(i, nc) = T;
         ++nc;
         return true;
     });
@@ -130,7 +130,7 @@ void Fill_Coordination_Table(int list_size, float dmax, const LTMD_Unit_Cell::Ce
     Row_Search s;
     if (!prepare(s, list_size, dmax, cell, group, atoms, "Fill_Coordination_Table")) return;
     for (int i = 0; i < s.n_atoms; ++i)
-        if (!search_row(s, i, true)) return;
+        if (!search_row(s, i)) return;
 }
 
 void Update_Coordination_Table_For_Atom(int n, int list_size, float dmax, const LTMD_Unit_Cell::Cell_Type& cell,
@@ -157,12 +157,12 @@ void Update_Coordination_Table_For_Atom(int n, int list_size, float dmax, const 
     };
     old_flag[std::size_t(row)] = 1;
     mark_row(old_flag);
-    if (!search_row(s, row, false)) return;
+    if (!search_row(s, row)) return;
     old_flag[std::size_t(row)] = 0;
     mark_row(new_flag);
     for (int i = 0; i < s.n_atoms; ++i)
         if (old_flag[std::size_t(i)] || new_flag[std::size_t(i)])
-            if (!search_row(s, i, false)) return;
+            if (!search_row(s, i)) return;
 }
 
 }  // namespace LTMD_Distance_Geometry

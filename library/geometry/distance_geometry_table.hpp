@@ -55,8 +55,8 @@ void Fill_Coordination_Table(int list_size, float dmax, const LTMD_Unit_Cell::Ce
                              const LTMD_Atom_Lists::Site_Atom_List_Type& atoms);
 
 // After atom n (1-based) has moved to its new position in atoms: searches again its own row and
-// the rows of every atom that was its neighbour before or is one now, as the fill does but
-// leaving NEIGHB_TRANSL as it was. Other rows are not rewritten. Capacity failures as in the fill.
+// the rows of every atom that was its neighbour before or is one now, as the fill does, each
+// rewritten slot with the lattice translation of its new image. Other rows are not rewritten. Capacity failures as in the fill.
 void Update_Coordination_Table_For_Atom(int n, int list_size, float dmax, const LTMD_Unit_Cell::Cell_Type& cell,
                                         const LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
                                         const LTMD_Atom_Lists::Site_Atom_List_Type& atoms);

@@ -37,7 +37,8 @@ Vec3<float> apply(const Mat3<float>& a, const Vec3<float>& x) {
     return y;
 }
 
-// The sum of |m^T m - I| over the nine elements must not exceed 5e-5.
+// The sum of |m^T m - I| over the nine elements must not exceed 5e-5; a sum that is no number
+// (a matrix holding NaN) fails the test too.
 bool orthogonal(const Mat3<float>& m) {
     float e = 0.0f;
     for (int i = 0; i < 3; ++i)
@@ -45,7 +46,7 @@ bool orthogonal(const Mat3<float>& m) {
             const float s = m[0][i] * m[0][j] + m[1][i] * m[1][j] + m[2][i] * m[2][j];
             e += std::fabs(s - (i == j ? 1.0f : 0.0f));
         }
-    return !(e > 5.0e-5f);
+    return e <= 5.0e-5f;
 }
 
 }  // namespace

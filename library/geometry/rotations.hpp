@@ -30,8 +30,8 @@ void Rotation_Matrix_XYZ(const Vec3<float>& angles, Mat3<float>& m);
 // The Euler angles of an orthogonal matrix, m = Rz(phi) Ry(theta) Rz(chi) for theta strictly
 // between 0 and 180 degrees. For theta 0 or 180 (|m33 -+ 1| < 1e-5) phi is 0 and chi, in
 // (-180, 180], is the signed turn about z that rebuilds m with it. Both extraction routines
-// clear the error pair on entry; a matrix with sum |m^T m - I| above 5e-5 sets it and leaves
-// the angles as they were.
+// clear the error pair on entry; a matrix with sum |m^T m - I| above 5e-5, or one holding a
+// value that is no number, sets it and leaves the angles as they were.
 void Get_PhiTheChi(const Mat3<float>& m, float& phi, float& theta, float& chi,
                    std::optional<std::string_view> code = std::nullopt);
 

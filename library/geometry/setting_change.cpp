@@ -121,6 +121,14 @@ struct Working_Atom {
 
 constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyz";
 
+// The letters of the n-th split atom (n from 1): a ... z, then aa ... az, ba ... zz, aaa ...,
+// so that every atom of the new setting keeps a label of its own.
+std::string split_letters(std::size_t n) {
+    std::string text;
+    for (; n > 0; n = (n - 1) / Letters.size()) text.insert(text.begin(), Letters[(n - 1) % Letters.size()]);
+    return text;
+}
+
 // The change of setting: the inverse of M, the origin shift, |det M|, the most positions an
 // atom can have in the new cell, the steps along the old axes that can bring a new copy into
 // a larger cell, and the room of the working lists.
@@ -235,16 +243,16 @@ bool split_into_atoms(const Setting_Change& sc, const Symmetry_Group_Type& group
     orbit_classes(group, pl.Point_Integers, pl.Point_Coordinates, n_points);
     // Classes are numbered in order of first appearance: each new one starts a new atom.
     int c = 1;
-    std::size_t letter = 0;
+    std::size_t letter = 1;
     for (std::size_t p = 1; p < n_points; ++p) {
         if (pl.Point_Integers[p] <= c) continue;
         if (work.size() >= sc.room) {
             refuse_overflow(sc, "the atoms of the new setting");
             return false;
         }
-        work.push_back({name + Letters[letter], pl.Point_Coordinates[p]});
+        work.push_back({name + split_letters(letter), pl.Point_Coordinates[p]});
         ++c;
-        letter = (letter + 1) % Letters.size();
+        ++letter;
     }
     return true;
 }
@@ -385,8 +393,7 @@ void Points_Into_New_Cell(const Mat3<float>& P, const Vec3<float>& t0, const Nam
                         break;
                     }
                     const std::size_t number = n + 1;
-                    const std::string digits = number < 1000 ? std::to_string(number) : std::string("***");
-                    const std::string name = base + "_" + digits;
+                    const std::string name = base + "_" + std::to_string(number);
                     points_out.Point_Coordinates[n] = y;
                     points_out.Point_Names[n] = std::string(Trim_Right(std::string_view(name).substr(0, Point_Name_Length)));
                     ++n;

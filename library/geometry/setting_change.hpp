@@ -25,7 +25,8 @@ inline constexpr const char* Setting_Debug_File = "similar_debug.lis";
 // Every position of every atom, with the copies that old lattice translations bring into the new
 // cell when |det M| > 1.0001, is carried into the new cell; an atom whose points fall into several
 // orbits of the group becomes one atom per orbit, labelled with the atom's name (its first label
-// up to the first "_", 12 characters at most) and then that name followed by a, b, ... z, a, ...
+// up to the first "_", 12 characters at most) and then that name followed by a, b, ... z, aa,
+// ab, ... zz, aaa, ... (every atom a label of its own).
 // Each atom's multiplicity is the number of its positions under the group's operators (modulo
 // whole cell translations) and its occupancy that number over the general multiplicity.
 //
@@ -41,8 +42,8 @@ void Change_Setting_SG(const LTMD_Space_Group_Operations::Symmetry_Group_Type& g
 
 // Every point of points_in and its copies under whole old-lattice translations in the new cell
 // (rows of P the new basis vectors, x' = (P^T)^-1 (x - t0)), reduced into the cell, each stored
-// once, named "<name>_<n>" with n counting over the whole output list (names cut to 12
-// characters). Writes Num_Points, names and coordinates of points_out, whose arrays the caller
+// once, named "<name>_<n>" with n counting over the whole output list, in as many digits as it
+// takes (names cut to 12 characters). Writes Num_Points, names and coordinates of points_out, whose arrays the caller
 // allocates; Point_Integers is left alone. ifail: 0 on success; 1 for a singular P (points_out
 // untouched); 2 when points_out cannot hold every point (the error pair is set and the points that
 // fit are kept).

@@ -449,6 +449,41 @@ TEST_F(BondValenceSums, SummaryThatCannotBeWrittenIsReported) {
     EXPECT_NE(listing.Output().find("Normalized   GII(c)"), std::string::npos);  // the listing is whole
 }
 
+TEST_F(BondValenceSums, SummaryNamesEveryAtomAndLeavesUndefinedIndicesUndefined) {
+    // Two oxygens whose labels share their first four characters, both bonded to Al1_oct.
+    auto list = hand_made({{{2, 1.5f, 0.002f}, {3, 1.5f, 0.002f}}, {{1, 1.5f, 0.001f}}, {{1, 1.5f, 0.001f}}});
+    list.Atoms[1].Label = "O1011";
+    list.Atoms[2].Label = "O1012";
+    Set_Bond_Valence_Tables(list);
+    ASSERT_FALSE(Bond_Valence_Error) << Bond_Valence_Error_Message;
+    {
+        test_support::Report_File listing(76, "bvs_labels");
+        Calc_BVS(list, 76, std::nullopt, std::nullopt, std::string_view("lab"));
+        ASSERT_FALSE(Bond_Valence_Error) << Bond_Valence_Error_Message;
+    }
+    const std::vector<std::string> lines = test_support::Read_Lines("lab_sum.bvs");
+    ASSERT_GE(lines.size(), 6u);
+    const std::string want[] = {"    Al1_oct      1.50", "    O1011        1.00", "    O1012        1.00"};
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(lines[3 + k].substr(0, want[k].size()), want[k]) << lines[3 + k];
+
+    // A cell holding no atoms (every occupancy 0): the normalised indices have no value; they
+    // are written as NaN, not as the 0.00 of a perfect structure, and the sums say so.
+    list.Cell_Atom_Total = 0.0f;
+    test_support::Report_File listing(77, "bvs_empty_cell");
+    Calc_BVS(list, 77, std::nullopt, std::nullopt, std::string_view("empty"));
+    EXPECT_TRUE(Bond_Valence_Error);
+    EXPECT_EQ(Bond_Valence_Error_Message,
+              " The normalized GII(a,b,c) are undefined: the unit cell holds no atoms (all occupancies 0)");
+    const std::string summary = test_support::Read_File("empty_sum.bvs");
+    for (const char* index : {"GII(a)", "GII(b)", "GII(c)"}) {
+        const std::size_t at = summary.find(index);
+        ASSERT_NE(at, std::string::npos) << index;
+        const std::string line = summary.substr(at, summary.find('\n', at) - at);
+        EXPECT_NE(line.find("=    NaN "), std::string::npos) << line;
+    }
+    EXPECT_NE(listing.Output().find("/N_Atoms_UCell}=    NaN /100"), std::string::npos);
+}
+
 TEST_F(BondValenceSums, PairsWithoutParametersAndFailingLines) {
     // An empty pair entry (d0 0) is never summed: the listing stops after its header.
     auto list = hand_made();

@@ -378,7 +378,41 @@ TEST_F(Table, UpdateRewritesOnlyTheRowsOfOldAndNewNeighbours) {
     EXPECT_EQ(t.COORD_NUM[4], 1);
     EXPECT_EQ(t.N_COOATM(4, 0), 1);
     EXPECT_EQ(t.DIST(2, 0), 42.0f);
-    EXPECT_EQ(t.NEIGHB_TRANSL(1, 0), (Vec3<float>{9, 9, 9}));
+    EXPECT_EQ(t.NEIGHB_TRANSL(1, 0), (Vec3<float>{0, 0, 0}));
+}
+
+TEST_F(Table, UpdatedRowsCarryTheTranslationsOfTheirNewImages) {
+    // P 21/c: O1 moves by a whole cell along a plus a shift, so that its images near Fe1 and O2
+    // lie in other cells than before. Every row is rewritten (each atom is a neighbour of O1) and
+    // must equal the full loop at the new positions, lattice translations included.
+    Model m;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({5.3f, 7.1f, 8.9f}, {90, 101.3f, 90}, m.cell);
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 21/c 1", m.group);
+    LTMD_Atom_Lists::Allocate_Atom_List(3, m.atoms);
+    const Vec3<float> xs[] = {{0.12f, 0.23f, 0.34f}, {0.31f, 0.08f, 0.41f}, {0.0f, 0.5f, 0.5f}};
+    const char* labels[] = {"Fe1", "O1", "O2"};
+    for (int i = 0; i < 3; ++i) {
+        m.atoms.Atom[std::size_t(i)].X = xs[i];
+        m.atoms.Atom[std::size_t(i)].Label = labels[i];
+    }
+    const int mult = m.group.Multiplicity;
+    const float dmax = 2.6f;
+    int slots = 0;
+    Allocate_Coordination_Table(3, mult, dmax, slots);
+    Fill_Coordination_Table(192, dmax, m.cell, m.group, m.atoms);
+    ASSERT_FALSE(Distance_Geometry_Error) << Distance_Geometry_Error_Message;
+    m.atoms.Atom[1].X = {1.25f, 0.35f, 0.45f};
+    Update_Coordination_Table_For_Atom(2, 192, dmax, m.cell, m.group, m.atoms);
+    ASSERT_FALSE(Distance_Geometry_Error) << Distance_Geometry_Error_Message;
+    const std::vector<Vec3<float>> zero = {{0, 0, 0}};
+    const auto plain = [&](const Vec3<float>& a, const Vec3<float>& b) { return cartesian_distance(m, a, b); };
+    for (int i = 0; i < 3; ++i) expect_row(full_loop(m, i, mult, zero, dmax, plain), i, true, true, "P 1 21/c 1");
+    // The translations that were stale: Fe1 to O1, O1 to O2, O2 to both images of O1.
+    const Coordination_Table_Type& t = Coordination_Table;
+    EXPECT_EQ(t.NEIGHB_TRANSL(0, 0), (Vec3<float>{-1, 0, 0}));
+    EXPECT_EQ(t.NEIGHB_TRANSL(1, 1), (Vec3<float>{1, 0, 0}));
+    EXPECT_EQ(t.NEIGHB_TRANSL(2, 2), (Vec3<float>{-1, 0, 0}));
+    EXPECT_EQ(t.NEIGHB_TRANSL(2, 3), (Vec3<float>{1, 1, 1}));
 }
 
 TEST_F(Table, CapacitiesOfTheFillAreReported) {

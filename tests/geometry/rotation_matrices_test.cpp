@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <numbers>
 #include <random>
@@ -253,6 +254,24 @@ TEST_F(Rotations, NonOrthogonalMatricesAreRefusedAndTheFlagIsClearedOnEntry) {
     EXPECT_FALSE(Distance_Geometry_Error);
     Get_PhiTheChi({{{1.0f + 3.0e-5f, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, a, b, d);  // e = 6.0e-5
     EXPECT_TRUE(Distance_Geometry_Error);
+    // A matrix holding a value that is no number is no rotation either: refused, angles kept.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Mat3<float> not_numbers[] = {{{{nan, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+                                       {{{1, 0, 0}, {0, 1, 0}, {0, nan, 1}}},
+                                       {{{1, 0, 0}, {0, inf, 0}, {0, 0, 1}}}};
+    for (const Mat3<float>& m : not_numbers)
+        for (bool omega : {false, true}) {
+            a = 1, b = 2, d = 3;
+            if (omega)
+                Get_OmegaChiPhi(m, a, b, d, "D");
+            else
+                Get_PhiTheChi(m, a, b, d, "D");
+            EXPECT_TRUE(Distance_Geometry_Error) << omega;
+            EXPECT_NE(Distance_Geometry_Error_Message.find("not orthogonal"), std::string::npos);
+            EXPECT_EQ(a, 1.0f);
+            EXPECT_EQ(b, 2.0f);
+            EXPECT_EQ(d, 3.0f);
+        }
 }
 
 TEST_F(Rotations, OrientationFromThreePoints) {

@@ -277,7 +277,7 @@ TEST_F(SettingChange, DebugListingOfADoubledCell) {
 
 TEST_F(SettingChange, NamesAndTheLettersOfSplitAtoms) {
     // 48 positions of the general position, each its own orbit in P 1: the name, then a ... z,
-    // then a again.
+    // then aa, ab, ...
     const Cell_Atoms_List_Type cell_atoms = cell_atoms_in(group_of("P m -3 m"), {{"Mn12", {0.1, 0.2, 0.3}}});
     ASSERT_EQ(cell_atoms.Sites[0].N_Positions, 48);
     LTMD_Atom_Lists::Site_Atom_List_Type atoms;
@@ -286,8 +286,9 @@ TEST_F(SettingChange, NamesAndTheLettersOfSplitAtoms) {
     EXPECT_EQ(atoms.Atom[0].Label, "Mn12");
     EXPECT_EQ(atoms.Atom[1].Label, "Mn12a");
     EXPECT_EQ(atoms.Atom[26].Label, "Mn12z");
-    EXPECT_EQ(atoms.Atom[27].Label, "Mn12a");
-    EXPECT_EQ(atoms.Atom[28].Label, "Mn12b");
+    EXPECT_EQ(atoms.Atom[27].Label, "Mn12aa");
+    EXPECT_EQ(atoms.Atom[28].Label, "Mn12ab");
+    EXPECT_EQ(atoms.Atom[47].Label, "Mn12au");
     for (const auto& a : atoms.Atom) {
         EXPECT_EQ(a.Multiplicity, 1);
         EXPECT_EQ(a.Occ, 1.0f);
@@ -306,6 +307,52 @@ TEST_F(SettingChange, NamesAndTheLettersOfSplitAtoms) {
         Change_Setting_SG(group_of("P 1"), one, Unit, {0, 0, 0}, atoms);
         ASSERT_EQ(atoms.N_Atoms, 1);
         EXPECT_EQ(atoms.Atom[0].Label, c.name) << c.label;
+    }
+}
+
+TEST_F(SettingChange, EveryAtomAndPointOfALargeSupercellHasANameOfItsOwn) {
+    // One atom of P 1 in supercells of n1 x n2 x n3 cells: n1 n2 n3 atoms at (x + k) / n, each
+    // its own orbit, so as many distinct labels; the points are numbered past 999 in full.
+    struct Case { int n1, n2, n3; std::vector<std::pair<std::size_t, std::string>> labels; };
+    const Case cases[] = {
+        {4, 2, 4, {{0, "Fe1"}, {26, "Fe1z"}, {27, "Fe1aa"}, {31, "Fe1ae"}}},
+        {10, 10, 10, {{26, "Fe1z"}, {52, "Fe1az"}, {53, "Fe1ba"}, {702, "Fe1zz"}, {703, "Fe1aaa"}, {999, "Fe1alk"}}},
+    };
+    const Symmetry_Group_Type p1 = group_of("P 1");
+    const Cell_Atoms_List_Type cell_atoms = cell_atoms_in(p1, {{"Fe1", {0.1, 0.2, 0.3}}});
+    for (const Case& c : cases) {
+        const std::size_t n = std::size_t(c.n1 * c.n2 * c.n3);
+        const Mat3<float> P = {{{float(c.n1), 0, 0}, {0, float(c.n2), 0}, {0, 0, float(c.n3)}}};
+        LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+        Clear_Distance_Geometry_Error();
+        Change_Setting_SG(p1, cell_atoms, P, {0, 0, 0}, atoms);
+        EXPECT_FALSE(Distance_Geometry_Error);
+        ASSERT_EQ(atoms.N_Atoms, int(n));
+        std::vector<std::string> labels;
+        std::vector<V3> want;
+        for (int i = 0; i < c.n1; ++i)
+            for (int j = 0; j < c.n2; ++j)
+                for (int k = 0; k < c.n3; ++k)
+                    want.push_back({(0.1 + i) / c.n1, (0.2 + j) / c.n2, (0.3 + k) / c.n3});
+        for (const auto& a : atoms.Atom) {
+            labels.push_back(a.Label);
+            EXPECT_TRUE(contains(want, widen(a.X))) << a.Label;
+        }
+        for (const auto& [k, label] : c.labels) EXPECT_EQ(labels[k], label) << k;
+        std::sort(labels.begin(), labels.end());
+        EXPECT_EQ(std::unique(labels.begin(), labels.end()), labels.end()) << c.n1 << c.n2 << c.n3;
+
+        Named_Point_List_Type in, out;
+        int status = 0, ifail = -1;
+        Allocate_Named_Point_List(1, in, status);
+        in.Num_Points = 1;
+        in.Point_Names = {"Fe1"};
+        in.Point_Coordinates = {{0.1f, 0.2f, 0.3f}};
+        Allocate_Named_Point_List(int(n), out, status);
+        Points_Into_New_Cell(P, {0, 0, 0}, in, out, ifail);
+        EXPECT_EQ(ifail, 0);
+        ASSERT_EQ(out.Num_Points, int(n));
+        for (std::size_t k = 0; k < n; ++k) EXPECT_EQ(out.Point_Names[k], "Fe1_" + std::to_string(k + 1));
     }
 }
 
