@@ -353,6 +353,11 @@ TEST_F(editor_control_files, AFailedSaveIsShownAndTheEditsStayUnsaved) {
         Job.NCY = 7;
         Editor::Shell_Part().File_State.Modified = true;
         Gui::Install_Script({});
+        // The save tests its input stream as a basic_ios. A sanitizer build checks the first such
+        // call through a pipe of its own, which it cannot make while no descriptor is free: one
+        // call made here, before the limit, lets it check the save's calls from its cache.
+        std::ifstream seen(Dir() / "xray_one_phase.rcf", std::ios::binary);
+        ASSERT_TRUE(seen);
         {
             std::optional<test_support::Failing_Opens> no_file;
             std::optional<test_support::Failing_Writes> full;
