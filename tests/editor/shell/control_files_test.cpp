@@ -472,6 +472,70 @@ TEST_F(editor_control_files, ASaveAsThatWritesNothingLeavesTheJobOnItsOwnFile) {
     }
 }
 
+// The first Save of a job made here asks for a name (the job has none, or the control file of
+// its name is another job's and the person keeps it). When the file chosen then cannot be
+// written, the job keeps its own name and the editor its folder: the next Save asks again and
+// writes the job's own file, never the name of the failed write.
+TEST_F(editor_control_files, AFirstSaveThatWritesNothingLeavesTheNewJobItsOwnName) {
+    const struct {
+        const char* what;
+        const char* code;  // the new job's code, in the folder the editor works in
+    } cases[] = {
+        {"imported job whose control file is another's", "xray_one_phase"},
+        {"new job without a name", ""},
+    };
+    fs::create_directory(Dir() / "other");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool named = *c.code != '\0';
+        fs::current_path(Dir());
+        Editor::Shell_Part().File_State = Editor::Editor_File_State{};
+        Editor::Shell_Part().File_State.Job_Code = "xray_one_phase";
+        Gui::Install_Script({});
+        Editor::Load_Control_File();
+        ASSERT_TRUE(Gui::Recorded().boxes.empty());
+        Write(Dir() / "xray_one_phase.rcf", "another job\n");
+        Editor::Shell_Part().File_State.Job_Code = c.code;
+        Job.Control_File_Code = c.code;
+        Editor::Shell_Part().File_State.Created_In_Editor = true;
+        Editor::Shell_Part().File_State.Written_By_Save = false;
+        Job.NCY = 7;
+        Editor::Shell_Part().File_State.Modified = true;
+
+        // Keep the file that is there (for the named job), choose other/copy.rcf: the write fails.
+        std::deque<Gui::Scripted_Answer> first = {File_Answer(Dir() / "other" / "copy.rcf")};
+        if (named) first.push_front(Button(2));
+        Gui::Install_Script({}, first);
+        {
+            test_support::Failing_Opens no_opens;
+            Editor::Save_Control_File();
+        }
+        ASSERT_FALSE(Gui::Recorded().boxes.empty());
+        EXPECT_NE(Gui::Recorded().boxes.back().text.find("was not written"), std::string::npos)
+            << Gui::Recorded().boxes.back().text;
+        EXPECT_EQ(fs::current_path(), Dir());
+        EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, c.code);
+        EXPECT_EQ(Job.Control_File_Code, c.code);
+        EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);
+
+        // The next Save asks about the job's own name again; this time it is written.
+        if (named) Gui::Install_Script({}, {Button(1)});
+        else Gui::Install_Script({}, {File_Answer(Dir() / "new.rcf")});
+        Editor::Save_Control_File();
+        EXPECT_EQ(Gui::Recorded().boxes.size(), named ? 1u : 0u);
+        EXPECT_FALSE(fs::exists(Dir() / "other" / "copy.rcf"));
+        EXPECT_FALSE(fs::exists(Dir() / "copy.rcf"));
+        EXPECT_FALSE(Editor::Shell_Part().File_State.Modified);
+        const fs::path own = Dir() / (named ? "xray_one_phase.rcf" : "new.rcf");
+        ASSERT_TRUE(fs::exists(own));
+        EXPECT_NE(Read(own), "another job\n");
+        EXPECT_NE(Read(own).find("RCF-file: " + (named ? std::string(c.code) : Code("new"))), std::string::npos);
+        Editor::Shell_Part().File_State.Job_Code = (Dir() / own.stem()).string();
+        Editor::Load_Control_File();
+        EXPECT_EQ(Job.NCY, 7);
+    }
+}
+
 // A control file named in capitals (PBSO4.RCF), from the command line by a long path or
 // through Open, is read, and Save writes into it, not into a second file beside it.
 TEST_F(editor_control_files, AnUpperCaseControlFileByALongPathIsReadAndSavedInPlace) {
