@@ -940,16 +940,18 @@ Cycle_Next test_convergence(Refinement_Job& job, int c, int npar, float chi2, Cy
 // The reflections placed at the parameters reached and, where their windows can be ordered
 // there (a model the cycles took where no reflection reaches the data, or peaks overlap beyond
 // what a point holds, keeps the last cycle's calculation), sorted by position as a run from
-// those values would list them (the cycles sort the list of a one-phase job only once).
+// those values would list them (the cycles sort the list of a one-phase job only once; the
+// ordering of the final pass sorts that of several phases itself).
 bool prepare_final_order(Refinement_Job& job) {
     bool acceptable = true;
+    const bool by_point = Cycle_Routines.Order_Reflections == &Order_Reflections_By_Point;
     for (int p = 1; p <= patterns(job); ++p) {
         if (pattern(job, p).Pattern_Flag == 0 || pattern(job, p).Int) continue;
         place_all_reflections(job, p);
-        if (Cycle_Routines.Order_Reflections == &Order_Reflections_By_Point)
-            acceptable = acceptable && Reflection_Windows_Acceptable(job, p, pattern(job, p).NPTS);
+        if (by_point) acceptable = acceptable && Reflection_Windows_Acceptable(job, p, pattern(job, p).NPTS);
     }
     if (!acceptable) return false;
+    if (by_point && job.Job.Nph >= 2) return true;
     for (int p = 1; p <= patterns(job); ++p)
         if (pattern(job, p).Pattern_Flag != 0 && !pattern(job, p).Int)
             Refinement_Setup::Sort_Reflections_By_Position(job, p, job.Refinement_Limits.MaxREFLX,
