@@ -243,7 +243,8 @@ std::set<std::string> Compared_Lines(const std::string& file_name, bool comments
 // new file renamed over the name) leaves as it was, or a copy where the file system has no
 // such names (or the name is taken). Once the file is written the backup stays only when one of those comments is
 // not in it, and the person is told where the comments are. Empty backup name when none was
-// needed; false (the message shown, nothing written) when it could not be made.
+// needed; false (the message shown, nothing written) when it could not be made, or when every
+// backup name is taken by an earlier backup.
 bool Keep_Before_Save(const std::string& held, std::set<std::string>& comments, std::string& backup) {
     backup.clear();
     const std::optional<std::string> existing = runtime::Exact_File_Name(held);
@@ -251,6 +252,13 @@ bool Keep_Before_Save(const std::string& held, std::set<std::string>& comments, 
     comments = Compared_Lines(*existing, true);
     if (comments.empty()) return true;
     backup = Refinement_Output::Free_Backup_Name(*existing);
+    // Every backup name is taken (.bak to .bak99): the last is an earlier backup, not replaced.
+    if (runtime::File_Exists(backup)) {
+        Editor_Error(" => The comment lines of " + *existing + " cannot be kept: " + *existing + ".bak to " + backup +
+                     " are all there: the control file is not saved");
+        backup.clear();
+        return false;
+    }
     // A control file that is a symbolic link is written through it into the file it names,
     // which a second name of the link would follow: that one is copied.
     std::error_code ec;

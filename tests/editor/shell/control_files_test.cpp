@@ -301,6 +301,31 @@ TEST_F(editor_control_files, ASaveThatDropsCommentLinesKeepsTheReplacedFile) {
     }
 }
 
+// With every backup name of the control file taken (.bak, .bak2 ... .bak99) a Save that would
+// drop comment lines has nowhere to keep the file: it is refused with a box, and neither the
+// file nor an earlier backup is replaced.
+TEST_F(editor_control_files, ASaveWithEveryBackupNameTakenIsRefused) {
+    const fs::path file = Dir() / "xray_one_phase.rcf";
+    const std::string noted = Replaced(Read(file), "! Current global Chi2", "! USER NOTE: sample batch 17\n! Current global Chi2");
+    Write(file, noted);
+    std::vector<std::string> endings = {".bak"};
+    for (int k = 2; k <= 99; ++k) endings.push_back(".bak" + std::to_string(k));
+    for (const std::string& e : endings) Write(file.string() + e, "kept before: " + e);
+    ASSERT_TRUE(Open(file).empty());
+    Job.NCY = 7;
+    Editor::Shell_Part().File_State.Modified = true;
+    Gui::Install_Script({});
+    Editor::Save_Control_File();
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
+    EXPECT_NE(Gui::Recorded().boxes[0].text.find("the control file is not saved"), std::string::npos)
+        << Gui::Recorded().boxes[0].text;
+    EXPECT_TRUE(Read(file) == noted) << "the control file was replaced";
+    for (const std::string& e : endings) EXPECT_TRUE(Read(file.string() + e) == "kept before: " + e) << e << " was replaced";
+    EXPECT_FALSE(fs::exists(file.string() + ".bak100"));
+    EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);
+}
+
 TEST_F(editor_control_files, SaveAsWritesTheNewNameAndCancelledWritesNothing) {
     ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
     const std::string before = Read(Dir() / "xray_one_phase.rcf");
