@@ -534,7 +534,10 @@ void Write_Fourier_Input() {
     if (!Write_Fourier_Input_File(path, written)) {
         LTMD_Messages::Show_Error_Box("Cannot open the input file");
         d.input_error = true;
+        return;
     }
+    // The file holds the edits: none is left for the exit question.
+    d.input_modified = false;
 }
 
 void Save_Fourier_Input() { Write_Fourier_Input(); }

@@ -646,6 +646,57 @@ TEST_F(DensmapShell, ACancelledSaveKeepsTheEditForTheExitQuestion) {
     }
 }
 
+// A Save that writes the file leaves nothing unsaved: Exit asks no question about the last
+// modifications, before or after a synthesis. A Save that cannot write the file leaves the
+// edit unsaved, and Exit still asks.
+TEST_F(DensmapShell, ExitAfterASuccessfulSaveAsksNothing) {
+    struct Case {
+        const char* what;
+        bool after_synthesis;
+        const char* saved_as;   // below the test folder
+        bool written;
+    };
+    const Case cases[] = {
+        {"an edit, then Save", false, "pbso4.inp", true},
+        {"an edit after the synthesis, then Save", true, "pbso4.inp", true},
+        {"a Save into a missing folder", false, "missing/pbso4.inp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder_ / "pbso4.inp");
+        fs::copy_file(fs::path(REFINORA_TEST_DATA) / "pbso4.inp", folder_ / "pbso4.inp");
+        Gui::Scripted_Answer open, edit, save, error_ok, no;
+        open.file = (folder_ / "pbso4.inp").string();
+        save.file = (folder_ / c.saved_as).string();
+        edit.fields = {{1008, "8.5"}};
+        no.exit_button = 2;
+        std::deque<Gui::Message> messages = {Command(C::Edit_Cell), Command(C::Save), Command(C::Exit)};
+        std::deque<Gui::Scripted_Answer> answers = {edit, save};
+        if (!c.written) answers.insert(answers.end(), {error_ok, no});
+        if (c.after_synthesis) {
+            messages.push_front(Command(C::Leave_Graphics));
+        } else {
+            messages.push_front(Command(C::Open));
+            answers.push_front(open);
+        }
+        Script(messages, answers);
+        if (c.after_synthesis) {
+            Start_On_File("pbso4.inp");
+            ASSERT_TRUE(Settings_Part().Densmap_Settings.synthesis_done);
+        }
+        Run_Main_Window_Loop();
+        std::vector<std::string> texts;
+        for (const auto& box : Gui::Recorded().boxes) texts.push_back(box.text);
+        const std::vector<std::string> expected =
+            c.written ? std::vector<std::string>{}
+                      : std::vector<std::string>{"Cannot open the input file", "Do you want to save the last modifications?"};
+        EXPECT_EQ(texts, expected);
+        const std::vector<std::string> lines = Values_Of_Lines(Read_All(folder_ / "pbso4.inp"));
+        const char* cell = c.written ? "CELL 8.5 5.398 6.959 90 90 90" : "CELL 8.482 5.398 6.959 90 90 90";
+        EXPECT_NE(std::find(lines.begin(), lines.end(), cell), lines.end()) << Read_All(folder_ / "pbso4.inp");
+    }
+}
+
 // A colour chosen, then a file opened (the same description, another, or one that is refused):
 // the colour is still an unsaved setting, so Exit asks about it and Yes writes it.
 TEST_F(DensmapShell, AnOpenKeepsUnsavedSettingsForTheExitQuestion) {
@@ -783,12 +834,11 @@ TEST_F(DensmapShell, AnEditAfterTheSynthesisSavesTheDescriptionWithTheEditAlone)
         *changed = c.line_saved;
         std::sort(expected.begin(), expected.end());
 
-        Gui::Scripted_Answer ok, save, cancelled, no;
+        Gui::Scripted_Answer ok, save, cancelled;
         ok.fields = {c.typed};
         save.file = (folder_ / "pbso4.inp").string();
-        no.exit_button = 2;
         std::deque<Gui::Message> messages = {Command(C::Leave_Graphics), Command(c.command), Command(C::Save)};
-        std::deque<Gui::Scripted_Answer> answers = {ok, save, no};
+        std::deque<Gui::Scripted_Answer> answers = {ok, save};
         if (c.save_cancelled_first) {
             messages.insert(messages.begin() + 2, Command(C::Save));
             answers.insert(answers.begin() + 1, cancelled);
