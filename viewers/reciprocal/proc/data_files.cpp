@@ -269,14 +269,6 @@ void Recompute_Input_Reflections() {
     LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(state.HKL_CALC);
     Files::Compute_Structure_Factors(!state.HKL_FILE_NAME.empty(), state.HKL_FILE_COLUMNS);
     state.ERR_HALB = failed_before;
-    // Without a list the 3D set keeps no spots of the one before (the electron-diffraction and
-    // angle spots are not made from the lists).
-    if (Input_Reflections().NRef <= 0 && !state.ED_DATA && !state.ANGLE_DATA) {
-        state.POINTS_3D.clear();
-        state.POINT_INDICES.clear();
-        state.POINT_VISIBLE.clear();
-        state.N_REFL_3D = 0;
-    }
     // The layers run over the indices of the list; the layer shown stays where it still lies.
     const std::array<int, 4> layer = state.LAYER;
     REFLEC_OBS_LIMITS();
