@@ -125,4 +125,9 @@ void Load_Lines_From_File(std::string_view file_name, int n, std::span<std::stri
                                  std::to_string(line_length) + " characters and was cut");
 }
 
+void Cut_Lines(std::span<std::string> lines, std::size_t width) {
+    for (std::string& line : lines)
+        if (line.size() > width) line.resize(Trim_Right(std::string_view(line).substr(0, width)).size());
+}
+
 }  // namespace LTMD_Text_Utilities
