@@ -1,11 +1,10 @@
 // Text files read through the run-time's units into arrays of fixed-length lines.
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace LTMD_Text_Utilities {
@@ -25,11 +24,9 @@ std::string leading_upper(std::string_view s, std::size_t t) {
 }
 
 // A directory of that name: it exists but is no file to read, which the pair must say
-// (counting it as a missing file would give 0 lines as if all were well).
-bool is_directory(const std::string& name) {
-    std::error_code ec;
-    return std::filesystem::is_directory(name, ec);
-}
+// (counting it as a missing file would give 0 lines as if all were well). The run-time's
+// input guard tells, with the names it resolves (backslashes among them).
+bool is_directory(const std::string& name) { return runtime::Input_File_Problem(name) == "is a directory"; }
 
 // Opens the file read-only on a free unit; 0 and the error pair set on failure.
 int open_on_free_unit(const std::string& name) {
