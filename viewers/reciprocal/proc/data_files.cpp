@@ -98,7 +98,8 @@ bool Load_Data_File(const std::string& name, std::vector<std::string>& lines) {
     if (n > Max_Data_Lines) return Fail("The file " + name + " has more lines than can be read");
     if (n < 1) return Fail("No lines could be read for " + name);
     lines.assign(std::size_t(n), std::string());
-    LTMD_Text_Utilities::Load_Lines_From_File(*found, n, lines, Data_Line_Length);
+    LTMD_Text_Utilities::Load_Lines_From_File(*found, n, lines);
+    LTMD_Text_Utilities::Cut_Lines(lines, Data_Line_Length);
     return true;
 }
 
