@@ -239,7 +239,7 @@ void RUN_KEYWORDS() {
         Run_Action(A().GET_CRYSTAL_SIZE_MIN_MAX, "GET_CRYSTAL_SIZE_MIN_MAX");
         Run_Action(A().CRYSTAL_VOLUME_CALCULATION, "CRYSTAL_VOLUME_CALCULATION", "out");
     }
-    if (K.KEYWORD_SFAC || K.KEYWORD_CONT || K.KEYWORD_CHEM) Content_Sequence();
+    if (Content_Given(K)) Content_Sequence();
     if (K.KEYWORD_LIST_SG) Run_Action(A().LIST_SPACE_GROUPS, "LIST_SPACE_GROUPS");
     if (K.NB_HKL != 0 && K.KEYWORD_CELL) Run_Action(A().CALCUL_DHKL, "CALCUL_DHKL");
     if (K.NB_HKL_SF != 0 && K.KEYWORD_SF_HKL) Run_Action(A().CALCUL_SFAC_HKL, "CALCUL_SFAC_HKL");

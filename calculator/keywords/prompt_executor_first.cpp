@@ -248,7 +248,7 @@ void Diag_Matrix() {
 // ---- content, absorption, site, size, space group, symmetry, translation, ADP ----
 void Content() {
     K().Z_CHANGED_AFTER_CONTENT = false;
-    if (!(K().KEYWORD_SFAC || K().KEYWORD_CONT || K().KEYWORD_CHEM)) return;
+    if (!Content_Given(K())) return;
     Run_Action(Shared_State().ACTIONS.ATOMIC_IDENTIFICATION, "ATOMIC_IDENTIFICATION");
     // A species that names no element gives no weight, density, F000 or mu: none is shown.
     if (!Shared_State().CONTENT_DATA.types_identified) return;

@@ -236,7 +236,7 @@ std::vector<std::pair<std::string, float>> Formula_Units() {
 // one in force is another compound: the space group of the earlier structure is not its group.
 void Take_Chem_Record(const std::string& file, const std::string& chem) {
     Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
-    const bool had_content = K.KEYWORD_CHEM || K.KEYWORD_CONT || K.KEYWORD_SFAC;
+    const bool had_content = Content_Given(K);
     const std::vector<std::pair<std::string, float>> before = Formula_Units();
     const bool had_z = K.KEYWORD_ZUNIT && !K.Z_ASSUMED;
     float& Z_unit = Shared_State().CELL_AND_BEAM_DATA.Z_unit;

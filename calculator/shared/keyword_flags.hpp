@@ -451,6 +451,9 @@ struct Keyword_Flags {
 
 };
 
+// A cell content was given (CHEM, CONT, or SFAC with UNIT, typed or from a file).
+inline bool Content_Given(const Keyword_Flags& K) { return K.KEYWORD_SFAC || K.KEYWORD_CONT || K.KEYWORD_CHEM; }
+
 // What the command line asked for. Set once at start-up, before the settings file is read, and
 // kept for the whole run: a reset of the keyword state does not clear it.
 struct Command_Line_Flags {
