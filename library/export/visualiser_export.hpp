@@ -53,9 +53,11 @@ inline constexpr long long Max_VTK_Points = 178956970;
 void Write_VTK_Structured_Grid(const Grid_3D<float>& grid, const LTMD_Unit_Cell::Cell_Type& cell, float x_min,
                                float x_max, float y_min, float y_max, float z_min, float z_max, std::string_view name);
 
-// The file name + ".pdb": TITLE, CRYST1, ORIGX1-3 and SCALE1-3 records, then one ATOM record for
-// each distinct image in the cell of each atom under the operators of the group (images within
-// 0.001 of each other modulo whole cell translations are one, as for the site multiplicity).
+// The file name + ".pdb": TITLE, CRYST1 (the group symbol left-justified in columns 56-66, without
+// its blanks when longer than 11 characters; M in 67-70), ORIGX1-3 and SCALE1-3 records, then one
+// ATOM record for each distinct image in the cell of each atom under the operators of the group
+// (images within 0.001 of each other modulo whole cell translations are one, as for the site
+// multiplicity).
 void Write_PDB_File(const LTMD_Unit_Cell::Cell_Type& cell, const LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
                     const LTMD_Atom_Lists::Site_Atom_List_Type& atoms, std::string_view name);
 

@@ -8,7 +8,6 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/tables/element_scattering_data.hpp"
-#include "platform/runtime/format.hpp"
 
 namespace LTMD_Molecules {
 
@@ -55,10 +54,9 @@ public:
             if (n == 0) continue;
             const std::string symbol = two_characters(keys_[k].substr(0, 1) +
                                                       LTMD_Text_Utilities::Lower_Case_Copy(keys_[k].substr(1, 1)));
-            // I5, left-adjusted: "4    ", or "*****" past five digits.
-            std::string count = runtime::Format("(I5)", n);
-            count = std::string(Trim_Left(count));
-            count.resize(5, ' ');
+            // The count left-adjusted in at least five columns ("4    "), a longer one whole.
+            std::string count = std::to_string(n);
+            if (count.size() < 5) count.resize(5, ' ');
             text = std::string(Trim_Right(text)) + std::string(Trim_Right(symbol)) + count;
             sum += static_cast<float>(n) * CHEM_INFO[k].Atomic_Weight;
         }

@@ -13,7 +13,7 @@ namespace LTMD_Molecules {
 // "C1H4". Symbols are matched without regard to case; one that matches no entry is left out
 // without a message. The weight (optional) is the sum of count x atomic weight in single
 // precision, 0 when nothing was counted. The formula is cut at formula_length characters, the
-// declared length of the caller's text; a count above 99999 is written "*****". The element
+// declared length of the caller's text; a count of any size is written whole. The element
 // table is loaded when it is not and then released again; a table loaded before the call is
 // used as it stands and left loaded. No error is reported.
 

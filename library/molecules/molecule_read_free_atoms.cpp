@@ -22,7 +22,6 @@ using LTMD_Text_Utilities::Trim_Right;
 using LTMD_Text_Utilities::Upper_Case_Copy;
 
 constexpr std::size_t Max_Numbers = 5;
-constexpr std::size_t Label_Word_Length = 6;
 
 struct Numbers {
     std::array<float, Max_Numbers> value{};
@@ -114,7 +113,7 @@ void Read_Free_Atom_Block(int unit, std::span<LTMD_Atom_Lists::Site_Atom_Type> a
             return;
         }
         const std::string atom_line(Trim_Right(Trim_Left(line)));
-        atom.Label = cut_word(line, Label_Word_Length);
+        atom.Label = cut_word(line, LTMD_Atom_Lists::Label_Length);
         atom.Chem_Symbol = cut_word(line, LTMD_Atom_Lists::Chem_Symbol_Length);
 
         std::string rest = Upper_Case_Copy(line);
@@ -137,11 +136,16 @@ void Read_Free_Atom_Block(int unit, std::span<LTMD_Atom_Lists::Site_Atom_Type> a
             Set_Molecule_Error("Error reading the free atom: " + atom.Label);
             return;
         }
-        // Fewer than three numbers leave the atom at the origin.
-        const bool placed = k >= 3;
+        // An atom line short of its three coordinates is refused: stored at the origin, the
+        // atom would take a place it was never given.
+        if (k < 3) {
+            Set_Molecule_Error("Error reading the free atom: " + atom.Label + ", three coordinates are needed in: " +
+                               atom_line);
+            return;
+        }
         for (std::size_t c = 0; c < 3; ++c) {
-            atom.X[c] = placed ? value[c] : 0.0f;
-            atom.X_Std[c] = placed ? su[c] : 0.0f;
+            atom.X[c] = value[c];
+            atom.X_Std[c] = su[c];
         }
         atom.Biso = k >= 4 ? value[3] : 0.0f;
         atom.Biso_Std = k >= 4 ? su[3] : 0.0f;

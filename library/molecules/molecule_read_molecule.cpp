@@ -289,7 +289,11 @@ bool read_atom(Source& source, Molecule_Record& m, int i) {
     std::string rest;
     // The next molecule's header ends this block short of its count: taken as an atom it would
     // hide the block's truncation and swallow the next molecule.
-    if (!next_data_line(source, rest) || starts_molecule(rest)) {
+    // A blank line is no atom: taken as one it would put an unnamed atom at the origin and leave
+    // the block's last atom unread.
+    bool more = next_data_line(source, rest);
+    while (more && rest.empty()) more = next_data_line(source, rest);
+    if (!more || starts_molecule(rest)) {
         Set_Molecule_Error(Lines_Ran_Out);
         return false;
     }
@@ -393,8 +397,9 @@ void read_block(Source& source, Molecule_Record& m, const Reader_Messages& messa
     }
     const bool extended = Upper_Case_Copy(std::string_view(header).substr(0, 5)) == "MOLEX";
     header = without_comment(header);
+    // The header's words as long as the molecule's name may be, so that the name is kept whole.
     Words words;
-    split(header, words);
+    LTMD_Text_Utilities::Split_Words_Quoted(header, words.word, words.count, Name_Length);
     if (words.count != 4) {
         Set_Molecule_Error(messages.bad_header);
         return;

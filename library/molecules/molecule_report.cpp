@@ -60,6 +60,11 @@ std::string_view heading(char type) {
 }
 constexpr std::size_t Short_Heading_Length = 61;
 
+// A label's length without trailing blanks, within the 20 characters of its field.
+std::size_t label_length(std::string_view label) {
+    return Trim_Right(label.substr(0, std::min(label.size(), Atom_Label_Length))).size();
+}
+
 bool letter_at(std::string_view text, std::size_t k, char letter) { return text.size() > k && text[k] == letter; }
 
 void placement_block(const Molecule_Record& m, int unit) {
@@ -94,14 +99,24 @@ void placement_block(const Molecule_Record& m, int unit) {
 void Write_Free_Atoms_Report(std::span<const LTMD_Atom_Lists::Site_Atom_Type> atoms, int n, std::optional<int> unit) {
     const int u = unit.value_or(runtime::Output_Unit);
     const int shown = std::clamp<long long>(n, 0, static_cast<long long>(atoms.size()));
+    // The label column holds 11 characters, and grows to one more than the longest label shown,
+    // so that no label is overwritten by the symbol or cut and a blank parts it from the symbol;
+    // the columns after it move with it.
+    std::size_t width = 11;
+    for (int i = 0; i < shown; ++i)
+        width = std::max(width, label_length(atoms[static_cast<std::size_t>(i)].Label) + 1);
+    const std::size_t wider = width - 11;
+    std::string heading = " Atom      Chem        x/a        y/b        z/c       Occ     Biso";
+    heading.insert(11, wider, ' ');
     blank_line(u);
     runtime::Write(u, "(A,I4)", " => Number of Free Atoms: ", shown);
     blank_line(u);
-    runtime::Write(u, "(T5,A)", " Atom      Chem        x/a        y/b        z/c       Occ     Biso");
-    runtime::Write(u, "(T5,A)", std::string(68, '='));
+    runtime::Write(u, "(T5,A)", heading);
+    runtime::Write(u, "(T5,A)", std::string(68 + wider, '='));
+    const std::string row = "(T5,A,T" + std::to_string(16 + wider) + ",A,T" + std::to_string(21 + wider) + ",5F11.4)";
     for (int i = 0; i < shown; ++i) {
         const auto& a = atoms[static_cast<std::size_t>(i)];
-        runtime::Write(u, "(T5,A,T16,A,T21,5F11.4)", Fixed(a.Label, 20), Fixed(a.Chem_Symbol, 2), a.X, a.Occ, a.Biso);
+        runtime::Write(u, row, Fixed(a.Label, static_cast<int>(width)), Fixed(a.Chem_Symbol, 2), a.X, a.Occ, a.Biso);
     }
 }
 
@@ -117,27 +132,34 @@ void Write_Molecule_Report(const Molecule_Record& m, std::optional<int> unit) {
     runtime::Write(u, "(A,I3)", "                          Number of atoms: ", m.N_Atoms);
     if (m.In_Crystal) placement_block(m, u);
 
-    const std::string_view full_heading = heading(type);
-    runtime::Write(u, "(T29,A)", m.In_Crystal ? full_heading : full_heading.substr(0, Short_Heading_Length));
+    // The label column holds 6 characters, and grows to the longest label, so that every label
+    // shows whole; the heading and the codes lines move with it.
+    const std::size_t n = atoms_held(m);
+    std::size_t width = 6;
+    for (std::size_t i = 0; i < n; ++i) width = std::max(width, label_length(m.Atom_Label[i]));
+    const std::size_t wider = width - 6;
+    std::string full_heading(heading(type));
+    full_heading.insert(4, wider, ' ');
+    runtime::Write(u, "(T29,A)",
+                   m.In_Crystal ? full_heading : full_heading.substr(0, Short_Heading_Length + wider));
+    const std::string codes_line = "(T" + std::to_string(41 + wider) + ",3F12.5,12X,2F12.5)";
 
     // Species of the atoms left out of the geometric centre (blank-padded to four characters).
     const std::string_view left_out = m.In_Crystal ? "ZE" : "DU";
     Vec3<float> sum{};
-    const std::size_t n = atoms_held(m);
     for (std::size_t i = 0; i < n; ++i) {
-        const std::string_view label = m.Atom_Label[i];
+        const auto label = Fixed(m.Atom_Label[i], static_cast<int>(width));
         if (m.In_Crystal) {
-            runtime::Write(u, "(T29,A,2X,A,3F12.5,3I4,2F12.5)", Fixed(label, 6), Fixed(m.Atom_Species[i], 4),
+            runtime::Write(u, "(T29,A,2X,A,3F12.5,3I4,2F12.5)", label, Fixed(m.Atom_Species[i], 4),
                            m.Atom_Coordinates[i], m.Atom_Connectivity[i], m.Atom_Biso[i], m.Atom_Occupancy[i]);
             const Vec3<float>& c = m.Atom_Coordinate_Codes[i];
             const bool coded = std::fabs(c[0]) > 0.00001f || std::fabs(c[1]) > 0.00001f ||
                                std::fabs(c[2]) > 0.00001f || std::fabs(m.Atom_Biso_Code[i]) > 0.00001f ||
                                std::fabs(m.Atom_Occupancy_Code[i]) > 0.00001f;
-            if (coded)
-                runtime::Write(u, "(T41,3F12.5,12X,2F12.5)", c, m.Atom_Biso_Code[i], m.Atom_Occupancy_Code[i]);
+            if (coded) runtime::Write(u, codes_line, c, m.Atom_Biso_Code[i], m.Atom_Occupancy_Code[i]);
         } else {
-            runtime::Write(u, "(T29,A,2X,A,3F12.5,3I4)", Fixed(label, 6), Fixed(m.Atom_Species[i], 4),
-                           m.Atom_Coordinates[i], m.Atom_Connectivity[i]);
+            runtime::Write(u, "(T29,A,2X,A,3F12.5,3I4)", label, Fixed(m.Atom_Species[i], 4), m.Atom_Coordinates[i],
+                           m.Atom_Connectivity[i]);
         }
         if (Trim_Right(std::string_view(m.Atom_Species[i]).substr(0, Atom_Species_Length)) == left_out) continue;
         for (int k = 0; k < 3; ++k) sum[static_cast<std::size_t>(k)] += m.Atom_Coordinates[i][static_cast<std::size_t>(k)];

@@ -17,6 +17,7 @@
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/export/export_fixture.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/program_run.hpp"
 
 using namespace LTMD_Visualiser_Export;
 namespace fs = std::filesystem;
@@ -32,6 +33,19 @@ LTMD_Unit_Cell::Cell_Type make_cell(float a, float b, float c, float al, float b
     LTMD_Unit_Cell::Cell_Type cell;
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({a, b, c}, {al, be, ga}, cell);
     return cell;
+}
+
+// The PDB file of one atom in the group of the symbol.
+void Write_One_Atom(const char* group_symbol, const LTMD_Unit_Cell::Cell_Type& cell, const char* chem_symbol,
+                    Vec3<float> x, const std::string& name) {
+    LTMD_Space_Group_Operations::Symmetry_Group_Type group;
+    LTMD_Space_Group_Operations::Set_SpaceGroup(group_symbol, group);
+    EXPECT_GT(group.Multiplicity, 0) << group_symbol;
+    LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+    LTMD_Atom_Lists::Allocate_Atom_List(1, atoms);
+    atoms.Atom[0].Chem_Symbol = chem_symbol;
+    atoms.Atom[0].X = x;
+    Write_PDB_File(cell, group, atoms, name);
 }
 
 // A VTK file taken apart: its header lines, the appended block and what follows it.
@@ -235,10 +249,11 @@ TEST_F(Export, PdbScaleRecordsUndoTheAtomCoordinates) {
             EXPECT_EQ(r.substr(40, 15), "        0.00000");
             for (int j = 0; j < 3; ++j) s[n][j] = std::stod(r.substr(std::size_t(10 + 10 * j), 10));
         }
-        // CRYST1: symbol right-justified in columns 55-65, M in 66-69.
+        // CRYST1: symbol left-justified in columns 56-66, M in 67-70.
         const std::string& cryst = lines[1];
-        ASSERT_EQ(cryst.size(), 69u);
-        EXPECT_EQ(std::stoi(cryst.substr(65, 4)), group.Multiplicity);
+        ASSERT_EQ(cryst.size(), 70u);
+        EXPECT_EQ(cryst.substr(54, 12), " " + std::string(c.group) + std::string(11 - std::strlen(c.group), ' '));
+        EXPECT_EQ(std::stoi(cryst.substr(66, 4)), group.Multiplicity);
         std::vector<Vec3<float>> seen;
         for (std::size_t k = 0; k < c.images; ++k) {
             const std::string& r = lines[8 + k];
@@ -280,14 +295,7 @@ TEST_F(Export, PdbSpecialSitesGivenToFewDecimals) {
         {"P -1", {5, 6, 7, 80, 85, 95}, {0.5f, 0.5f, 1.0e-6f}, 1},                        // 1e
     };
     for (const Case& c : cases) {
-        LTMD_Space_Group_Operations::Symmetry_Group_Type group;
-        LTMD_Space_Group_Operations::Set_SpaceGroup(c.group, group);
-        ASSERT_GT(group.Multiplicity, 0) << c.group;
-        LTMD_Atom_Lists::Site_Atom_List_Type atoms;
-        LTMD_Atom_Lists::Allocate_Atom_List(1, atoms);
-        atoms.Atom[0].Chem_Symbol = "Mg";
-        atoms.Atom[0].X = c.x;
-        Write_PDB_File(make_cell(c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]), group, atoms,
+        Write_One_Atom(c.group, make_cell(c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5]), "Mg", c.x,
                        base("w"));
         const std::vector<std::string> lines = lines_of(test_support::Read_File(base("w.pdb")));
         EXPECT_EQ(lines.size(), 8 + c.records) << c.group << " " << c.x[0] << " " << c.x[2];
@@ -306,8 +314,46 @@ TEST_F(Export, PdbSerialNumbersRunAcrossAtomsAndSymbolsSitInTheirColumns) {
     Write_PDB_File(make_cell(10, 10, 10, 90, 90, 90), group, atoms, base("p"));
     const std::vector<std::string> lines = lines_of(test_support::Read_File(base("p.pdb")));
     ASSERT_EQ(lines.size(), 11u);
-    EXPECT_EQ(lines[1].substr(54, 15), "       P -1   2");
+    EXPECT_EQ(lines[1].substr(54, 16), " P -1          2");
     EXPECT_EQ(lines[8], "ATOM      1    O                 0.000   0.000   0.000  1.00  0.00          O ");
     EXPECT_EQ(lines[9], "ATOM      2   Ni                 1.000   2.000   3.000  1.00  0.00          Ni");
     EXPECT_EQ(lines[10], "ATOM      3   Ni                 9.000   8.000   7.000  1.00  0.00          Ni");
+}
+
+// gemmi, a PDB reader of the field, takes the group back from the CRYST1 record: the symbol from
+// columns 56-66, a setting of 12 characters ("I 41/a c d:1") in its form without blanks, the
+// cell from its columns and one atom site per ATOM record.
+TEST_F(Export, PdbGroupReadBackByGemmi) {
+    struct Case { const char* group; float gamma; const char* gemmi_group; int records; };
+    const Case cases[] = {
+        {"P 21/c", 90, "P 1 21/c 1", 4},
+        {"P -1", 90, "P -1", 2},
+        {"R -3 c", 120, "R -3 c:H", 36},
+        {"I 41/a c d:1", 90, "I 41/a c d:1", 32},
+        {"P 1 21/c 1", 90, "P 1 21/c 1", 4},
+    };
+    test_support::Scratch_Directory here("pdb_gemmi", true);
+    std::string script =
+        "import gemmi, sys\n"
+        "for path in sys.argv[1:]:\n"
+        "    st = gemmi.read_structure(path)\n"
+        "    g = st.find_spacegroup()\n"
+        "    print('%s|%s|%.3f %.3f %.3f|%d' % (st.spacegroup_hm, g.xhm() if g else None,\n"
+        "          st.cell.a, st.cell.b, st.cell.c, sum(1 for _ in st[0].all()) if len(st) else 0))\n";
+    test_support::Write_File(here.path() / "groups.py", script);
+    std::vector<std::string> args{(here.path() / "groups.py").string()};
+    std::string expected;
+    int k = 0;
+    for (const Case& c : cases) {
+        const std::string name = base("g" + std::to_string(++k));
+        Write_One_Atom(c.group, make_cell(10, 10, 20, 90, 90, c.gamma), "C", {0.1234f, 0.2345f, 0.3456f}, name);
+        ASSERT_FALSE(Visualiser_Export_Error) << Visualiser_Export_Error_Message;
+        args.push_back(name + ".pdb");
+        std::string symbol = c.group;
+        if (symbol.size() > 11) std::erase(symbol, ' ');
+        expected += symbol + "|" + c.gemmi_group + "|10.000 10.000 20.000|" + std::to_string(c.records) + "\n";
+    }
+    const fs::path out = here.path() / "groups.txt";
+    ASSERT_EQ(test_support::Run_Program("/usr/bin/python3", args, "", out.string()), 0) << test_support::Read_File(out);
+    EXPECT_EQ(test_support::Read_File(out), expected);
 }

@@ -133,11 +133,14 @@ TEST_F(Formula_Test, declared_length_large_counts_and_counts_beyond_the_arrays) 
     Reset_Molecule_Arrays(many, 100001);
     for (auto& s : many.Atom_Species) s = "H";
     many.Atom_Species[0] = "O";
+    // Counts of six digits are written whole, as every other count is.
     Formula_Of_Molecule(many, formula);
-    EXPECT_EQ(formula, "H*****O1");
+    EXPECT_EQ(formula, "H100000O1");
     many.Atom_Species[1] = "O";
     Formula_Of_Molecule(many, formula);
     EXPECT_EQ(formula, "H99999O2");
+    Formula_Of_Atom_List(atom_list(std::vector<std::string>(123456, "C")), formula);
+    EXPECT_EQ(formula, "C123456");
 
     // A count that stands beyond the records held counts the records only.
     Site_Atom_List_Type list = atom_list({"C", "O"});

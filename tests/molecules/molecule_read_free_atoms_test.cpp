@@ -54,7 +54,7 @@ TEST_F(Read_Free_Atoms_Test, atoms_by_count_of_numbers_and_codes) {
         "  atoms 5  ! free atoms",
         "Fe12345 FE3+ 0.1 0.2 0.3",
         "O1 O 0.25 0.5 0.125 0.5 1.0",
-        "O2 O 0.7 0.8",
+        "Fe12346_twenty_chars_cut FE 0.7 0.8 0.9",
         "N1 N 0.1 0.2 0.3 0.9 vary 1 2",
         "! codes of N1",
         "   ! and another comment",
@@ -71,7 +71,7 @@ TEST_F(Read_Free_Atoms_Test, atoms_by_count_of_numbers_and_codes) {
     ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
     EXPECT_EQ(n, 5);
 
-    EXPECT_EQ(atoms[0].Label, "Fe1234");
+    EXPECT_EQ(atoms[0].Label, "Fe12345");
     EXPECT_EQ(atoms[0].Chem_Symbol, "FE");
     EXPECT_EQ(atoms[0].Scatt_Symbol, "FE3");  // no other field is touched
     EXPECT_EQ(atoms[0].X, (Vec3<float>{0.1f, 0.2f, 0.3f}));
@@ -82,7 +82,8 @@ TEST_F(Read_Free_Atoms_Test, atoms_by_count_of_numbers_and_codes) {
     EXPECT_FLOAT_EQ(atoms[1].Biso, 0.5f);
     EXPECT_FLOAT_EQ(atoms[1].Occ, 1.0f);
 
-    EXPECT_EQ(atoms[2].X, (Vec3<float>{0, 0, 0}));  // two numbers are discarded
+    EXPECT_EQ(atoms[2].Label, "Fe12346_twenty_chars");  // the label field's 20 characters
+    EXPECT_EQ(atoms[2].X, (Vec3<float>{0.7f, 0.8f, 0.9f}));
 
     EXPECT_FLOAT_EQ(atoms[3].Biso, 0.9f);
     EXPECT_FLOAT_EQ(atoms[3].Occ, 1.0f);  // the numbers after VARY are not read
@@ -189,6 +190,12 @@ TEST_F(Read_Free_Atoms_Test, malformed_blocks) {
         {"coordinate beyond single precision", {"ATOM 2", "O1 O 0 1e39 0", "O2 O 0 0 0"}, 4,
          "Error reading the free atom: O1", 2},
         {"occupancy beyond single precision", {"ATOM 1", "O1 O 0 0 0 0.5 -2e45"}, 4, "Error reading the free atom: O1", 1},
+        // Short of the three coordinates: refused, never stored at the origin.
+        {"two coordinates", {"ATOM 3", "Fe1 FE 0.1 0.2 0.3", "O1 O 0.5 0.5", "O2 O 0 0 0"}, 4,
+         "Error reading the free atom: O1, three coordinates are needed in: O1 O 0.5 0.5", 3},
+        {"no coordinates", {"ATOM 1", "O1 O"}, 4, "Error reading the free atom: O1, three coordinates are needed in: O1 O", 1},
+        {"two coordinates before VARY", {"ATOM 1", "O1 O 0.5 0.5 vary", "1 1 1"}, 4,
+         "Error reading the free atom: O1, three coordinates are needed in: O1 O 0.5 0.5 vary", 1},
     };
     for (const Case& c : cases) {
         const int unit = open(c.lines);

@@ -66,7 +66,7 @@ void expect_vec(const Vec3<float>& v, float a, float b, float c) {
 TEST_F(Read_Molecule_Test, plain_cartesian_block_with_comments_and_short_atom_lines) {
     const Lines lines = {
         "TITLE anything before the header",
-        "  molecule 4 water cartesian   ! a comment after four words",
+        "  molecule 3 water cartesian   ! a comment after four words",
         "! a comment line between atoms",
         "O1  O   0.0  0.0  0.0",
         "H1  H   0.9572 0.0 0.0  1  0  0  1.2",
@@ -82,11 +82,11 @@ TEST_F(Read_Molecule_Test, plain_cartesian_block_with_comments_and_short_atom_li
 
     const Molecule_Record& m = b.from_lines;
     EXPECT_EQ(m.Name, "water");
-    EXPECT_EQ(m.N_Atoms, 4);
+    EXPECT_EQ(m.N_Atoms, 3);
     EXPECT_EQ(m.Coordinate_Type, "C");
     EXPECT_FALSE(m.In_Crystal);
     EXPECT_FALSE(m.Orientation_Matrix_Set);
-    EXPECT_FALSE(m.Connectivity_Set);  // the third atom has no N1 and N2
+    EXPECT_TRUE(m.Connectivity_Set);  // every atom refers to earlier ones only
     EXPECT_EQ(m.Atom_Label[0], "O1");
     EXPECT_EQ(m.Atom_Species[1], "H");
     expect_vec(m.Atom_Coordinates[1], 0.9572f, 0.0f, 0.0f);
@@ -95,15 +95,64 @@ TEST_F(Read_Molecule_Test, plain_cartesian_block_with_comments_and_short_atom_li
     EXPECT_FLOAT_EQ(m.Atom_Occupancy[0], 1.0f);
     EXPECT_FLOAT_EQ(m.Atom_Biso[1], 1.2f);
     EXPECT_FLOAT_EQ(m.Atom_Occupancy[1], 1.0f);
-    // The blank line is an atom without label, species or numbers.
-    EXPECT_TRUE(m.Atom_Label[2].empty());
-    EXPECT_TRUE(m.Atom_Species[2].empty());
-    expect_vec(m.Atom_Coordinates[2], 0, 0, 0);
-    EXPECT_FLOAT_EQ(m.Atom_Biso[2], 0.5f);
-    EXPECT_FLOAT_EQ(m.Atom_Occupancy[2], 1.0f);
-    EXPECT_FLOAT_EQ(m.Atom_Biso[3], 1.3f);
-    EXPECT_FLOAT_EQ(m.Atom_Occupancy[3], 0.5f);
-    EXPECT_EQ(m.Atom_Connectivity[3], (Vec3<int>{1, 2, 0}));
+    // The blank line is skipped: the atom after it is the third.
+    EXPECT_EQ(m.Atom_Label[2], "H2");
+    expect_vec(m.Atom_Coordinates[2], -0.24f, 0.927f, 0.0f);
+    EXPECT_FLOAT_EQ(m.Atom_Biso[2], 1.3f);
+    EXPECT_FLOAT_EQ(m.Atom_Occupancy[2], 0.5f);
+    EXPECT_EQ(m.Atom_Connectivity[2], (Vec3<int>{1, 2, 0}));
+}
+
+// Blank lines among the atom lines (empty, blanks only, a tab, several, before the first atom,
+// after a code line) are no atoms: every atom of the count is read, none is invented at the
+// origin, and the line left for the next call is the last atom's.
+TEST_F(Read_Molecule_Test, blank_lines_between_atoms_are_skipped) {
+    struct Case { const char* what; Lines lines; int last_line; };
+    const Case cases[] = {
+        {"one empty line", {"MOLE 3 bl C", "C1 C 0 0 0", "", "C2 C 1.5 0 0", "C3 C 2 1 0"}, 5},
+        {"blanks and a tab", {"MOLE 3 bl C", "C1 C 0 0 0", "   ", "C2 C 1.5 0 0", "\t", "C3 C 2 1 0"}, 6},
+        {"before the first atom", {"MOLE 3 bl C", "", "", "C1 C 0 0 0", "C2 C 1.5 0 0", "C3 C 2 1 0"}, 6},
+        {"after a code line", {"MOLE 3 bl C", "C1 C 0 0 0 VARY", "1 1 1", "", "C2 C 1.5 0 0", "C3 C 2 1 0"}, 6},
+    };
+    for (const Case& c : cases) {
+        const Both b = read_both(c.lines);
+        ASSERT_FALSE(b.lines_error) << c.what << ": " << b.lines_message;
+        ASSERT_FALSE(b.unit_error) << c.what << ": " << b.unit_message;
+        EXPECT_EQ(b.from_lines, b.from_unit) << c.what;
+        EXPECT_EQ(b.current, c.last_line) << c.what;
+        const Molecule_Record& m = b.from_lines;
+        ASSERT_EQ(m.N_Atoms, 3) << c.what;
+        EXPECT_EQ(m.Atom_Label[0], "C1") << c.what;
+        EXPECT_EQ(m.Atom_Label[1], "C2") << c.what;
+        EXPECT_EQ(m.Atom_Label[2], "C3") << c.what;
+        expect_vec(m.Atom_Coordinates[1], 1.5f, 0, 0);
+        expect_vec(m.Atom_Coordinates[2], 2, 1, 0);
+    }
+    // A block whose lines run out after blank lines still fails as one cut short.
+    const Both b = read_both({"MOLE 3 bl C", "C1 C 0 0 0", "", "C2 C 1.5 0 0", ""});
+    EXPECT_TRUE(b.lines_error);
+    EXPECT_EQ(b.lines_message, "Error reading Molecule information!");
+    EXPECT_EQ(b.unit_message, b.lines_message);
+}
+
+// The name is kept to the length of its field: names that differ after 20 characters stay
+// apart, and a longer word is cut at the field's 80 characters.
+TEST_F(Read_Molecule_Test, molecule_names_are_kept_whole) {
+    const std::string eighty(80, 'n');
+    struct Case { std::string header, name; };
+    const Case cases[] = {
+        {"MOLE 1 benzene_ring_molecule_A C", "benzene_ring_molecule_A"},
+        {"MOLE 1 benzene_ring_molecule_B C", "benzene_ring_molecule_B"},
+        {"MOLE 1 " + eighty + " C", eighty},
+        {"MOLE 1 " + eighty + "xyz C", eighty},
+    };
+    for (const Case& c : cases) {
+        const Both b = read_both({c.header, "C1 C 0 0 0"});
+        ASSERT_FALSE(b.lines_error) << b.lines_message;
+        ASSERT_FALSE(b.unit_error) << b.unit_message;
+        EXPECT_EQ(b.from_lines.Name, c.name);
+        EXPECT_EQ(b.from_unit.Name, c.name);
+    }
 }
 
 TEST_F(Read_Molecule_Test, extended_fractional_block_with_tls_tensors_and_codes) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "library/crystal/unit_cell_record.hpp"
@@ -152,6 +153,47 @@ TEST_F(Molecule_Report_Test, counts_beyond_the_arrays_are_bounded) {
     EXPECT_EQ(out.find("Fe  "), std::string::npos);
     EXPECT_NE(out.find("  C1      C        1.53000"), std::string::npos);
     EXPECT_NE(out.find("Number of atoms:  40"), std::string::npos);
+}
+
+// Labels that differ only after their sixth character (C10A_ring1, C10A_ring2) print whole in
+// both reports, in a crystal and outside one, with the coordinates still read from the row.
+TEST_F(Molecule_Report_Test, long_labels_print_whole) {
+    for (const bool in_crystal : {true, false}) {
+        Molecule_Record m;
+        Reset_Molecule_Arrays(m, 2);
+        m.Name = "ring";
+        m.Coordinate_Type = "C";
+        m.In_Crystal = in_crystal;
+        set_atom(m, 0, "C10A_ring1", "C", {0, 0, 0}, {0, 0, 0}, 0.5f, 1.0f);
+        set_atom(m, 1, "C10A_ring2", "C", {1.4f, 0, 0}, {1, 0, 0}, 0.5f, 1.0f);
+        Write_Molecule_Report(m, Unit);
+    }
+    std::vector<Site_Atom_Type> atoms(2);
+    for (auto& a : atoms) LTMD_Atom_Lists::Set_Atom_Defaults(a);
+    atoms[0].Label = "Fe12345";
+    atoms[0].Chem_Symbol = "FE";
+    atoms[1].Label = "O_water_12345";
+    atoms[1].Chem_Symbol = "O";
+    atoms[1].X = {0.1f, 0.2f, 0.3f};
+    Write_Free_Atoms_Report(atoms, 2, Unit);
+    const std::string out = Output();
+    // The rows in order: label, species and first coordinate as words of the line.
+    struct Row { const char* label; const char* species; double x; };
+    const Row rows[] = {{"C10A_ring1", "C", 0.0}, {"C10A_ring2", "C", 1.4},  {"C10A_ring1", "C", 0.0},
+                        {"C10A_ring2", "C", 1.4}, {"Fe12345", "FE", 0.0},   {"O_water_12345", "O", 0.1}};
+    std::size_t at = 0;
+    for (const Row& r : rows) {
+        at = out.find(std::string(r.label) + " ", at);
+        ASSERT_NE(at, std::string::npos) << r.label;
+        std::istringstream line(out.substr(at, out.find('\n', at) - at));
+        std::string label, species;
+        double x = -1;
+        line >> label >> species >> x;
+        EXPECT_EQ(label, r.label);
+        EXPECT_EQ(species, r.species) << r.label;
+        EXPECT_NEAR(x, r.x, 1e-5) << r.label;
+        ++at;
+    }
 }
 
 // The crystal report is its heading and the cell, space-group, free-atom and molecule reports

@@ -15,6 +15,8 @@ program molecule_report
   character(len=2)  :: chem(3)
   character(len=20) :: flab(3)
   real :: fx(3,3), focc(3), fb(3)
+  integer :: w
+  character(len=60) :: row, codes
 
   ! Molecule "benzene ring" (C, in a crystal, Euler, TLS).
   lab = [character(len=20) :: 'ZE1', 'C1', 'VeryLongLabel', 'Neg', 'Wide']
@@ -55,12 +57,17 @@ program molecule_report
   write(10,'(a,3f11.5,5x,3f11.5)') '       S-tensor             (S11,S12,S13): ', st(1,:), sc(1,:)
   write(10,'(a,3f11.5,5x,3f11.5)') '     + Refinement codes     (S21,S22,S23): ', st(2,:), sc(2,:)
   write(10,'(a,3f11.5,5x,3f11.5)') '                            (S31,S32,S33): ', st(3,:), sc(3,:)
-  write(10,'(t29,a)') 'Atom    Type        XC          YC          ZC    N1  N2  N3      Biso        Occ '
+  ! The label column: 6 wide, or as wide as the longest label; what follows it moves along.
+  w = max(6, maxval(len_trim(lab)))
+  write(row,'(a,i0,a)') '(t29,a', w, ',2x,a4,3f12.5,3i4,2f12.5)'
+  write(codes,'(a,i0,a)') '(t', 41 + w - 6, ',3f12.5,12x,2f12.5)'
+  write(10,'(t29,a)') 'Atom' // repeat(' ', w - 6) // &
+       '    Type        XC          YC          ZC    N1  N2  N3      Biso        Occ '
   s = 0.0
   do i = 1, 5
-     write(10,'(t29,a6,2x,a4,3f12.5,3i4,2f12.5)') lab(i), spc(i), x(:,i), nn(:,i), b(i), o(i)
+     write(10,row) lab(i), spc(i), x(:,i), nn(:,i), b(i), o(i)
      if (any(abs([xc(:,i), bc(i), oc(i)]) > 0.00001)) &
-          write(10,'(t41,3f12.5,12x,2f12.5)') xc(:,i), bc(i), oc(i)
+          write(10,codes) xc(:,i), bc(i), oc(i)
      if (spc(i) /= 'ZE  ') s = s + x(:,i)
   end do
   write(10,'(a)') ''
@@ -115,17 +122,20 @@ program molecule_report
   call matrix('loose')
   close(10)
 
-  ! Free atoms: a label of 17 characters shows how the three fields overwrite one another.
+  ! Free atoms: a label of 17 characters widens the label column (11 wide) to one more than its
+  ! length.
   flab = [character(len=20) :: 'O1', 'VeryLongLabel_123', 'Fe']
   chem = ['O ', 'Ca', 'FE']
   fx(:,1) = [0.25, 0.5, 0.125]; fx(:,2) = [-0.3333, 1.5, 12.0]; fx(:,3) = [123456.0, 0.0, -0.00004]
   focc = [1.0, 0.25, 0.5]; fb = [0.5, 0.0, 2.5]
   open(10, file='free_atoms_report.txt', status='replace')
-  call free_heading(3)
+  w = max(11, maxval(len_trim(flab)) + 1)
+  write(row,'(a,i0,a,i0,a,i0,a)') '(t5,a', w, ',t', 16 + w - 11, ',a,t', 21 + w - 11, ',5f11.4)'
+  call free_heading(3, w)
   do i = 1, 3
-     write(10,'(t5,a,t16,a,t21,5f11.4)') flab(i), chem(i), fx(:,i), focc(i), fb(i)
+     write(10,row) flab(i), chem(i), fx(:,i), focc(i), fb(i)
   end do
-  call free_heading(0)
+  call free_heading(0, 11)
   close(10)
 
 contains
@@ -150,13 +160,13 @@ contains
     end do
   end subroutine matrix
 
-  subroutine free_heading(n)
-    integer, intent(in) :: n
+  subroutine free_heading(n, width)
+    integer, intent(in) :: n, width
     write(10,'(a)') ' '
     write(10,'(a,i4)') ' => Number of Free Atoms: ', n
     write(10,'(a)') ' '
-    write(10,'(t5,a)') ' Atom      Chem        x/a        y/b        z/c       Occ     Biso'
-    write(10,'(t5,a)') '===================================================================='
+    write(10,'(t5,a)') ' Atom      ' // repeat(' ', width - 11) // 'Chem        x/a        y/b        z/c       Occ     Biso'
+    write(10,'(t5,a)') repeat('=', 68 + width - 11)
   end subroutine free_heading
 
 end program molecule_report
