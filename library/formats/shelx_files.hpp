@@ -158,7 +158,10 @@ enum Shelx_Job_Kind : int { Shelx_Patterson = 0, Shelx_Direct_Methods = 1, Shelx
 // Writes a SHELX instruction file (replacing one of the same name): TITL, CELL, ZERR, LATT,
 // SYMM (the reduced operators but the identity), empty SFAC and UNIT, the job block of
 // job_kind (PATT, TREF, or L.S./FVAR/WGHT/FMAP and one atom line per atom on species 0 with
-// the occupancy written fixed, plus 10), HKLF 4 and END. A group that is centrosymmetric with
+// the occupancy written fixed, plus 10), HKLF 4 and END. Labels are SHELX's 4 characters and
+// stay distinct: a cut label that another atom has (C1011 beside C101) ends in the lowest free
+// number instead (C102), and each label written otherwise than the atom's own is told in a
+// "REM <label> is written <label>" line before the atom lines. A group that is centrosymmetric with
 // its inversion centre off the origin cannot be written with LATT: the file then ends with the
 // line " ERROR: Origin not at -1 " after ZERR and the structure-file pair is set. Open and write
 // failures set the pair and leave any earlier file of that name as it was.
