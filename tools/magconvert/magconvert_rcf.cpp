@@ -2,15 +2,15 @@
 // the magnetic form-factor codes of its atoms.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "library/magnetic/mcif_read.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/tables/element_scattering_data.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "tools/magconvert/magconvert.hpp"
@@ -26,17 +26,10 @@ using runtime::Fixed;
 namespace {
 
 constexpr std::size_t Species_Length = 6;
-constexpr std::size_t Code_Length = 6;
 constexpr std::size_t Instrument_Line_Length = 180;
 constexpr std::size_t Title_Length = 80;
 // An atom counts as magnetic from this moment size on.
 constexpr float Magnetic_Moment_Threshold = 0.01f;
-
-constexpr std::array<std::string_view, 12> Rare_Earth_Symbols = {"ce", "pr", "nd", "sm", "eu", "gd",
-                                                                 "tb", "dy", "ho", "er", "tm", "yb"};
-
-// The valence as I1: one digit, an asterisk when it does not fit.
-std::string Valence_Digit(int valence) { return runtime::Format("(I1)", valence); }
 
 // Values of one keyword line read in free format; false when any cannot be read.
 bool Read_Free_Values(std::string_view text, std::span<float> values) {
@@ -62,25 +55,10 @@ private:
     runtime::Io_Result result_;
 };
 
-// True when the species is already a code of the magnetic form-factor table ("MMN2", "JHO3"):
-// the refinement program's own magnetic CIF gives its atoms the type of their control-file
-// line. A chemical species (an element, with or without its charge) never is one.
-bool Is_Form_Factor_Code(std::string_view species) {
-    const std::string code = Upper_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(species));
-    if (code.size() < 3 || code.size() > 4 || (code.front() != 'M' && code.front() != 'J') ||
-        !std::isdigit(static_cast<unsigned char>(code.back())))
-        return false;
-    LTMD_Element_Scattering_Data::Fill_Magnetic_Scattering_Tables();
-    const auto& table = LTMD_Element_Scattering_Data::FORMFAC_J0;
-    return std::any_of(table.begin(), table.end(), [&](const auto& entry) {
-        return Upper_Case_Copy(Trim_Right(std::string_view(entry.Symbol).substr(0, 4))) == code;
-    });
-}
-
 // The species of the nuclear phase: the ion of a form-factor code (MMN2 gives Mn2+, JHO3 Ho3+),
 // whose scattering length the refinement program finds; any other species as it stands.
 std::string Nuclear_Species(std::string_view species) {
-    if (!Is_Form_Factor_Code(species)) return std::string(species);
+    if (!LTMD_Magnetic_Symmetry::Is_Magnetic_Form_Factor_Code(species)) return std::string(species);
     const std::string code = Upper_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(species));
     const std::string element = code.substr(1, code.size() - 2);
     return element.substr(0, 1) + Lower_Case_Copy(element.substr(1)) + code.back() + "+";
@@ -90,6 +68,7 @@ std::string Nuclear_Species(std::string_view species) {
 // 4 characters: a longer label loses its underscores, then is cut (Mn1_1 gives Mn11, Fe1_long
 // Fe1l). The nuclear phase keeps the label to its 6 characters.
 constexpr std::size_t Magnetic_Line_Label_Length = 4;
+constexpr std::size_t Nuclear_Line_Label_Length = 6;
 std::string Magnetic_Line_Label(std::string_view label) {
     std::string text(Trim_Right(label));
     if (text.size() <= Magnetic_Line_Label_Length) return text;
@@ -99,6 +78,43 @@ std::string Magnetic_Line_Label(std::string_view label) {
 }
 
 bool Is_Magnetic(const LTMD_Atom_Lists::Magnetic_Atom_Type& atom) { return atom.Vaviru >= Magnetic_Moment_Threshold; }
+
+// The labels of one phase's atom lines, distinct: a label whose cut form is that of an atom
+// before it ends instead in the smallest number, from 2, that gives a label of the width no
+// other atom of the phase has (Mn1_site_a and Mn1_site_b give Mn1_si and Mn1_s2 in 6
+// characters). Each label so changed is reported on standard output, so that the atom can be
+// found again in the control file.
+std::vector<std::string> Distinct_Labels(std::span<const LTMD_Atom_Lists::Magnetic_Atom_Type* const> atoms,
+                                         std::size_t width, bool magnetic) {
+    std::vector<std::string> labels;
+    for (const auto* atom : atoms) {
+        std::string label = magnetic ? Magnetic_Line_Label(atom->Label) : std::string(Trim_Right(atom->Label));
+        labels.push_back(std::string(Trim_Right(std::string_view(label).substr(0, std::min(label.size(), width)))));
+    }
+    const std::vector<std::string> cut = labels;
+    for (std::size_t i = 1; i < labels.size(); ++i) {
+        const auto before = labels.begin() + std::ptrdiff_t(i);
+        // Taken: the label of an atom before, or the cut label of one after.
+        const auto taken = [&](const std::string& text) {
+            return std::find(labels.begin(), before, text) != before ||
+                   std::find(cut.begin() + std::ptrdiff_t(i + 1), cut.end(), text) != cut.end();
+        };
+        if (std::find(labels.begin(), before, labels[i]) == before) continue;
+        for (int k = 2;; ++k) {
+            const std::string number = std::to_string(k);
+            if (number.size() >= width) break;  // more atoms of one label than the width can number
+            const std::string candidate = cut[i].substr(0, std::min(cut[i].size(), width - number.size())) + number;
+            if (taken(candidate)) continue;
+            labels[i] = candidate;
+            runtime::Write_Line(runtime::Output_Unit,
+                                " => Atom " + std::string(Trim_Right(atoms[i]->Label)) + " is written " + candidate +
+                                    " in the " + (magnetic ? "magnetic" : "nuclear") + " phase: its label cut to " +
+                                    std::to_string(width) + " characters is that of another atom");
+            break;
+        }
+    }
+    return labels;
+}
 
 // The atoms the list holds (never past its array, whatever its count says).
 std::span<const LTMD_Atom_Lists::Magnetic_Atom_Type> Listed_Atoms(const LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms) {
@@ -163,23 +179,32 @@ void Write_Pattern_Section(Line_Writer& out, std::string_view job_code, const In
 
 void Write_Nuclear_Atoms(Line_Writer& out, std::span<const LTMD_Atom_Lists::Magnetic_Atom_Type> atoms) {
     out.Line("!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes");
-    for (const auto& atom : atoms)
+    std::vector<const LTMD_Atom_Lists::Magnetic_Atom_Type*> written;
+    for (const auto& atom : atoms) written.push_back(&atom);
+    const std::vector<std::string> labels = Distinct_Labels(written, Nuclear_Line_Label_Length, false);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const auto& atom = *written[i];
         out.Formatted("(a6,1x,a4,2x,4f9.5,f10.5,3i4,i5,2x,a/13x,4f9.2,f10.2)",
-                      Fixed(atom.Label, static_cast<int>(LTMD_Atom_Lists::Magnetic_Label_Length)),
+                      Fixed(labels[i], static_cast<int>(LTMD_Atom_Lists::Magnetic_Label_Length)),
                       Fixed(Nuclear_Species(atom.Scatt_Symbol), static_cast<int>(LTMD_Atom_Lists::Scatt_Symbol_Length)), atom.X,
                       atom.Biso, atom.Occ, 0, 0, 0, 0, "  # ", std::array<float, 5>{});
+    }
 }
 
 void Write_Magnetic_Atoms(Line_Writer& out, std::span<const LTMD_Atom_Lists::Magnetic_Atom_Type> atoms) {
     out.Line("!Atom   Typ  Mag Vek    X      Y      Z       Biso    Occ      Rx      Ry      Rz");
     out.Line("!     Ix     Iy     Iz    beta11  beta22  beta33    MagPh");
-    for (const auto& atom : atoms) {
-        if (!Is_Magnetic(atom)) continue;
+    std::vector<const LTMD_Atom_Lists::Magnetic_Atom_Type*> written;
+    for (const auto& atom : atoms)
+        if (Is_Magnetic(atom)) written.push_back(&atom);
+    const std::vector<std::string> labels = Distinct_Labels(written, Magnetic_Line_Label_Length, true);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const auto& atom = *written[i];
         const std::string_view symbol = atom.Scatt_Symbol;
         const std::string code =
             Magnetic_Form_Factor_Code(symbol.substr(0, std::min(symbol.size(), LTMD_Atom_Lists::Scatt_Symbol_Length)));
         out.Formatted("(a6,1x,a4,i3,1x,i2,1x,4f8.5,f9.5,3f8.3,2x,a/tr18,4f8.2,f9.2,3f8.2/tr2,6f8.3,f9.5/tr2,6f8.2,f9.2)",
-                      Fixed(Magnetic_Line_Label(atom.Label), static_cast<int>(LTMD_Atom_Lists::Magnetic_Label_Length)),
+                      Fixed(labels[i], static_cast<int>(LTMD_Atom_Lists::Magnetic_Label_Length)),
                       Fixed(code, 4), 1,
                       0, atom.X, atom.Biso, atom.Occ, atom.Rk[0], "    #", std::array<float, 8>{}, atom.Ik[0],
                       std::array<float, 4>{}, std::array<float, 7>{});
@@ -237,40 +262,8 @@ void Write_Phase(Line_Writer& out, int phase, std::string_view job_code, const L
 }  // namespace
 
 std::string Magnetic_Form_Factor_Code(std::string_view species) {
-    if (Is_Form_Factor_Code(species.substr(0, std::min(species.size(), Species_Length))))
-        return Upper_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(species));
-    std::string s = Lower_Case_Copy(species.substr(0, std::min(species.size(), Species_Length)));
-    s.resize(Species_Length, ' ');
-    std::string code;
-    bool rare_earth = false;
-    for (std::string_view symbol : Rare_Earth_Symbols)
-        if (s.find(symbol) != std::string::npos) rare_earth = true;
-    if (rare_earth) {
-        std::string charge = s.substr(2, 4);
-        int valence = 3;
-        const std::size_t plus = charge.find('+');
-        if (plus != std::string::npos) {
-            charge[plus] = ' ';
-            if (!runtime::Read_List(charge, valence).ok()) valence = 3;
-        }
-        code = "J" + s.substr(0, 2) + Valence_Digit(valence);
-    } else {
-        int valence = 2;
-        const std::size_t plus = s.find('+');
-        if (plus != std::string::npos) {
-            s[plus] = ' ';
-            // The charge digit stands before the "+"; with nothing before it the charge is 3.
-            valence = 3;
-            if (plus > 0) {
-                const char c = s[plus - 1];
-                if (std::isdigit(static_cast<unsigned char>(c))) valence = c - '0';
-                s[plus - 1] = ' ';
-            }
-        }
-        code = "M" + std::string(Trim_Right(s)) + Valence_Digit(valence);
-    }
-    code = Upper_Case_Copy(code);
-    if (code.size() > Code_Length) code.resize(Code_Length);
+    const std::string code =
+        LTMD_Magnetic_Symmetry::Magnetic_Form_Factor_Key(species.substr(0, std::min(species.size(), Species_Length)));
     return std::string(Trim_Right(code));
 }
 
