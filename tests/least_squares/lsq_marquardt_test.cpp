@@ -371,7 +371,9 @@ TEST_F(MarquardtFit, DivergenceGuardHoldsInEveryCycleAndChi2IsThatOfTheValuesKep
             sum += p.w[i] * r * r;
         }
         EXPECT_NEAR(chi2, sum / 77.0f, 1e-4f * chi2);
-        if (cycles == 300) EXPECT_TRUE(cond.converged);
+        if (cycles == 300) {
+            EXPECT_TRUE(cond.converged);
+        }
         if (cond.converged) {
             EXPECT_NEAR(chi2, free_chi2, 1e-3f * free_chi2);
             for (int l = 0; l < 4; ++l) EXPECT_NEAR(state.values[l], free_fit.values[l], 2e-3f * std::fabs(free_fit.values[l])) << l;

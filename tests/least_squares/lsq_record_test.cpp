@@ -222,7 +222,9 @@ TEST_F(RecordFit, DivergenceGuardNeverConvergesOnValuesItHeldBack) {
             sum += data.Weight[i] * r * r;
         }
         EXPECT_NEAR(chi2, sum / 77.0f, 1e-4f * chi2);
-        if (cycles == 300) EXPECT_TRUE(cond.Converged);
+        if (cycles == 300) {
+            EXPECT_TRUE(cond.Converged);
+        }
         if (cond.Converged) {
             EXPECT_NEAR(chi2, free_chi2, 1e-3f * free_chi2);
             for (int l = 0; l < 4; ++l)
