@@ -27,7 +27,10 @@ TEST_F(ControlFileHead, PatternFlagsAndWeights) {
         float weight1, weight2;  // after normalisation
     } cases[] = {
         {"NPATT    2     1 0", "W_PAT 1.0 1.0", 1, 0, 1.0f, 1.0f},   // only refined patterns count
-        {"NPATT   2   1   0", "W_PAT 1.0 1.0", 1, 1, 0.5f, 0.5f},    // flags before column 15 are lost
+        {"NPATT   2   1   0", "W_PAT 1.0 1.0", 1, 0, 1.0f, 1.0f},    // flags from before column 15 on
+        {"NPATT 2 0 1", "W_PAT 1.0 3.0", 0, 1, 1.0f / 3.0f, 1.0f},
+        {"NPATT      2       1 0 <- Flags for patterns", "W_PAT 1.0 1.0", 1, 0, 1.0f, 1.0f},  // as written
+        {"NPATT   2   1", "W_PAT 1.0 3.0", 1, 1, 0.25f, 0.75f},          // too few flags: all 1
         {"NPATT    2     1 1", "W_PAT 2.0", 1, 1, 0.5f, 0.5f},        // too few weights: all 1.0
         {"npatt    2     1 1", "W_PAT 1.0 3.0", 1, 1, 0.25f, 0.75f},
         {"NPATT    2     0 0", "W_PAT 2.0 6.0", 0, 0, 2.0f, 6.0f},    // nothing refined: left as read
