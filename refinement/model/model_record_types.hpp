@@ -733,7 +733,7 @@ struct Output_Switches_As_Read {
 inline constexpr float No_Reference_Chi2 = 1.0e8f;
 
 struct Job_Control_Record {
-    std::string Title;                 // 150
+    std::string Title;
     std::string Control_File_Code;     // 512, the control file's name without extension
     std::string Date_Time_Text;        // 70
     bool Single_Pattern_Layout = false;

@@ -122,7 +122,7 @@ bool Read_Title_And_Pattern_Lines(Refinement_Job& job) {
         Set_RCF_Error(-2, {"  Error reading the *.RCF at the first line"});
         return false;
     }
-    job.Job.Title = std::string(Trim_Right(std::string_view(line).substr(0, 150)));
+    job.Job.Title = std::string(Trim_Right(line));  // whole: a title cut short would be saved cut
     if (LTMD_Text_Utilities::Lower_Case_Copy(job.Job.Title).find("print_rcf") != std::string::npos)
         Open_Debug_Listing(job, job.Job.Title);
 

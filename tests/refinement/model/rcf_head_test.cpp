@@ -47,6 +47,14 @@ TEST_F(ControlFileHead, PatternFlagsAndWeights) {
     }
 }
 
+TEST_F(ControlFileHead, LongTitleIsReadWhole) {
+    std::string title = "Silicon and nickel oxide, X-ray and neutron patterns, joint refinement";
+    while (title.size() < 172) title += ", sample batch " + std::to_string(title.size());
+    Snippet s("title", title + "   \nNPATT 1 1\nW_PAT 1.0\n");
+    ASSERT_TRUE(Read_Title_And_Pattern_Lines(Refinement_Model::Process_Job)) << Messages();
+    EXPECT_EQ(Job.Title, title);
+}
+
 TEST_F(ControlFileHead, OnePatternLayoutGivesBackTheFlagsLineAndAsksForTheDataFile) {
     struct Case {
         const char* answer;
