@@ -1,8 +1,9 @@
 // Reflection lists of F m -3 m (a = 10 angstrom) up to sin(theta)/lambda = 1.0: the sorted
 // unique list (with multiplicities) and the list of every allowed reflection; the unique lists
 // of a monoclinic group (half the box scanned) and of a group on rhombohedral axes (the whole
-// box, the region tested on hexagonal indices), and the representatives that merging asks
-// for, one reflection at a time.
+// box, the region tested on hexagonal indices), the unique list of an acentric orthorhombic
+// group without Friedel's law (each h followed by -h), and the representatives that merging
+// asks for, one reflection at a time.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -34,17 +35,22 @@ const Setup& P21c() {
     return s;
 }
 
+const Setup& P212121() {
+    static const Setup s("P 21 21 21", {7, 9, 11}, {90, 90, 90});
+    return s;
+}
+
 const Setup& R3mR() {
     static const Setup s("R -3 m:R", {8, 8, 8}, {70, 70, 70});
     return s;
 }
 
-void Unique_Sorted(benchmark::State& state, const Setup& s) {
+void Unique_Sorted(benchmark::State& state, const Setup& s, bool friedel = true) {
     const int capacity = Reflections_In_Shell_Estimate(1.0f, s.cell.Volume, std::nullopt, s.group.Multiplicity);
     std::vector<Hkl_Entry_Type> reflex(static_cast<std::size_t>(capacity));
     int num = 0;
     for (auto _ : state) {
-        Generate_Unique_Reflections_Sorted(s.cell, s.group, true, 0.0f, 1.0f, 's', num, reflex);
+        Generate_Unique_Reflections_Sorted(s.cell, s.group, friedel, 0.0f, 1.0f, 's', num, reflex);
         benchmark::DoNotOptimize(reflex.data());
     }
     state.counters["reflections"] = num;
@@ -52,6 +58,9 @@ void Unique_Sorted(benchmark::State& state, const Setup& s) {
 
 void Unique_Sorted_P21c(benchmark::State& state) { Unique_Sorted(state, P21c()); }
 BENCHMARK(Unique_Sorted_P21c)->Unit(benchmark::kMillisecond);
+
+void Unique_Sorted_P212121_No_Friedel(benchmark::State& state) { Unique_Sorted(state, P212121(), false); }
+BENCHMARK(Unique_Sorted_P212121_No_Friedel)->Unit(benchmark::kMillisecond);
 
 void Unique_Sorted_R3mR(benchmark::State& state) { Unique_Sorted(state, R3mR()); }
 BENCHMARK(Unique_Sorted_R3mR)->Unit(benchmark::kMillisecond);

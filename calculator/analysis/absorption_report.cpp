@@ -218,7 +218,7 @@ void ABSORPTION_ROUTINE() {
     }
     // Without a content mu and F000 would be sums over no atom: zeros shown as results. The
     // calculation is refused, as a job's refused calculation (status 1 at its end).
-    if (!K.KEYWORD_SFAC && !K.KEYWORD_CONT && !K.KEYWORD_CHEM) {
+    if (!Content_Given(K)) {
         WRITE_INFO(" Cell content is mandatory for an absorption coefficient calculation."
                    " Please enter CHEM (with ZUNIT), CONT or SFAC and UNIT keywords to input the cell content.");
         WRITE_INFO("");

@@ -84,6 +84,9 @@ void CALCUL_SFAC_HKL() {
     const bool xrays = !neutrons && !electrons;
     const std::optional<float> wave = xrays && K.KEYWORD_WAVE ? std::optional<float>(C.wavelength) : std::nullopt;
     if (xrays && !K.KEYWORD_WAVE) WRITE_INFO("     . No wavelength (WAVE): f' and f'' are not applied.");
+    // With f'' applied a reflection and its Friedel mate differ: the shells then keep the two
+    // apart and the given reflection's row is one of its own equivalents only.
+    const bool friedel = !wave.has_value();
     // The column header, once, before the first reflection (also one without a shell).
     bool header = false;
     const auto Write_Header = [&] {
@@ -125,8 +128,8 @@ void CALCUL_SFAC_HKL() {
         const int N = std::max(Min_Shell_Capacity,
                                LTMD_REFLECTIONS_UTILITIES::Reflections_In_Shell_Estimate(smax, C.CRYSTAL_CELL.Volume, smin));
         LTMD_REFLECTIONS_UTILITIES::Hkl_Set_Type list;
-        LTMD_REFLECTIONS_UTILITIES::Generate_Unique_SF_Reflections_Sorted(C.CRYSTAL_CELL, SPG, true, smin, smax, 's', N,
-                                                                          list);
+        LTMD_REFLECTIONS_UTILITIES::Generate_Unique_SF_Reflections_Sorted(C.CRYSTAL_CELL, SPG, friedel, smin, smax, 's',
+                                                                          N, list);
         LTMD_Fcalc::Allocate_Fcalc_Work_Tables(list, atoms, SPG, code, wave);
         LTMD_Fcalc::Fcalc_Reflection_List(atoms, SPG, list, code, wave);
         Write_Header();
@@ -134,9 +137,10 @@ void CALCUL_SFAC_HKL() {
         for (int j = 0; j < n; ++j) {
             const auto& ref = list.Ref[std::size_t(j)];
             // The row of the given reflection is its representative among the equivalents
-            // (Friedel mates included), whatever indices the generator chose for it.
+            // (Friedel mates included when they are merged), whatever indices the generator
+            // chose for it.
             if (!LTMD_REFLECTIONS_UTILITIES::HKL_Equivalent_Real(
-                    {float(ref.Hkl[0]), float(ref.Hkl[1]), float(ref.Hkl[2])}, {h, k, l}, SPG, true))
+                    {float(ref.Hkl[0]), float(ref.Hkl[1]), float(ref.Hkl[2])}, {h, k, l}, SPG, friedel))
                 continue;
             const float f2 = ref.F_Calc * ref.F_Calc;
             if (K.KEYWORD_WAVE)

@@ -345,8 +345,7 @@ void Read_Frame_Items(int unit) {
     // Without a formula of its own the structure's content comes from its atoms, unless the
     // content was typed for it (CHEM, CONT or SFAC of a keyword file read whole). An archive
     // merges what its files say: there an unknown formula stays unknown.
-    if (!formula_taken && !K.KEYWORD_CHEM && !K.KEYWORD_CONT && !K.KEYWORD_SFAC &&
-        !Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE)
+    if (!formula_taken && !Content_Given(K) && !Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE)
         Content_From_Atom_Sites();
 
     // 9 to 17: formula weight, cell-measurement wavelength, the cell as text

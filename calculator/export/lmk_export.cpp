@@ -53,8 +53,6 @@ std::string Unreadable_Text(std::string_view text, std::size_t length) {
     return {};
 }
 
-bool Content_Known(const Keyword_Flags& K) { return K.KEYWORD_SFAC || K.KEYWORD_CONT || K.KEYWORD_CHEM; }
-
 }  // namespace
 
 std::vector<std::string> Lmk_File_Lines() {
@@ -72,7 +70,7 @@ std::vector<std::string> Lmk_File_Lines() {
     // The content goes as SFAC and UNIT counts per cell whatever keyword gave it (SFAC, CONT,
     // CHEM with Z, a structure file): read back, the file has the same weight, density, F000 and
     // absorption.
-    if (Content_Known(K)) {
+    if (Content_Given(K)) {
         const std::size_t species = std::size_t(std::clamp(C.nb_types, 0, Max_Atoms));
         std::string sfac = "SFAC ", unit = "UNIT ";
         for (std::size_t i = 0; i < species; ++i) {
@@ -101,7 +99,7 @@ std::string Lmk_Unwritable_Reason() {
     const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     const Content_Data& C = Shared_State().CONTENT_DATA;
     const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
-    if (Content_Known(K)) {
+    if (Content_Given(K)) {
         if (C.nb_types > Most_Species)
             return "its " + std::to_string(C.nb_types) + " species do not fit on one SFAC line (at most " +
                    std::to_string(Most_Species) + ")";

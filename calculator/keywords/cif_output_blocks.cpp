@@ -11,6 +11,7 @@
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shell/end_of_program.hpp"
 #include "platform/runtime/units.hpp"
 #include "library/maths/text_trim.hpp"
@@ -546,7 +547,7 @@ void Write_State_To_Cif_Output() {
         WRITE_CIF_FILE("ZUNIT");
     }
     const Molecule_Features& molecule = Shared_State().CONTENT_DATA.MOLECULE;
-    const bool content = K.KEYWORD_SFAC || K.KEYWORD_CONT || K.KEYWORD_CHEM;
+    const bool content = Content_Given(K);
     if (content && molecule.weight > 0.0f) {
         WRITE_CIF_FILE("CHEMICAL_INFORMATION");
         WRITE_CIF_FILE("CHEMICAL_2");

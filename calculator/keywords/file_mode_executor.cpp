@@ -2,7 +2,6 @@
 // one fixed order of steps, each guarded by the flags and counts that the readings left. The
 // executor keeps nothing of its own and lowers no flag but the cell-listing switches.
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "calculator/shared/calculator_state.hpp"
@@ -101,7 +100,7 @@ void Matrix_Step() {
     if (K.KEYWORD_CELL) Run_Action(A().TRANSF_CELL_PARAMETERS, "TRANSF_CELL_PARAMETERS");
     if (K.NB_HKL != 0) Run_Action(A().TRANSF_HKL, "TRANSF_HKL");
     Run_Action(A().TRANSF_COORD, "TRANSF_COORD");
-    if (std::abs(std::abs(K.MATRIX_DETERMINANT) - 1.0f) < 0.001f) {
+    if (Matrix_Keeps_Volume(K)) {
         if (K.KEYWORD_SG) Run_Action(A().FIND_NEW_GROUP, "FIND_NEW_GROUP");
         if (K.INPUT_FILE_INS) Run_Action(A().CREATE_NEW_INS, "CREATE_NEW_INS");
     }
@@ -239,7 +238,7 @@ void RUN_KEYWORDS() {
         Run_Action(A().GET_CRYSTAL_SIZE_MIN_MAX, "GET_CRYSTAL_SIZE_MIN_MAX");
         Run_Action(A().CRYSTAL_VOLUME_CALCULATION, "CRYSTAL_VOLUME_CALCULATION", "out");
     }
-    if (K.KEYWORD_SFAC || K.KEYWORD_CONT || K.KEYWORD_CHEM) Content_Sequence();
+    if (Content_Given(K)) Content_Sequence();
     if (K.KEYWORD_LIST_SG) Run_Action(A().LIST_SPACE_GROUPS, "LIST_SPACE_GROUPS");
     if (K.NB_HKL != 0 && K.KEYWORD_CELL) Run_Action(A().CALCUL_DHKL, "CALCUL_DHKL");
     if (K.NB_HKL_SF != 0 && K.KEYWORD_SF_HKL) Run_Action(A().CALCUL_SFAC_HKL, "CALCUL_SFAC_HKL");

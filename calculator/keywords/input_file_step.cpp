@@ -262,7 +262,7 @@ void READ_KEYWORDS_FROM_FILE(std::string_view name) {
 void READ_INPUT_FILE_KEYWORDS(std::string_view) {
     const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_input_file_KEYWORDS");
-    if (!K.KEYWORD_BEAM && (K.KEYWORD_CONT || K.KEYWORD_SFAC || K.KEYWORD_CHEM))
+    if (!K.KEYWORD_BEAM && Content_Given(K))
         Run_Action(A().INCIDENT_BEAM, "INCIDENT_BEAM");
     if (K.KEYWORD_CHEM && (!K.KEYWORD_ZUNIT || K.Z_ASSUMED)) {
         WRITE_INFO("");

@@ -1,6 +1,5 @@
 #include "calculator/keywords/keyword_executor.hpp"
 
-#include <cmath>
 #include <string>
 
 #include "calculator/keywords/keyword_loop.hpp"
@@ -31,7 +30,7 @@ void End_Transformation_Listings() {
 
 void WARN_GROUP_KEPT_FOR_NEW_CELL() {
     const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
-    if (!K.KEYWORD_SG || std::abs(std::abs(K.MATRIX_DETERMINANT) - 1.0f) < 0.001f) return;
+    if (!K.KEYWORD_SG || Matrix_Keeps_Volume(K)) return;
     WRITE_INFO("");
     WRITE_INFO(runtime::Format("(A,F8.3,A)", "  >>> Warning: the matrix determinant is", K.MATRIX_DETERMINANT,
                                ": the cell is a new lattice, but the space group"));

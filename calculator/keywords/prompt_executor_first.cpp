@@ -3,7 +3,6 @@
 // pattern simulation, distances and angles. Each row tests what the readings left and runs
 // its action; the readings have already stored the arguments.
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -225,7 +224,7 @@ void Matrix_Sequence() {
     if (K().NB_HKL != 0) Run_Action(Shared_State().ACTIONS.TRANSF_HKL, "TRANSF_HKL");
     Run_Action(Shared_State().ACTIONS.TRANSF_COORD, "TRANSF_COORD");
     if (K().KEYWORD_FILE) Transform_Reflection_File();
-    if (std::abs(std::abs(K().MATRIX_DETERMINANT) - 1.0f) < 0.001f) {
+    if (Matrix_Keeps_Volume(K())) {
         if (K().KEYWORD_SG) Run_Action(Shared_State().ACTIONS.FIND_NEW_GROUP, "FIND_NEW_GROUP");
         if (K().KEYWORD_READ_INS) Run_Action(Shared_State().ACTIONS.CREATE_TRANSF_INS, "CREATE_TRANSF_INS");
     } else {
@@ -248,7 +247,7 @@ void Diag_Matrix() {
 // ---- content, absorption, site, size, space group, symmetry, translation, ADP ----
 void Content() {
     K().Z_CHANGED_AFTER_CONTENT = false;
-    if (!(K().KEYWORD_SFAC || K().KEYWORD_CONT || K().KEYWORD_CHEM)) return;
+    if (!Content_Given(K())) return;
     Run_Action(Shared_State().ACTIONS.ATOMIC_IDENTIFICATION, "ATOMIC_IDENTIFICATION");
     // A species that names no element gives no weight, density, F000 or mu: none is shown.
     if (!Shared_State().CONTENT_DATA.types_identified) return;

@@ -109,7 +109,7 @@ void LMK_ZUNIT(std::string_view) {
     K.Z_ASSUMED = false;
     // A content given per formula unit follows Z; the line's action computes again what depends
     // on it (a content per cell gives another formula unit).
-    K.Z_CHANGED_AFTER_CONTENT = K.KEYWORD_CHEM || K.KEYWORD_SFAC || K.KEYWORD_CONT;
+    K.Z_CHANGED_AFTER_CONTENT = Content_Given(K);
     if (K.KEYWORD_CHEM) {
         for (int i = 0; i < Shared_State().CONTENT_DATA.nb_types; ++i) {
             const std::size_t s = static_cast<std::size_t>(i);

@@ -236,16 +236,29 @@ std::vector<std::pair<std::string, float>> Formula_Units() {
 // one in force is another compound: the space group of the earlier structure is not its group.
 void Take_Chem_Record(const std::string& file, const std::string& chem) {
     Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
-    const bool had_content = K.KEYWORD_CHEM || K.KEYWORD_CONT || K.KEYWORD_SFAC;
+    const bool had_content = Content_Given(K);
     const std::vector<std::pair<std::string, float>> before = Formula_Units();
     const bool had_z = K.KEYWORD_ZUNIT && !K.Z_ASSUMED;
+    float& Z_unit = Shared_State().CELL_AND_BEAM_DATA.Z_unit;
+    std::string& cif_z = Shared_State().CIF_PARAMETER.cell_formula_units_Z;
+    // A formula refused (its message told) leaves the Z and the content in force, and the job
+    // has not run as written.
+    const bool old_zunit = K.KEYWORD_ZUNIT, old_z_assumed = K.Z_ASSUMED;
+    const float old_z_unit = Z_unit;
+    const std::string old_cif_z = cif_z;
     K.KEYWORD_ZUNIT = K.Z_ASSUMED = false;
-    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 1.0f;
-    Shared_State().CIF_PARAMETER.cell_formula_units_Z = "?";
+    Z_unit = 1.0f;
+    cif_z = "?";
     std::string formula = chem;
     int words = 0;
     NOMBRE_DE_COLONNES(formula, words);
-    if (!DECODE_CHEM_STRING(formula, words)) return;
+    if (!DECODE_CHEM_STRING(formula, words)) {
+        K.KEYWORD_ZUNIT = old_zunit, K.Z_ASSUMED = old_z_assumed;
+        Z_unit = old_z_unit;
+        cif_z = old_cif_z;
+        NOTE_FAILED_KEYWORD_LINE();
+        return;
+    }
     Shared_State().CONTENT_DATA.MOLECULE.formula = chem;
     const bool other_compound = had_content && Formula_Units() != before;
     WRITE_INFO("");

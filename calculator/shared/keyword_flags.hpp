@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -450,6 +451,15 @@ struct Keyword_Flags {
     std::string MAIN_TITLE;           // 80 characters: the structure title (TITL)
 
 };
+
+// A cell content was given (CHEM, CONT, or SFAC with UNIT, typed or from a file).
+inline bool Content_Given(const Keyword_Flags& K) { return K.KEYWORD_SFAC || K.KEYWORD_CONT || K.KEYWORD_CHEM; }
+
+// The matrix in force keeps the cell volume: its determinant is +1 or -1 within 0.001 (false for
+// a NaN determinant).
+inline bool Matrix_Keeps_Volume(const Keyword_Flags& K) {
+    return std::abs(std::abs(K.MATRIX_DETERMINANT) - 1.0f) < 0.001f;
+}
 
 // What the command line asked for. Set once at start-up, before the settings file is read, and
 // kept for the whole run: a reset of the keyword state does not clear it.

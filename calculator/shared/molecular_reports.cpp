@@ -115,12 +115,14 @@ float Calculated_Density(float z, float weight, float volume) {
 
 void WRITE_MOLECULAR_FEATURES() {
     if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_molecular_features");
-    Molecule_Features& molecule = Shared_State().CONTENT_DATA.MOLECULE;
+    const Molecule_Features& molecule = Shared_State().CONTENT_DATA.MOLECULE;
     const float Z_unit = Shared_State().CELL_AND_BEAM_DATA.Z_unit;
     // The density was computed for the cell of its time; the cell may have changed since without
-    // a new content (CELL, MATR, a file's cell), so it is taken again from the cell now.
+    // a new content (CELL, MATR, a file's cell), so the line shows it for the cell now.
     const float volume = Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME;
-    if (molecule.density > 0.0f && volume > 0.0f) molecule.density = Calculated_Density(Z_unit, molecule.weight, volume);
+    const float density = molecule.density > 0.0f && volume > 0.0f
+                              ? Calculated_Density(Z_unit, molecule.weight, volume)
+                              : molecule.density;
     const int Z = std::isfinite(Z_unit) ? int(std::lround(Z_unit)) : 0;
     WRITE_INFO("");
     WRITE_INFO("  >> Molecular features:");
@@ -130,8 +132,8 @@ void WRITE_MOLECULAR_FEATURES() {
     if (molecule.content.empty() || molecule.content.front() != '?')
         Write_Line(runtime::Format("(2A)", "    . content                                     : ", Trim_Right(Cell_Content_Text())));
     Write_Line(runtime::Format("(A,F8.2)", "    . weight                                      : ", molecule.weight));
-    if (molecule.density > 0.01f)
-        Write_Line(runtime::Format("(A,F9.3)", "    . density                                     : ", molecule.density));
+    if (density > 0.01f)
+        Write_Line(runtime::Format("(A,F9.3)", "    . density                                     : ", density));
     if (molecule.total_electrons != 0)
         Write_Line(runtime::Format("(A,I6)", "    . total number of electrons in the molecule   : ", molecule.total_electrons));
     WRITE_INFO("");

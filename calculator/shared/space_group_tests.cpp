@@ -117,8 +117,9 @@ std::string Origin_Choice_Text(const LTMD_Space_Group_Operations::Symmetry_Group
 }
 
 bool GROUP_OF_ANOTHER_CELL() {
-    const float det = Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT;
-    return det != 0.0f && std::fabs(std::fabs(det) - 1.0f) >= 0.001f && !Group_Fits_Cell();
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const float det = K.MATRIX_DETERMINANT;
+    return det != 0.0f && !std::isnan(det) && !Matrix_Keeps_Volume(K) && !Group_Fits_Cell();
 }
 
 }  // namespace Calculator

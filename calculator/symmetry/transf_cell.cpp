@@ -85,7 +85,7 @@ std::array<float, 6> New_Cell_Esds(const Mat3<float>& M, const std::array<float,
 // densities, F000 and mu taken from them stay those of the crystal. The user is told.
 void Scale_Content_To_New_Cell() {
     const float ratio = std::abs(Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT);
-    if (!(ratio > 0.0f) || std::abs(ratio - 1.0f) < 0.001f) return;
+    if (!(ratio > 0.0f) || Matrix_Keeps_Volume(Shared_State().KEYWORD_FLAGS)) return;
     Content_Data& content = Shared_State().CONTENT_DATA;
     const bool z_known = Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT;
     if (!z_known && content.nb_types <= 0) return;

@@ -71,7 +71,8 @@ std::vector<std::string> Load_Lines(const std::string& file, std::size_t width,
         return {};
     }
     std::vector<std::string> lines(static_cast<std::size_t>(n));
-    LTMD_Text_Utilities::Load_Lines_From_File(file, n, lines, width);
+    LTMD_Text_Utilities::Load_Lines_From_File(file, n, lines);
+    LTMD_Text_Utilities::Cut_Lines(lines, width);
     return lines;
 }
 

@@ -163,18 +163,25 @@ void Drop_Half_Read_Model(Refinement_Job& job, const std::string& message) {
 
 // The folder the editor works in when a save dialog opens. Choosing a name moves the editor
 // into the chosen folder; a save that then writes nothing (the person keeps the file that is
-// there, or the write fails) goes back, so that a job code without a folder still names the
-// job's own control file.
-struct Folder_Before_Save {
-    fs::path folder;
+// there, or the write fails) goes back when this ends, so that a job code without a folder
+// still names the job's own control file. Keep() once the job is written under the new name.
+class Folder_Before_Save {
+public:
     Folder_Before_Save() {
         std::error_code ec;
-        folder = fs::current_path(ec);
+        folder_ = fs::current_path(ec);
     }
-    void Return() const {
+    Folder_Before_Save(const Folder_Before_Save&) = delete;
+    Folder_Before_Save& operator=(const Folder_Before_Save&) = delete;
+    ~Folder_Before_Save() {
         std::error_code ec;
-        if (!folder.empty()) fs::current_path(folder, ec);
+        if (!kept_ && !folder_.empty()) fs::current_path(folder_, ec);
     }
+    void Keep() { kept_ = true; }
+
+private:
+    fs::path folder_;
+    bool kept_ = false;
 };
 
 // The file dialog of Save and Save As: the chosen name, or empty when cancelled.
@@ -236,7 +243,8 @@ std::set<std::string> Compared_Lines(const std::string& file_name, bool comments
 // new file renamed over the name) leaves as it was, or a copy where the file system has no
 // such names (or the name is taken). Once the file is written the backup stays only when one of those comments is
 // not in it, and the person is told where the comments are. Empty backup name when none was
-// needed; false (the message shown, nothing written) when it could not be made.
+// needed; false (the message shown, nothing written) when it could not be made, or when every
+// backup name is taken by an earlier backup.
 bool Keep_Before_Save(const std::string& held, std::set<std::string>& comments, std::string& backup) {
     backup.clear();
     const std::optional<std::string> existing = runtime::Exact_File_Name(held);
@@ -244,6 +252,13 @@ bool Keep_Before_Save(const std::string& held, std::set<std::string>& comments, 
     comments = Compared_Lines(*existing, true);
     if (comments.empty()) return true;
     backup = Refinement_Output::Free_Backup_Name(*existing);
+    // Every backup name is taken (.bak to .bak99): the last is an earlier backup, not replaced.
+    if (runtime::File_Exists(backup)) {
+        Editor_Error(" => The comment lines of " + *existing + " cannot be kept: " + *existing + ".bak to " + backup +
+                     " are all there: the control file is not saved");
+        backup.clear();
+        return false;
+    }
     // A control file that is a symbolic link is written through it into the file it names,
     // which a second name of the link would follow: that one is copied.
     std::error_code ec;
@@ -303,6 +318,21 @@ bool Write_Job(Refinement_Job& job, const std::string& job_code, const std::stri
     Shell_Part().File_State.Written_By_Save = true;
     Shell_Part().File_State.Modified = false;
     Shell_Part().File_State.File_Stamp = File_Stamp_Of(held);
+    return true;
+}
+
+// Save As and the first Save of a new job: writes the job under the code chosen in the save
+// dialog, which becomes the job's code. A write that fails leaves the job its own code (the
+// writer has already given the model the new one) and the editor its folder.
+bool Write_Job_Under_Chosen_Code(Refinement_Job& job, const std::string& code, const std::string& target,
+                                 Folder_Before_Save& before) {
+    const std::string previous = job.Job.Control_File_Code;
+    if (!Write_Job(job, code, target)) {
+        job.Job.Control_File_Code = previous;
+        return false;
+    }
+    Shell_Part().File_State.Job_Code = code;
+    before.Keep();
     return true;
 }
 
@@ -537,17 +567,13 @@ void Save_Control_File() {
     const bool unwritten_new_job = Shell_Part().File_State.Created_In_Editor && !Shell_Part().File_State.Written_By_Save;
     if (!code.empty() && unwritten_new_job && !May_Replace(Control_File_Of(code), std::string())) code.clear();
     if (code.empty()) {
-        const Folder_Before_Save before;
+        // Refused or failed: the job keeps its own code and the editor its folder.
+        Folder_Before_Save before;
         const std::string chosen = Choose_Save_Name();
         if (chosen.empty()) return;
         const auto [chosen_code, target] = Save_Code_Of(chosen);
-        if (chosen_code.empty()) {
-            before.Return();
-            return;
-        }
-        Shell_Part().File_State.Job_Code = chosen_code;
-        if (Write_Job(job, chosen_code, target)) Show_Editor_Status();
-        else before.Return();
+        if (chosen_code.empty()) return;
+        if (Write_Job_Under_Chosen_Code(job, chosen_code, target, before)) Show_Editor_Status();
         return;
     }
     if (Write_Job(job, code, Control_File_Of(code))) Show_Editor_Status();
@@ -555,24 +581,15 @@ void Save_Control_File() {
 
 void Save_Control_File_As() {
     auto& job = Editor_Job();
-    const Folder_Before_Save before;
+    Folder_Before_Save before;
     const std::string chosen = Choose_Save_Name();
     // Cancelled: nothing is written.
     if (chosen.empty()) return;
     // Refused or failed: the editor stays on the job's own file, under its own name.
     const auto [code, target] = Save_Code_Of(chosen);
-    if (code.empty()) {
-        before.Return();
-        return;
-    }
+    if (code.empty()) return;
     Shell_Part().Settings.LastDirectory = Folder_Of(chosen);
-    const std::string previous = Shell_Part().File_State.Job_Code;
-    if (Write_Job(job, code, target)) {
-        Shell_Part().File_State.Job_Code = code;
-    } else {
-        job.Job.Control_File_Code = previous;
-        before.Return();
-    }
+    Write_Job_Under_Chosen_Code(job, code, target, before);
     Show_Editor_Status();
 }
 

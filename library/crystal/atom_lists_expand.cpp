@@ -23,6 +23,15 @@ Vec3<float> wrapped(const Vec3<float>& x) {
     return {w[0], w[1], w[2]};
 }
 
+Vec3<float> nearest_image_difference(const Vec3<float>& q, const Vec3<float>& p) {
+    Vec3<float> d{};
+    for (std::size_t r = 0; r < 3; ++r) {
+        const float v = q[r] - p[r];
+        d[r] = v - std::round(v);
+    }
+    return d;
+}
+
 std::string numbered_label(std::string_view label, int number) {
     return fixed_text(std::string(fixed_text(label, Label_Length)) + "_" + std::to_string(number), Label_Length);
 }
@@ -61,9 +70,7 @@ void Expand_Atoms_To_Unit_Cell(const Symmetry_Group_Type& group, const Site_Atom
                 // Equal modulo a lattice translation: images on either side of a cell face
                 // (0.999995 and 0.000005) are one position, as two inside the cell are.
                 const auto same = std::find_if(images.begin(), images.end(), [&q](const Vec3<float>& p) {
-                    Vec3<float> d{};
-                    for (int r = 0; r < 3; ++r) d[r] = q[r] - p[r] - std::round(q[r] - p[r]);
-                    return LTMD_Numerics::Real_Vectors_Equal(d, Vec3<float>{}, 3);
+                    return LTMD_Numerics::Real_Vectors_Equal(detail::nearest_image_difference(q, p), Vec3<float>{}, 3);
                 });
                 if (same != images.end()) {
                     work[first + std::size_t(same - images.begin())].Occ += atom.Occ;
@@ -113,8 +120,7 @@ void Combine_Atoms_With_Peaks(const LTMD_Unit_Cell::Cell_Type& cell, const Site_
         for (int j = 0; j < n_p; ++j) {
             for (int k = 0; k < n_op; ++k) {
                 const Vec3<float> q = detail::wrapped(APPLY_SYMMETRY_OPERATOR(group.SYMOP[std::size_t(k)], peak(j)));
-                Vec3<float> v{};
-                for (int r = 0; r < 3; ++r) v[r] = q[r] - x[r] - std::round(q[r] - x[r]);
+                const Vec3<float> v = detail::nearest_image_difference(q, x);
                 float d2 = 0.0f;
                 for (int r = 0; r < 3; ++r) {
                     const float dr = m[r][0] * v[0] + m[r][1] * v[1] + m[r][2] * v[2];

@@ -33,6 +33,8 @@ namespace detail {
 int operators_used(const LTMD_Space_Group_Operations::Symmetry_Group_Type& group, bool full_set);
 // Each coordinate x becomes (x + 10) minus its integer part.
 Vec3<float> wrapped(const Vec3<float>& x);
+// q - p taken to the nearest lattice image: each component less its nearest integer.
+Vec3<float> nearest_image_difference(const Vec3<float>& q, const Vec3<float>& p);
 // label without trailing blanks, "_" and the number, cut to the 20 characters of a label.
 std::string numbered_label(std::string_view label, int number);
 // The atoms a list both counts and holds.

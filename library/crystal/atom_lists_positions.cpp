@@ -133,12 +133,8 @@ void Build_Equivalent_Positions_List(const Symmetry_Group_Type& group, const LTM
             // Distance to the nearest lattice image of each earlier position: 0.9995 and 0.0005
             // are one site across a cell face.
             const bool known = std::any_of(site.Xyz.begin(), site.Xyz.end(), [&q](const Vec3<float>& p) {
-                float sum = 0.0f;
-                for (int c = 0; c < 3; ++c) {
-                    const float d = q[c] - p[c];
-                    sum += std::fabs(d - std::round(d));
-                }
-                return sum < 0.002f;
+                const Vec3<float> d = detail::nearest_image_difference(q, p);
+                return std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]) < 0.002f;
             });
             if (known) continue;
             if (site.Xyz.size() >= std::size_t(Max_Equivalent_Positions)) {

@@ -129,6 +129,15 @@ void scan_box(const Cell_Type& cell, const Symmetry_Group_Type& group, const Hkl
               Range range, bool friedel, std::size_t capacity, Keep&& keep, std::vector<Hkl_Entry_Type>& found,
               bool mates = false) {
     const int fast = order[0] - 1, middle = order[1] - 1, slow = order[2] - 1;
+    // Stores one entry; false, with the report, when the list is full.
+    const auto store = [&](const Vec3<int>& h, int mult, float stl) {
+        if (found.size() >= capacity) {
+            report_full(capacity);
+            return false;
+        }
+        found.push_back({h, mult, stl});
+        return true;
+    };
     Vec3<int> hkl{};
     for (hkl[slow] = box[slow][0]; hkl[slow] <= box[slow][1]; ++hkl[slow])
         for (hkl[middle] = box[middle][0]; hkl[middle] <= box[middle][1]; ++hkl[middle])
@@ -138,20 +147,12 @@ void scan_box(const Cell_Type& cell, const Symmetry_Group_Type& group, const Hkl
                 if (s > range.smax || s < range.smin) continue;
                 if (!keep(hkl)) continue;
                 if (Is_Absent_Reflection(hkl, group)) continue;
-                if (found.size() >= capacity) {
-                    report_full(capacity);
-                    return;
-                }
                 const int mult = Reflection_Multiplicity(hkl, group, friedel);
-                found.push_back({hkl, mult, s});
+                if (!store(hkl, mult, s)) return;
                 if (!mates) continue;
                 const Vec3<int> mate = {-hkl[0], -hkl[1], -hkl[2]};
                 if (HKL_EQUIVI(hkl, mate, group, false)) continue;
-                if (found.size() >= capacity) {
-                    report_full(capacity);
-                    return;
-                }
-                found.push_back({mate, mult, s});
+                if (!store(mate, mult, s)) return;
             }
 }
 

@@ -43,7 +43,8 @@ float volume_factor(float ca, float cb, float cg) { return 1.0f - ca * ca - cb *
 
 }  // namespace
 
-std::string detail::cell_parameter_fault(const Vec3<float>& lengths, const Vec3<float>& angles) {
+std::string detail::cell_parameter_fault(const Vec3<float>& lengths, const Vec3<float>& angles,
+                                         bool small_angles_as_right) {
     using detail::shown;
     for (int i = 0; i < 3; ++i)
         if (!(std::isfinite(lengths[i]) && lengths[i] > 0.0f))
@@ -53,7 +54,7 @@ std::string detail::cell_parameter_fault(const Vec3<float>& lengths, const Vec3<
             return bad(std::string(Angle_Names[i]) + " = " + shown(angles[i]) + " is outside 0 to 180 degrees");
     Vec3<float> stored = angles;
     for (float& x : stored)
-        if (x < Right_Angle_Below) x = 90.0f;
+        if (small_angles_as_right && x < Right_Angle_Below) x = 90.0f;
     const float factor =
         volume_factor(Cosine_Deg_Single(stored[0]), Cosine_Deg_Single(stored[1]), Cosine_Deg_Single(stored[2]));
     if (!(factor > detail::Min_Volume_Factor))

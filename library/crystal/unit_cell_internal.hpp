@@ -25,8 +25,10 @@ inline std::string shown(double x) {
 }
 
 // What SET_CRYSTAL_CELL would refuse in these parameters (its full error message), or an
-// empty text for parameters that build a cell (an angle below Right_Angle_Below read as 90).
-std::string cell_parameter_fault(const Vec3<float>& lengths, const Vec3<float>& angles);
+// empty text for parameters that build a cell (an angle below Right_Angle_Below read as 90,
+// unless small_angles_as_right is false: the routines on bare parameters take it as it is).
+std::string cell_parameter_fault(const Vec3<float>& lengths, const Vec3<float>& angles,
+                                 bool small_angles_as_right = true);
 
 template <class T>
 Vec3<T> mat_vec(const Mat3<T>& m, const Vec3<T>& v) {

@@ -171,58 +171,52 @@ void Crystal_Family_From_Cell(const Cell_Parameters& p, std::string& family, std
         symbol = s;
         system = y;
     };
-    bool ok = true;
+    // Every six parameters are named. Equal lengths that no rule below uses (a = c or b = c in an
+    // orthogonal cell; a and b different with alpha = beta = 90 and gamma = 120; two equal edges
+    // whose angles differ) give the family of the same angles with all lengths different: that of
+    // a crystal in a setting other than the one with c unique, or whose lengths agree by chance.
+    const auto triclinic = [&] { set("Triclinic", "a", "Triclinic"); };
+    const auto monoclinic = [&] { set("Monoclinic", "m", "Monoclinic"); };
     // Two equal angles other than 90 degrees: the cell is C-centred monoclinic when the two
     // edges they pair are equal too (a twofold axis along their difference: a = b with
     // alpha = beta, a = c with alpha = gamma, b = c with beta = gamma), otherwise it shows no
     // symmetry at all.
     const auto two_equal_angles = [&](bool pair_equal) {
         if (pair_equal)
-            set("Monoclinic", "m", "Monoclinic");
-        else if (nl == 1)
-            set("Triclinic", "a", "Triclinic");
+            monoclinic();
         else
-            ok = false;
+            triclinic();
     };
     if (na == 1) {
         // beta = gamma = 90 with alpha apart: monoclinic with a unique (the lengths are not
         // examined, as for the other monoclinic settings).
         if (eq(be, 90.0f) && eq(ga, 90.0f))
-            set("Monoclinic", "m", "Monoclinic");
+            monoclinic();
         else if (eq(be, ga))
             two_equal_angles(eq(b, c));
-        else if (nl == 1)
-            set("Triclinic", "a", "Triclinic");
         else
-            ok = false;
+            triclinic();
     } else if (na == 2) {
         if (!eq(al, 90.0f)) {
             two_equal_angles(eq(be, al) ? eq(b, a) : eq(c, a));
-        } else if (eq(be, al)) {
-            if (!eq(ga, 120.0f))
-                set("Monoclinic", "m", "Monoclinic");
-            else if (eq(b, a))
-                set("Hexagonal", "h", "Hexagonal");
-            else
-                ok = false;
+        } else if (eq(be, al) && eq(ga, 120.0f) && eq(b, a)) {
+            set("Hexagonal", "h", "Hexagonal");
         } else {
-            set("Monoclinic", "m", "Monoclinic");
+            monoclinic();
         }
     } else if (eq(al, 90.0f)) {
-        if (nl == 1)
-            set("Orthorhombic", "o", "Orthorhombic");
-        else if (nl == 3)
+        if (nl == 3)
             set("Cubic", "c", "Cubic");
         else if (eq(b, a))
             set("Tetragonal", "t", "Tetragonal");
         else
-            ok = false;
+            set("Orthorhombic", "o", "Orthorhombic");
     } else if (nl == 3) {
         set("Hexagonal", "h", "Trigonal");
     } else {
-        ok = false;
+        // Three equal angles other than 90: any two equal edges pair two of them.
+        two_equal_angles(nl == 2 || eq(b, c));
     }
-    if (!ok) Set_Cell_Metrics_Error(" Error obtaining Crystal Familiy");
 }
 
 void Crystal_Family_From_Cell(const Cell_Type& cell, std::string& family, std::string& symbol, std::string& system) {

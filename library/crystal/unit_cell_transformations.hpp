@@ -33,9 +33,9 @@ void Primitive_Cell_From_Centring(std::string_view centring, const Cell_Type& ce
 
 // Crystal family, its one-letter symbol and the crystal system read off the six parameters
 // (equal within 1e-4). Two equal angles other than 90 degrees name a monoclinic (C-centred) cell
-// when the two edges they pair are equal, a triclinic one when no two lengths are. Parameters
-// that fit no family set " Error obtaining Crystal Familiy" and leave the three texts blank; the
-// error pair is not cleared on entry.
+// when the two edges they pair are equal, a triclinic one otherwise; tetragonal and hexagonal
+// cells are named in the setting with c unique (a = b), other equal lengths are not examined.
+// Every six parameters are named; the module error pair is left alone.
 void Crystal_Family_From_Cell(const Cell_Parameters& parameters, std::string& family, std::string& symbol,
                               std::string& system);
 void Crystal_Family_From_Cell(const Cell_Type& cell, std::string& family, std::string& symbol, std::string& system);

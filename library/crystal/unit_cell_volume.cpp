@@ -1,8 +1,10 @@
 // Volume and reciprocal cell of six parameters, volume uncertainties, derivatives of the
 // crystal-to-orthonormal matrix.
 #include <cmath>
+#include <string>
 
 #include "library/crystal/unit_cell.hpp"
+#include "library/crystal/unit_cell_internal.hpp"
 #include "library/maths/numerics.hpp"
 
 namespace LTMD_Unit_Cell {
@@ -29,10 +31,27 @@ float volume_factor(const Trig& t) {
     return 1.0f - t.ca * t.ca - t.cb * t.cb - t.cg * t.cg + 2.0f * t.ca * t.cb * t.cg;
 }
 
+// Whether the bare parameters describe a cell; if not, says why through the module error pair.
+// A flat angle set would otherwise give the volume of |A| (a plausible number), NaN, or a
+// volume near 0 with reciprocal lengths near infinity.
+bool spans_a_cell(const Vec3<float>& lengths, const Vec3<float>& angles) {
+    const std::string fault = detail::cell_parameter_fault(lengths, angles, false);
+    if (fault.empty()) return true;
+    Set_Cell_Metrics_Error(fault);
+    return false;
+}
+
 }  // namespace
 
-void Reciprocal_Cell_Parameters(const Vec3<float>& lengths, const Vec3<float>& angles, Vec3<float>& rlengths,
+bool Reciprocal_Cell_Parameters(const Vec3<float>& lengths, const Vec3<float>& angles, Vec3<float>& rlengths,
                                 Vec3<float>& rangles, float& volume, float& rvolume) {
+    if (!spans_a_cell(lengths, angles)) {
+        rlengths = {};
+        rangles = {};
+        volume = 0.0f;
+        rvolume = 0.0f;
+        return false;
+    }
     const Trig t = trig_of(angles);
     const float a = lengths[0], b = lengths[1], c = lengths[2];
     volume = a * b * c * std::sqrt(std::abs(volume_factor(t)));
@@ -41,12 +60,14 @@ void Reciprocal_Cell_Parameters(const Vec3<float>& lengths, const Vec3<float>& a
     rangles = {Arccos_Deg_Single((t.cb * t.cg - t.ca) / (t.sb * t.sg)),
                Arccos_Deg_Single((t.ca * t.cg - t.cb) / (t.sa * t.sg)),
                Arccos_Deg_Single((t.ca * t.cb - t.cg) / (t.sa * t.sb))};
+    return true;
 }
 
-void Volume_With_Std(const Vec3<float>& lengths, const Vec3<float>& angles, const Vec3<float>& lengths_std,
+bool Volume_With_Std(const Vec3<float>& lengths, const Vec3<float>& angles, const Vec3<float>& lengths_std,
                      const Vec3<float>& angles_std, float& volume, float& volume_std) {
     volume = 0.0f;
     volume_std = 0.0f;
+    if (!spans_a_cell(lengths, angles)) return false;
     const Trig t = trig_of(angles);
     const float a = lengths[0], b = lengths[1], c = lengths[2];
     const float w = std::sqrt(volume_factor(t));
@@ -55,7 +76,7 @@ void Volume_With_Std(const Vec3<float>& lengths, const Vec3<float>& angles, cons
     const Vec3<float>& sn = angles_std;
     if (std::abs(sl[0]) + std::abs(sl[1]) + std::abs(sl[2]) < 1.0e-5f &&
         std::abs(sn[0]) + std::abs(sn[1]) + std::abs(sn[2]) < 1.0e-5f)
-        return;
+        return true;
 
     const float da = sl[0] * b * c * w, db = sl[1] * a * c * w, dc = sl[2] * a * b * w;
     // dV/d(alpha) = abc sin(alpha) (cos alpha - cos beta cos gamma) / w, and cyclically.
@@ -65,6 +86,7 @@ void Volume_With_Std(const Vec3<float>& lengths, const Vec3<float>& angles, cons
     const double dga = (t.cg - t.ca * t.cb) * static_cast<double>(sn[2]) * abc * (t.sg / w) * Deg_To_Rad;
     const double sum = static_cast<double>(da * da + db * db + dc * dc) + dal * dal + dbe * dbe + dga * dga;
     volume_std = static_cast<float>(std::sqrt(sum));
+    return true;
 }
 
 float Cell_Volume_Std(const Cell_Type& cell) {

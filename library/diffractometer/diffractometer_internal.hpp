@@ -49,12 +49,12 @@ inline Mat3<float> Transposed(const Mat3<float>& a) {
 inline Vec3<float> Scaled(const Vec3<float>& v, float s) { return {v[0] * s, v[1] * s, v[2] * s}; }
 inline float Sign_Of(float x) { return x < 0.0f ? -1.0f : 1.0f; }
 
-// The Bragg angle theta (degrees) of a scattering vector v at wavelength lambda, sin(theta) =
-// lambda |v| / 2. The status the angle routines report: 0, 1 for a vector too short
-// (|v| <= 1e-4), 2 when lambda |v| / 2 exceeds 1; theta is set only with status 0.
 // A wavelength that can give a Bragg angle: positive and finite.
 inline bool Usable_Wavelength(float lambda) { return lambda > 0.0f && std::isfinite(lambda); }
 
+// The Bragg angle theta (degrees) of a scattering vector v at wavelength lambda, sin(theta) =
+// lambda |v| / 2. The status the angle routines report: 0, 1 for a vector too short
+// (|v| <= 1e-4), 2 when lambda |v| / 2 exceeds 1; theta is set only with status 0.
 inline int Bragg_Theta_Of_Vector(float lambda, const Vec3<float>& v, float& theta) {
     const float length = Norm(v);
     if (!(length > 1.0e-4f)) return 1;

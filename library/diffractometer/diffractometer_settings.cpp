@@ -148,21 +148,9 @@ void Setting_Angles_For_Reflection(const Vec3<float>& h, float& two_theta, float
 }
 
 void D_Theta_From_Vector(float lambda, const Vec3<float>& v, float& d, float& theta, int& status) {
-    const float length = Norm(v);
-    if (!(length > 1.0e-4f)) {
-        status = 1;
-        d = theta = 0.0f;
-        return;
-    }
-    d = 1.0f / length;
-    const float s = 0.5f * lambda * length;
-    if (Usable_Wavelength(lambda) && std::abs(s) <= 1.0f) {
-        status = 0;
-        theta = Arcsin_Deg_Single(s);
-    } else {
-        status = 2;
-        theta = 0.0f;
-    }
+    status = Bragg_Theta_Of_Vector(lambda, v, theta);
+    d = status == 1 ? 0.0f : 1.0f / Norm(v);  // a vector too short has no d
+    if (status != 0) theta = 0.0f;
 }
 
 void D_Spacing_From_Cell(float lambda, const Vec3<float>& h, const std::array<float, 6>& cell, float& d,

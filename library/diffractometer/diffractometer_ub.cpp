@@ -35,7 +35,7 @@ void Equatorial_UB(float lambda, const Cell_Type& cell, const Vec3<float>& h, co
     // The reflection measured at omega must be in diffraction: a wavelength that is not
     // positive and finite, or sin(theta) above 1, would give a matrix no setting reproduces.
     const float sine = 0.5f * lambda * lh;
-    if (!(lambda > 0.0f) || !std::isfinite(lambda) || !(sine <= 1.0f)) {
+    if (!Usable_Wavelength(lambda) || !(sine <= 1.0f)) {
         ok = false;
         message = "The reflection measured at omega cannot diffract at this wavelength, no UB-matrix can be calculated";
         return;

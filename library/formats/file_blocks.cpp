@@ -36,7 +36,8 @@ bool load(std::string_view file_name, std::size_t width, std::vector<std::string
         return false;
     }
     lines.assign(std::size_t(n), std::string());
-    LTMD_Text_Utilities::Load_Lines_From_File(name, n, lines, width);
+    LTMD_Text_Utilities::Load_Lines_From_File(name, n, lines);
+    LTMD_Text_Utilities::Cut_Lines(lines, width);
     return true;
 }
 

@@ -479,8 +479,10 @@ void angle_outputs(Search& s, int i, const Triangle& a) {
     const int kj = table.N_SYMOP(i, a.m1), kk = table.N_SYMOP(i, a.m2);
     const Vec3<float>& trans_j = s.work.translation[std::size_t(a.m1)];
     const Vec3<float>& trans_k = s.work.translation[std::size_t(a.m2)];
-    const std::string dj = Display_Label(s.atoms.Atom[std::size_t(table.N_COOATM(i, a.m1) - 1)].Label);
-    const std::string dk = Display_Label(s.atoms.Atom[std::size_t(table.N_COOATM(i, a.m2) - 1)].Label);
+    const std::string& label_j = s.atoms.Atom[std::size_t(table.N_COOATM(i, a.m1) - 1)].Label;
+    const std::string& label_k = s.atoms.Atom[std::size_t(table.N_COOATM(i, a.m2) - 1)].Label;
+    const std::string dj = Display_Label(label_j);
+    const std::string dk = Display_Label(label_k);
     const std::string vi = value_sigma(a.ti, a.sti);
     if (out.listing) {
         const char* angle_line = "(4X,'(',A,')-(',A,')-(',A,'):',A12)";
@@ -522,14 +524,14 @@ void angle_outputs(Search& s, int i, const Triangle& a) {
     }
     if (out.cif && a.ti > 45.0f) {
         // a label longer than the 5 columns is written whole, so that the loop names its atom
-        const auto cif_angle_label = [&](int atom) {
-            const std::string& label = s.atoms.Atom[std::size_t(atom)].Label;
-            return Trim_Right(label).size() > 5 ? std::string(Trim_Right(label)) : Display_Label(label);
+        const auto cif_angle_label = [](const std::string& label, const std::string& display) {
+            return Trim_Right(label).size() > 5 ? std::string(Trim_Right(label)) : display;
         };
         ++out.cif_angles_offered;
         if (out.cif_angles.size() < std::size_t(Max_CIF_Angles))
-            out.cif_angles.push_back(cif_angle_label(table.N_COOATM(i, a.m1) - 1) + " " + cif_angle_label(i) + " " +
-                                     cif_angle_label(table.N_COOATM(i, a.m2) - 1) + vi.substr(0, 12) + " " +
+            out.cif_angles.push_back(cif_angle_label(label_j, dj) + " " +
+                                     cif_angle_label(s.atoms.Atom[std::size_t(i)].Label, s.disp_i) + " " +
+                                     cif_angle_label(label_k, dk) + vi.substr(0, 12) + " " +
                                      site_code(kj, trans_j) +
                                      " " + site_code(kk, trans_k) + " ?");
     }

@@ -25,8 +25,7 @@ bool Load_Text_Lines(std::string_view file_name, std::size_t line_length, std::v
         LTMD_Text_Utilities::Load_Lines_From_File(file_name, n, lines);
         if (LTMD_Text_Utilities::Text_Utilities_Error) n = 0;
         // The records have fixed columns: what stands past line_length is no part of them.
-        for (std::string& line : lines)
-            if (line.size() > line_length) line.resize(LTMD_Text_Utilities::Trim_Right(line.substr(0, line_length)).size());
+        LTMD_Text_Utilities::Cut_Lines(lines, line_length);
     }
     if (n < 1) {
         lines.clear();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -766,9 +767,29 @@ void Read_Atom_Types(const Scan_State& st, LTMD_Atom_Lists::Magnetic_Site_List_T
     }
 }
 
-// Code of the magnetic form factor of a scattering symbol: "J" for the rare-earth ions,
-// "M" otherwise, the element and the charge digit (Fe3+ -> MFE3, Mn -> MMN2, Ho3+ -> JHO3).
+// The 1-based entry of FORMFAC_J0 whose code is the first 4 characters of the text, compared
+// in upper case; 0 when no entry has it.
+int Magnetic_Form_Factor_Entry(std::string_view code) {
+    LTMD_Element_Scattering_Data::Fill_Magnetic_Scattering_Tables();
+    const auto& table = LTMD_Element_Scattering_Data::FORMFAC_J0;
+    const int n = std::min<int>(LTMD_Element_Scattering_Data::Num_Formfac_J0, int(table.size()));
+    const std::string key = Cut(Upper_Case_Copy(code), 4);
+    for (int j = 0; j < n; ++j)
+        if (Cut(Upper_Case_Copy(table[std::size_t(j)].Symbol), 4) == key) return j + 1;
+    return 0;
+}
+
+}  // namespace
+
+bool Is_Magnetic_Form_Factor_Code(std::string_view species) {
+    const std::string code = Upper_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(species));
+    return code.size() >= 3 && code.size() <= 4 && (code.front() == 'M' || code.front() == 'J') &&
+           std::isdigit(static_cast<unsigned char>(code.back())) && Magnetic_Form_Factor_Entry(code) != 0;
+}
+
 std::string Magnetic_Form_Factor_Key(std::string_view scattering_symbol) {
+    if (Is_Magnetic_Form_Factor_Code(scattering_symbol))
+        return Upper_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(scattering_symbol));
     std::string s = Lower_Case_Copy(Trim_Right(scattering_symbol));
     static constexpr std::array<std::string_view, 12> Rare_Earths = {"ce", "pr", "nd", "sm", "eu", "gd",
                                                                       "tb", "dy", "ho", "er", "tm", "yb"};
@@ -800,18 +821,12 @@ std::string Magnetic_Form_Factor_Key(std::string_view scattering_symbol) {
     return Upper_Case_Copy(code).substr(0, 6);
 }
 
+namespace {
+
 void Set_Form_Factors(LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms) {
-    LTMD_Element_Scattering_Data::Fill_Magnetic_Scattering_Tables();
-    const auto& table = LTMD_Element_Scattering_Data::FORMFAC_J0;
-    const int n = std::min<int>(LTMD_Element_Scattering_Data::Num_Formfac_J0, int(table.size()));
     for (auto& a : atoms.Atom) {
-        const std::string key = Cut(Magnetic_Form_Factor_Key(a.Scatt_Symbol), 4);
-        for (int j = 0; j < n; ++j) {
-            if (Cut(Upper_Case_Copy(table[std::size_t(j)].Symbol), 4) == key) {
-                a.Ind[0] = j + 1;
-                break;
-            }
-        }
+        const int entry = Magnetic_Form_Factor_Entry(Cut(Magnetic_Form_Factor_Key(a.Scatt_Symbol), 4));
+        if (entry != 0) a.Ind[0] = entry;
     }
 }
 

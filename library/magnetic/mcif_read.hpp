@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "library/crystal/atom_lists_records.hpp"
@@ -51,5 +52,16 @@ inline constexpr int Max_Mcif_Small_Loop_Lines = 48;
 // return at once; what was filled before the failure stays.
 void Read_Magnetic_CIF_File(std::string_view file_name, LTMD_Unit_Cell::Cell_Type& cell,
                             Magnetic_Space_Group_Type& group, LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms);
+
+// True when the species already is a code of FORMFAC_J0 ("MMN2", "jho3"): "M" or "J", the
+// element and a charge digit, 3 or 4 characters between blanks. A chemical species (an element,
+// with or without its charge) never is one.
+bool Is_Magnetic_Form_Factor_Code(std::string_view species);
+
+// Code of the magnetic form factor of a scattering symbol: "J" for the rare-earth ions, "M"
+// otherwise, the element and the charge digit (Fe3+ -> MFE3, Mn -> MMN2, Ho3+ -> JHO3), in upper
+// case and cut to 6 characters. A symbol that already is a code of FORMFAC_J0 (MMN2, as the
+// refinement program's own magnetic CIF types its atoms) is that code, in upper case.
+std::string Magnetic_Form_Factor_Key(std::string_view scattering_symbol);
 
 }  // namespace LTMD_Magnetic_Symmetry

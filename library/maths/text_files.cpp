@@ -1,11 +1,10 @@
 // Text files read through the run-time's units into arrays of fixed-length lines.
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace LTMD_Text_Utilities {
@@ -25,11 +24,9 @@ std::string leading_upper(std::string_view s, std::size_t t) {
 }
 
 // A directory of that name: it exists but is no file to read, which the pair must say
-// (counting it as a missing file would give 0 lines as if all were well).
-bool is_directory(const std::string& name) {
-    std::error_code ec;
-    return std::filesystem::is_directory(name, ec);
-}
+// (counting it as a missing file would give 0 lines as if all were well). The run-time's
+// input guard tells, with the names it resolves (backslashes among them).
+bool is_directory(const std::string& name) { return runtime::Input_File_Problem(name) == "is a directory"; }
 
 // Opens the file read-only on a free unit; 0 and the error pair set on failure.
 int open_on_free_unit(const std::string& name) {
@@ -123,6 +120,11 @@ void Load_Lines_From_File(std::string_view file_name, int n, std::span<std::stri
     if (!Text_Utilities_Error && first_cut != 0)
         Set_Text_Utilities_Error("Line " + std::to_string(first_cut) + " of the file " + name + " is longer than " +
                                  std::to_string(line_length) + " characters and was cut");
+}
+
+void Cut_Lines(std::span<std::string> lines, std::size_t width) {
+    for (std::string& line : lines)
+        if (line.size() > width) line.resize(Trim_Right(std::string_view(line).substr(0, width)).size());
 }
 
 }  // namespace LTMD_Text_Utilities

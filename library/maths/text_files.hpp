@@ -32,4 +32,9 @@ void Count_File_Lines(std::string_view file_name, int& n, std::optional<std::str
 void Load_Lines_From_File(std::string_view file_name, int n, std::span<std::string> lines,
                           std::size_t line_length = std::string::npos);
 
+// Each line longer than width cut to width, trailing blanks dropped, in place: for readers of
+// fixed columns, which load whole lines (no error for a long one) and drop what stands past
+// their last column.
+void Cut_Lines(std::span<std::string> lines, std::size_t width);
+
 }  // namespace LTMD_Text_Utilities

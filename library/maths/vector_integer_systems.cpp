@@ -46,7 +46,7 @@ bool meets(const std::array<std::array<int, C>, R>& a, const std::array<float, R
     for (int k = -1; k < static_cast<int>(C); ++k) {
         std::array<double, C> x{};
         for (std::size_t j = 0; j < C; ++j)
-            x[j] = double(s.x0[j]) + (s.free[j] == k + 1 ? double(s.mu[j]) : 0.0);
+            x[j] = double(s.x0[j]) + (k >= 0 && s.free[j] == k + 1 ? double(s.mu[j]) : 0.0);
         for (std::size_t i = 0; i < R; ++i) {
             double sum = 0;
             double size = std::max(1.0, std::abs(double(b[i])));

@@ -32,14 +32,24 @@ Vec3<float> column(const Matrix<float>& m, int k) { return {m(0, k), m(1, k), m(
 
 bool holds_points(const Matrix<float>& m, int n) { return m.rows >= 3 && m.cols >= n; }
 
-// Cramer's rule with the real determinant; false when |det| is not above 1e-4.
-bool solve_by_cramer(const Mat3<float>& m, const Vec3<float>& rhs, Vec3<float>& x) {
-    const float det = Determinant_3x3_Real(m);
-    if (!(std::abs(det) > 1.0e-4f)) return false;
-    for (int k = 0; k < 3; ++k) {
-        Mat3<float> mk = m;
-        for (int i = 0; i < 3; ++i) mk[i][k] = rhs[i];
-        x[k] = Determinant_3x3_Real(mk) / det;
+// The determinants Cramer's rule takes: the library's real one in single precision, the
+// expansion along the first row in double precision.
+float determinant_of(const Mat3<float>& a) { return Determinant_3x3_Real(a); }
+double determinant_of(const Mat3<double>& a) {
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+}
+
+// Cramer's rule: x[k] = det(m with column k replaced by rhs) / det(m); false, x untouched,
+// when regular(det(m)) is false.
+template <class T, class Regular>
+bool solve_by_cramer(const Mat3<T>& m, const Vec3<T>& rhs, Vec3<T>& x, Regular regular) {
+    const T det = determinant_of(m);
+    if (!regular(det)) return false;
+    for (std::size_t k = 0; k < 3; ++k) {
+        Mat3<T> mk = m;
+        for (std::size_t i = 0; i < 3; ++i) mk[i][k] = rhs[i];
+        x[k] = determinant_of(mk) / det;
     }
     return true;
 }
@@ -203,7 +213,8 @@ void Centroid_Of_Points(int n, const Matrix<float>& points, Vec3<float>& centre,
         const Vec3<float> mid_u{p1[0] + u[0] / 2, p1[1] + u[1] / 2, p1[2] + u[2] / 2};
         const Vec3<float> mid_w{p1[0] + w[0] / 2, p1[1] + w[1] / 2, p1[2] + w[2] / 2};
         const Mat3<float> m{normal, eu, ew};
-        if (!solve_by_cramer(m, {-d, dot(eu, mid_u), dot(ew, mid_w)}, centre)) {
+        const auto regular = [](float det) { return std::abs(det) > 1.0e-4f; };
+        if (!solve_by_cramer(m, {-d, dot(eu, mid_u), dot(ew, mid_w)}, centre, regular)) {
             centre = {0, 0, 0};
             Set_Vector_Geometry_Error("Determinant is singular to calculate Centroid point");
             return;
@@ -220,8 +231,8 @@ void Centroid_Of_Points(int n, const Matrix<float>& points, Vec3<float>& centre,
     for (int k = 0; k < n; ++k)
         for (int i = 0; i < 3; ++i) pm[i] += points(i, k);
     for (double& v : pm) v /= n;
-    std::array<std::array<double, 3>, 3> m{};
-    std::array<double, 3> rhs{0, 0, 0};
+    Mat3<double> m{};
+    Vec3<double> rhs{0, 0, 0};
     for (int k = 0; k < n; ++k) {
         const std::array<double, 3> q{points(0, k) - pm[0], points(1, k) - pm[1], points(2, k) - pm[2]};
         const double q2 = q[0] * q[0] + q[1] * q[1] + q[2] * q[2];
@@ -230,10 +241,6 @@ void Centroid_Of_Points(int n, const Matrix<float>& points, Vec3<float>& centre,
             for (int j = 0; j < 3; ++j) m[i][j] += q[i] * q[j];
         }
     }
-    const auto det3 = [](const std::array<std::array<double, 3>, 3>& a) {
-        return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-               a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-    };
     // The points span no sphere when they lie in a plane (or on a line, or on one point).
     // det / (trace / 2)^2 is at most the smallest eigenvalue of m, the sum of squares across
     // the thinnest direction: the set is flat when that is small against the spread, or when
@@ -242,20 +249,17 @@ void Centroid_Of_Points(int n, const Matrix<float>& points, Vec3<float>& centre,
     double reach = 0;
     for (int k = 0; k < n; ++k)
         for (int i = 0; i < 3; ++i) reach = std::max(reach, std::abs(double(points(i, k))));
-    const double det = det3(m);
     const double trace = m[0][0] + m[1][1] + m[2][2];
     const double rounding = 8.0 * std::numeric_limits<float>::epsilon() * reach;
     const double floor = std::max(1.0e-9 * trace, n * rounding * rounding);
-    if (!(trace > 0) || !(std::abs(det) / (0.25 * trace * trace) > floor)) {
+    const auto regular = [&](double det) { return trace > 0 && std::abs(det) / (0.25 * trace * trace) > floor; };
+    Vec3<double> shift{};
+    if (!solve_by_cramer(m, rhs, shift, regular)) {
         centre = {0, 0, 0};
         Set_Vector_Geometry_Error("Determinant is singular to calculate Centroid point");
         return;
     }
-    for (int k = 0; k < 3; ++k) {
-        auto mk = m;
-        for (int i = 0; i < 3; ++i) mk[i][k] = rhs[i];
-        centre[k] = static_cast<float>(pm[k] + det3(mk) / det);
-    }
+    for (std::size_t k = 0; k < 3; ++k) centre[k] = static_cast<float>(pm[k] + shift[k]);
     mean = {static_cast<float>(pm[0]), static_cast<float>(pm[1]), static_cast<float>(pm[2])};
 }
 

@@ -1,14 +1,14 @@
 // Fill and lookup of the space-group generator table.
 #include "library/symmetry/group_generators.hpp"
 
+#include <charconv>
 #include <mutex>
 #include <optional>
-#include <vector>
+#include <system_error>
 
 #include "library/maths/shared_table.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
-#include "platform/runtime/format.hpp"
 
 namespace LTMD_Group_Symbols_Data {
 
@@ -25,9 +25,12 @@ std::optional<int> read_free_integer(std::string_view text) {
     const std::size_t digits = (item[0] == '+' || item[0] == '-') ? 1 : 0;
     if (item.size() == digits || item.find_first_not_of("0123456789", digits) != std::string_view::npos)
         return std::nullopt;
+    // Checked to be a sign and digits: the digits read whole (from_chars takes no '+'), a
+    // value past the range of int refused.
+    const std::string_view number = item[0] == '+' ? item.substr(1) : item;
     int value = 0;
-    std::vector<bool> nulls;
-    if (!runtime::Read_List_Nulls(text, nulls, value).ok() || nulls.empty() || nulls[0]) return std::nullopt;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
     return value;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/maths/error_pair.hpp"
+#include "library/maths/text_case.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_utilities.hpp"
@@ -840,12 +841,17 @@ void expand_operators(Symmetry_Group_Type& group, int num_ops) {
     }
 }
 
+// A Hermann-Mauguin symbol in its written case: its first character (the lattice letter) as it
+// stands, the letters after it within the first `length` characters in lower case.
+void written_case(std::string& symbol, std::size_t length = std::string::npos) {
+    for (std::size_t i = 1; i < symbol.size() && i < length; ++i)
+        symbol[i] = LTMD_Text_Utilities::Lower_Case_Char(symbol[i]);
+}
+
 // The spellings a symbol outside the table may have in it: upper case, the lattice letter
 // apart ("P21/C" is "P 21/C"), and each direction written full ("2/M") or by its plane ("M").
 std::vector<std::string> table_spellings(std::string_view passed) {
-    std::string text(Trim_Blanks(passed.substr(0, std::min(passed.size(), std::size_t(20)))));
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    const std::string text = Upper_Case_Copy(Trim_Blanks(passed.substr(0, std::min(passed.size(), std::size_t(20)))));
     std::vector<std::string> tokens;
     std::istringstream words(text);
     for (std::string w; words >> w;) tokens.push_back(w);
@@ -891,8 +897,7 @@ bool hm_symbol_names_built_group(Build& b) {
         }
     std::string built = identified ? std::string(Trim_Right(probe.HM_Symbol)) : std::string();
     if (built.empty() || built == "Unknown") built = "a group outside the table";
-    for (std::size_t i = 1; i < built.size(); ++i)
-        if (built[i] >= 'A' && built[i] <= 'Z') built[i] = char(built[i] - 'A' + 'a');
+    written_case(built);
     Set_Space_Group_Error(" The Hermann-Mauguin symbol " + std::string(Trim_Right(b.passed)) +
                           " names no space group: its rules build " + built);
     reset_record(b.group);
@@ -970,10 +975,7 @@ void identify(Build& b) {
 void write_orbits_and_symbol(Symmetry_Group_Type& group) {
     if (Trim_Right(group.HM_Symbol).empty()) return;
     fill_wyckoff(group);
-    for (std::size_t i = 1; i < group.HM_Symbol.size() && i < HM_Symbol_Length; ++i) {
-        char& c = group.HM_Symbol[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
+    written_case(group.HM_Symbol, HM_Symbol_Length);
 }
 
 }  // namespace

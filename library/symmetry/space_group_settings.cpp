@@ -519,36 +519,6 @@ void restore_centring_copies(const Symmetry_Group_Type& group, const Exact_Opera
         }
 }
 
-// Each operator S of the group in the basis `to` when it is given in the basis `from` (both as
-// changes from the standard setting), rotation integral and translation rounded to 1/24 and
-// reduced by whole lattice translations of the new setting (into [0, 1) where a cell step is
-// one); false (error pair set) when a rotation does not come out integral.
-bool changed_operators(const Symmetry_Group_Type& group, const Exact_Operator& from, const Exact_Operator& to,
-                       std::vector<Symmetry_Operator_Type>& changed) {
-    const std::array<int, 3> periods = lattice_periods(group, to);
-    const int m = std::min(group.Multiplicity, int(group.SYMOP.size()));
-    changed.assign(std::size_t(std::max(m, 0)), Symmetry_Operator_Type{});
-    for (int i = 0; i < m; ++i) {
-        Exact_Operator e;
-        if (!Changed_Basis(To_Exact_Operator(group.SYMOP[std::size_t(i)], Setting_Denominator), from, to, e)) {
-            Set_Space_Group_Error(" The setting change gives a non-integral rotation for operator " +
-                                  std::to_string(i + 1));
-            return false;
-        }
-        Symmetry_Operator_Type& out = changed[std::size_t(i)];
-        out.Rotation = e.Rotation;
-        for (std::size_t r = 0; r < 3; ++r) {
-            const long twentyfourths = Nearest_Integer(long(Setting_Denominator) * e.Translation[r], e.Denominator);
-            const long period = 24L * periods[r];
-            out.Translation[r] = float(((twentyfourths % period) + period) % period) / 24.0f;
-        }
-    }
-    // Where every cell step of the new setting is a lattice translation, the record is made
-    // again on the new lattice (regroup_on_new_lattice); otherwise the copies are kept as listed.
-    if (periods != std::array<int, 3>{1, 1, 1}) restore_centring_copies(group, to, periods, changed);
-    return true;
-}
-
 // The group in the setting `to` (x' = T x from the standard setting) when `changed` holds its
 // operators on the new axes with translations in [0, 1): the lattice translations of the
 // standard cell (`standard`, 0,0,0 first) turned to the new axes and reduced into the new cell
@@ -624,6 +594,68 @@ void regroup_on_new_lattice(Symmetry_Group_Type& group, const std::vector<Vec3<f
     group.Multiplicity = int(changed.size());
     group.SYMOP.resize(changed.size());
     group.SYMOPSYMB.resize(changed.size());
+}
+
+// The lattice points (0,0,0 first) of the group's standard setting: the record's when it is in
+// that setting (from_standard), else those of the lattice letter of its number's first row of
+// the settings table. Empty, with the error pair set, when the number has no row.
+std::vector<Vec3<float>> standard_lattice_points(const Symmetry_Group_Type& group, bool from_standard) {
+    std::vector<Vec3<float>> points;
+    if (from_standard) {
+        const std::size_t n = std::min(std::size_t(std::max(group.Num_Lattice_Points, 1)), group.Centring_Vectors.size());
+        points.assign(group.Centring_Vectors.begin(), group.Centring_Vectors.begin() + long(n));
+    } else {
+        LTMD_Group_Symbols_Data::Fill_Group_Settings_Table_When_Needed();
+        const auto& table = LTMD_Group_Symbols_Data::SPGR_INFO;
+        const auto row = std::find_if(table.begin(), table.end(), [&](const auto& e) { return e.IT_Number == group.IT_Number; });
+        if (row == table.end()) {
+            Set_Space_Group_Error(" Space Group Not Defined...");
+            return points;
+        }
+        Lattice_From_Symbol(row->HM_Symbol);
+        if (Space_Group_Error) return points;
+        points.assign(Working_Lattice.Vectors.begin(), Working_Lattice.Vectors.begin() + Working_Lattice.Num_Points);
+    }
+    if (points.empty()) points.push_back(Vec3<float>{});
+    return points;
+}
+
+// Each operator S of the group in the basis `to` when it is given in the basis `from` (both as
+// changes from the standard setting), rotation integral and translation rounded to 1/24 and
+// reduced by whole lattice translations of the new setting (into [0, 1) where a cell step is
+// one); false (error pair set) when a rotation does not come out integral. Where every cell
+// step of the new setting is a lattice translation, the list and the record's lattice are made
+// again on the new lattice from the lattice points of the standard cell (regroup_on_new_lattice;
+// from_standard: the record is in the standard setting); otherwise the centring copies that a
+// primitive cell made one are restored.
+bool changed_operators(Symmetry_Group_Type& group, const Exact_Operator& from, const Exact_Operator& to,
+                       bool from_standard, std::vector<Symmetry_Operator_Type>& changed) {
+    const std::array<int, 3> periods = lattice_periods(group, to);
+    const int m = std::min(group.Multiplicity, int(group.SYMOP.size()));
+    changed.assign(std::size_t(std::max(m, 0)), Symmetry_Operator_Type{});
+    for (int i = 0; i < m; ++i) {
+        Exact_Operator e;
+        if (!Changed_Basis(To_Exact_Operator(group.SYMOP[std::size_t(i)], Setting_Denominator), from, to, e)) {
+            Set_Space_Group_Error(" The setting change gives a non-integral rotation for operator " +
+                                  std::to_string(i + 1));
+            return false;
+        }
+        Symmetry_Operator_Type& out = changed[std::size_t(i)];
+        out.Rotation = e.Rotation;
+        for (std::size_t r = 0; r < 3; ++r) {
+            const long twentyfourths = Nearest_Integer(long(Setting_Denominator) * e.Translation[r], e.Denominator);
+            const long period = 24L * periods[r];
+            out.Translation[r] = float(((twentyfourths % period) + period) % period) / 24.0f;
+        }
+    }
+    if (periods != std::array<int, 3>{1, 1, 1}) {
+        restore_centring_copies(group, to, periods, changed);
+        return true;
+    }
+    const std::vector<Vec3<float>> standard = standard_lattice_points(group, from_standard);
+    if (Space_Group_Error) return false;
+    regroup_on_new_lattice(group, standard, to, changed);
+    return true;
 }
 
 }  // namespace
@@ -833,23 +865,7 @@ void Change_Setting_By_Code(std::string_view from, std::string_view to, Symmetry
     if (ct != Setting_Code::IT && !read_change(ct, change_to)) return;
 
     std::vector<Symmetry_Operator_Type> changed;
-    if (!changed_operators(group, change_from, change_to, changed)) return;
-    if (lattice_periods(group, change_to) == std::array<int, 3>{1, 1, 1}) {
-        // The lattice of the standard cell: the record's when it is in the standard setting,
-        // else that of the group built from its number.
-        std::vector<Vec3<float>> standard;
-        if (cf == Setting_Code::IT) {
-            const std::size_t n = std::min(std::size_t(std::max(group.Num_Lattice_Points, 1)), group.Centring_Vectors.size());
-            standard.assign(group.Centring_Vectors.begin(), group.Centring_Vectors.begin() + long(n));
-        } else {
-            Symmetry_Group_Type built;
-            Set_SpaceGroup(std::to_string(group.IT_Number), built);
-            if (Space_Group_Error) return;
-            standard = built.Centring_Vectors;
-        }
-        if (standard.empty()) standard.push_back(Vec3<float>{});
-        regroup_on_new_lattice(group, standard, change_to, changed);
-    }
+    if (!changed_operators(group, change_from, change_to, cf == Setting_Code::IT, changed)) return;
     for (std::size_t i = 0; i < changed.size(); ++i) {
         group.SYMOP[i] = changed[i];
         if (i < group.SYMOPSYMB.size())

@@ -21,7 +21,8 @@ bool Load_Generic_File(const std::string& file_name, Generic_Graphics_Record& da
     data.Generic_Line_Count = 0;
     if (n <= 0) return false;
     data.Generic_File_Lines.assign(static_cast<std::size_t>(n), std::string());
-    Text::Load_Lines_From_File(file_name, n, data.Generic_File_Lines, static_cast<std::size_t>(Generic_Line_Width));
+    Text::Load_Lines_From_File(file_name, n, data.Generic_File_Lines);
+    Text::Cut_Lines(data.Generic_File_Lines, static_cast<std::size_t>(Generic_Line_Width));
     data.Generic_Line_Count = n;
     return true;
 }

@@ -56,14 +56,20 @@ std::string Data_File_Text(const Diffraction_Pattern& p) {
     return path;
 }
 
+// The beginnings of the first two header lines of a search file, which the writer puts and
+// the check looks for.
+constexpr std::string_view Data_File_Heading = "! Data file: ";
+constexpr std::string_view Format_Heading = "! Format:";
+
 // True when the file begins with the three header lines a search writes (data file, format,
 // the column line of its kind): a file an earlier search left, not one of the person's own.
+// The first line holds the data file's whole path: lines are read to the run-time's limit.
 bool Is_Search_File(const char* name, std::string_view column_line) {
     std::ifstream in(name, std::ios::binary);
     std::string lines[3];
     for (std::string& line : lines)
-        if (runtime::Read_Bounded_Line(in, line, 512) != runtime::Line_Read::Line) return false;
-    return lines[0].starts_with("! Data file: ") && lines[1].starts_with("! Format:") &&
+        if (runtime::Read_Bounded_Line(in, line, runtime::Longest_Line) != runtime::Line_Read::Line) return false;
+    return lines[0].starts_with(Data_File_Heading) && lines[1].starts_with(Format_Heading) &&
            Trim_Right(lines[2]) == column_line;
 }
 
@@ -84,8 +90,9 @@ bool Write_Search_File(const char* name, const Diffraction_Pattern& profile, con
         return false;
     }
     const int u = file.Unit();
-    bool ok = file.Check(runtime::Write_Line(u, "! Data file: " + Data_File_Text(profile)));
-    ok = ok && file.Check(runtime::Write_Line(u, "! Format:    " + std::string(Trim_Right(profile.Instrument))));
+    bool ok = file.Check(runtime::Write_Line(u, std::string(Data_File_Heading) + Data_File_Text(profile)));
+    ok = ok && file.Check(
+                   runtime::Write_Line(u, std::string(Format_Heading) + "    " + std::string(Trim_Right(profile.Instrument))));
     ok = ok && file.Check(runtime::Write_Line(u, column_line));
     for (int r = 0; ok && r < rows; ++r) {
         const std::size_t i = static_cast<std::size_t>(r);

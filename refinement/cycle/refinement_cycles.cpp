@@ -341,18 +341,15 @@ void intensity_pass(Refinement_Job& job, int npar) {
 // --- E1-E3. the global Chi2 -------------------------------------------------------------------
 // The intensity Chi2 of the phases of pattern p; with run_agreement the agreement factors
 // are formed first (every cycle), without it the stored values are summed (after convergence).
+// Each phase's agreement stores that phase's own Chi2 only.
 float intensity_chi2(Refinement_Job& job, int p, int c, bool run_agreement) {
-    float chi2 = 0.0f;
     const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
-    for (int ph = 1; ph <= nph; ++ph) {
-        const Phase_Pattern_Record& pp = pattern(job, p).Phase[std::size_t(ph - 1)];
-        if (pp.Contribution == 0) continue;
-        if (run_agreement)
-            (pattern(job, p).Uni == 10 ? Cycle_Routines.Laue_Agreement : Cycle_Routines.Intensity_Agreement)(job, p, ph, 2,
-                                                                                                             c);
-        if (std::abs(pp.Irf) == 4) chi2 += pattern(job, p).W_PAT * pp.Chi2_Int;
-    }
-    return chi2;
+    if (run_agreement)
+        for (int ph = 1; ph <= nph; ++ph)
+            if (pattern(job, p).Phase[std::size_t(ph - 1)].Contribution != 0)
+                (pattern(job, p).Uni == 10 ? Cycle_Routines.Laue_Agreement : Cycle_Routines.Intensity_Agreement)(job, p, ph, 2,
+                                                                                                                 c);
+    return Intensity_Chi2(job, p, pattern(job, p).W_PAT);
 }
 
 float global_chi2(Refinement_Job& job, int c, int npar, int flag, bool run_agreement) {
@@ -733,6 +730,17 @@ bool Pattern_Chi2_Term(float weight, float residual, int bragg_points, int npar,
     return true;
 }
 
+float Intensity_Chi2(const Refinement_Job& job, int p, float weight) {
+    float chi2 = 0.0f;
+    const Pattern_Record& pr = job.Per_Pattern_Block[std::size_t(p - 1)];
+    const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
+    for (int ph = 1; ph <= nph; ++ph) {
+        const Phase_Pattern_Record& pp = pr.Phase[std::size_t(ph - 1)];
+        if (pp.Contribution != 0 && std::abs(pp.Irf) == 4) chi2 += weight * pp.Chi2_Int;
+    }
+    return chi2;
+}
+
 namespace {
 
 // What the loop does after a cycle's convergence test.
@@ -932,16 +940,18 @@ Cycle_Next test_convergence(Refinement_Job& job, int c, int npar, float chi2, Cy
 // The reflections placed at the parameters reached and, where their windows can be ordered
 // there (a model the cycles took where no reflection reaches the data, or peaks overlap beyond
 // what a point holds, keeps the last cycle's calculation), sorted by position as a run from
-// those values would list them (the cycles sort the list of a one-phase job only once).
+// those values would list them (the cycles sort the list of a one-phase job only once; the
+// ordering of the final pass sorts that of several phases itself).
 bool prepare_final_order(Refinement_Job& job) {
     bool acceptable = true;
+    const bool by_point = Cycle_Routines.Order_Reflections == &Order_Reflections_By_Point;
     for (int p = 1; p <= patterns(job); ++p) {
         if (pattern(job, p).Pattern_Flag == 0 || pattern(job, p).Int) continue;
         place_all_reflections(job, p);
-        if (Cycle_Routines.Order_Reflections == &Order_Reflections_By_Point)
-            acceptable = acceptable && Reflection_Windows_Acceptable(job, p, pattern(job, p).NPTS);
+        if (by_point) acceptable = acceptable && Reflection_Windows_Acceptable(job, p, pattern(job, p).NPTS);
     }
     if (!acceptable) return false;
+    if (by_point && job.Job.Nph >= 2) return true;
     for (int p = 1; p <= patterns(job); ++p)
         if (pattern(job, p).Pattern_Flag != 0 && !pattern(job, p).Int)
             Refinement_Setup::Sort_Reflections_By_Position(job, p, job.Refinement_Limits.MaxREFLX,

@@ -74,4 +74,9 @@ float Damped_Shift(float s, float& q);
 // that divisor is 0 or negative (not enough points), when the pattern adds nothing.
 bool Pattern_Chi2_Term(float weight, float residual, int bragg_points, int npar, int npatt, float& term);
 
+// The Chi2 of the integrated intensities of pattern p as the agreement factors last stored
+// them: the sum over its contributing phases with intensity data (Irf 4 or -4) of weight x
+// the phase's Chi2. The cycle's global Chi2 weighs them by the pattern's W_PAT.
+float Intensity_Chi2(const Refinement_Model::Refinement_Job& job, int p, float weight);
+
 }  // namespace Refinement_Cycle

@@ -299,14 +299,53 @@ void Mark_Excluded_Points(Refinement_Job& job, int n, int npts, int* first, int*
     }
 }
 
-// Each window packed into KR. A window must stay within what KR can hold: reflection
-// numbers below MaxREFLX and a packed value within an integer.
+// The checks that stop a run whose windows cannot work, on a point's first and last reflection
+// as the marking leaves them (Order_Reflections_By_Point stops with its message on each, and
+// Reflection_Windows_Acceptable asks them beforehand).
+
+// The window's value in KR: last x MaxREFLX + first.
+std::int64_t Packed_Window(int first, int last, int max_reflections) {
+    return std::int64_t(last) * max_reflections + first;
+}
+
+// A window within what KR can hold: reflection numbers below MaxREFLX and a packed value within
+// an integer.
+bool Window_Packable(int first, int last, int max_reflections) {
+    return last < max_reflections && Packed_Window(first, last, max_reflections) <= INT_MAX;
+}
+
+// A window of a point some reflection reaches that holds more reflections than there are
+// overlap slots (MaxOVERL), which would give two of them the same slot.
+bool Window_Overfull(int first, int last, int maxoverl) { return first >= 1 && last - first + 1 > maxoverl; }
+
+// Some point of the pattern is reached by a reflection: its window is neither empty (0) nor
+// that of an excluded point (MaxREFLX).
+bool Some_Point_Reached(const int* first, const int* last, int npts, int max_reflections) {
+    for (int j = 0; j < npts; ++j) {
+        const std::int64_t packed = Packed_Window(first[j], last[j], max_reflections);
+        if (packed != 0 && packed != max_reflections) return true;
+    }
+    return false;
+}
+
+// Refined asymmetry that the first reflection in reach would already not use.
+bool Asymmetry_Misused(Refinement_Job& job, const Pattern_Record& p, int n, int nph, int npts, const int* first) {
+    if (p.Uni != 0 || nph < 1) return false;
+    const Phase_Pattern_Record& first_phase = p.Phase[0];
+    if (!Refined(job, first_phase.Profile_Code[Slot_Asy1 - 1], first_phase.Profile_Param_Number[Slot_Asy1 - 1]))
+        return false;
+    for (int j = 0; j < npts; ++j)
+        if (first[j] >= 1) return job.Reflection_Arrays.REFS(first[j] - 1, 1, n - 1) >= p.AsyLim;
+    return false;
+}
+
+// Each window packed into KR (see Window_Packable).
 void Pack_Point_Windows(Refinement_Job& job, int n, int npts, const int* first, const int* last) {
     const int max_reflections = job.Refinement_Limits.MaxREFLX;
     auto& kr = job.Pattern_Point_Arrays.KR;
     for (int j = 0; j < npts; ++j) {
-        const std::int64_t packed = std::int64_t(last[j]) * max_reflections + first[j];
-        if (last[j] >= max_reflections || packed > INT_MAX) {
+        const std::int64_t packed = Packed_Window(first[j], last[j], max_reflections);
+        if (!Window_Packable(first[j], last[j], max_reflections)) {
             runtime::Write(Listing_Unit, "(a,i3,a,i8,a,i9)", " => Reflection windows of pattern ", n,
                            " cannot be packed: reflection ", last[j], " with MaxREFLX = ", max_reflections);
             Stop(" Reflection windows cannot be packed: check MaxREFLX");
@@ -315,22 +354,12 @@ void Pack_Point_Windows(Refinement_Job& job, int n, int npts, const int* first, 
     }
 }
 
-// Refined asymmetry that the first reflection in reach would already not use.
 void Check_Asymmetry_Use(Refinement_Job& job, const Pattern_Record& p, int n, int nph, int npts,
                          const int* first) {
-    if (p.Uni != 0 || nph < 1) return;
-    const Phase_Pattern_Record& first_phase = p.Phase[0];
-    const bool asy1 =
-        Refined(job, first_phase.Profile_Code[Slot_Asy1 - 1], first_phase.Profile_Param_Number[Slot_Asy1 - 1]);
-    for (int j = 0; j < npts; ++j) {
-        if (first[j] < 1) continue;
-        if (job.Reflection_Arrays.REFS(first[j] - 1, 1, n - 1) >= p.AsyLim && asy1) {
-            runtime::Write_Line(Listing_Unit, " => Asymmetry parameters usage invalid !!");
-            Write_Screen_Message(" Asymmetry parameters usage invalid !! ... Check RLIM or diminish WDT!");
-            Stop(" Asymmetry parameters usage invalid !!");
-        }
-        break;
-    }
+    if (!Asymmetry_Misused(job, p, n, nph, npts, first)) return;
+    runtime::Write_Line(Listing_Unit, " => Asymmetry parameters usage invalid !!");
+    Write_Screen_Message(" Asymmetry parameters usage invalid !! ... Check RLIM or diminish WDT!");
+    Stop(" Asymmetry parameters usage invalid !!");
 }
 
 // A refined random fraction without any orientation to act on.
@@ -420,29 +449,18 @@ bool Reflection_Windows_Acceptable(Refinement_Job& job, int n, int npts) {
     const Ordering_Extent e = Extent_Of(job, p, npts);
     const auto [first, last] = Cleared_Windows(job, e.npts);
     Mark_Point_Windows(job, p, n, e.npts, e.nref, first, last);
-
-    bool any = false;
-    for (int j = 0; j < e.npts; ++j) {
-        if (last[j] >= max_reflections || std::int64_t(last[j]) * max_reflections + first[j] > INT_MAX) return false;
-        if (first[j] < 1) continue;
-        any = true;
-        if (last[j] - first[j] + 1 > job.Refinement_Limits.MaxOVERL) return false;
-    }
-    if (!any) return false;
-    if (p.Uni != 0 || job.Job.Nph < 1) return true;
-    const Phase_Pattern_Record& first_phase = p.Phase[0];
-    if (!Refined(job, first_phase.Profile_Code[Slot_Asy1 - 1], first_phase.Profile_Param_Number[Slot_Asy1 - 1]))
-        return true;
     for (int j = 0; j < e.npts; ++j)
-        if (first[j] >= 1) return job.Reflection_Arrays.REFS(first[j] - 1, 1, n - 1) < p.AsyLim;
-    return true;
+        if (!Window_Packable(first[j], last[j], max_reflections) ||
+            Window_Overfull(first[j], last[j], job.Refinement_Limits.MaxOVERL))
+            return false;
+    return Some_Point_Reached(first, last, e.npts, max_reflections) &&
+           !Asymmetry_Misused(job, p, n, std::clamp(job.Job.Nph, 0, Max_Phases), e.npts, first);
 }
 
 void Order_Reflections_By_Point(Refinement_Job& job, int n, int npts) {
     if (n < 1 || n > Max_Patterns || n > job.Pattern_Point_Arrays.KR.Columns || n > job.Reflection_Arrays.IREFS.Columns)
         return;
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
-    const int col = n - 1;
     const int max_reflections = job.Refinement_Limits.MaxREFLX;
     const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
 
@@ -476,17 +494,11 @@ void Order_Reflections_By_Point(Refinement_Job& job, int n, int npts) {
     // Step 10: a window of more reflections than there are overlap slots would give two of
     // them the same slot.
     const int maxoverl = job.Refinement_Limits.MaxOVERL;
-    for (int j = 0; j < npts; ++j) {
-        if (first[j] < 1) continue;
-        const int count = last[j] - first[j] + 1;
-        if (count > maxoverl) Stop_Excessive_Overlap(job, n, j + 1, count, p.Wdt);
-    }
+    for (int j = 0; j < npts; ++j)
+        if (Window_Overfull(first[j], last[j], maxoverl)) Stop_Excessive_Overlap(job, n, j + 1, last[j] - first[j] + 1, p.Wdt);
 
-    // Step 11.
-    bool any = false;
-    const auto& kr = job.Pattern_Point_Arrays.KR;
-    for (int j = 0; j < npts && !any; ++j) any = kr(j, col) != 0 && kr(j, col) != max_reflections;
-    if (!any) Stop(" NO REFLECTIONS FOUND -> Check your input data");
+    // Step 11: the windows as packed into KR.
+    if (!Some_Point_Reached(first, last, npts, max_reflections)) Stop(" NO REFLECTIONS FOUND -> Check your input data");
 
     // Step 12.
     Check_Asymmetry_Use(job, p, n, nph, npts, first);

@@ -205,23 +205,22 @@ bool Open_Replace(int unit, const std::string& name, runtime::Status status) {
     return runtime::Open(unit, name, o).ok();
 }
 
-// The pattern asks for the reflection list (Hkl not 0 nor 10, the domain trace).
+}  // namespace
+
 bool Lists_Reflections(const Pattern_Record& pat) { return pat.Hkl != 0 && pat.Hkl != 10; }
 
-// The heading of the phase's block in the reflection list of an integrated-intensity pattern:
-// the phase, its group and cell, the columns.
-void Write_Reflection_List_Heading(const Refinement_Job& job, int ph, const Phase_Pattern_Record& pp) {
+void Write_Reflection_List_Heading(const Refinement_Job& job, int ph, const Phase_Pattern_Record& pp,
+                                   std::string_view columns) {
     const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
     runtime::Write(Reflection_List_Unit, "(A,I3,1X,A30,1X,I6,A)", ">Phase no.: ", ph,
                    runtime::Fixed(std::string_view(phase.Phase_Name), 164), std::max(pp.NrefInt, 0), " reflections");
     runtime::Write(Reflection_List_Unit, "(A,6F12.5)",
                    "!  SPGR: " + std::string(LTMD_Text_Utilities::Trim_Blanks(phase.Space_Group_Symbol)) + ";  CELL: ",
                    pp.Direct_Cell);
-    runtime::Write(Reflection_List_Unit, "(A)",
-                   std::abs(pp.iPow) >= 1
-                       ? "   h   k   l ivk   cod         Iobs        Sigma         Ical      Dif/sig  Sinthet/lamb"
-                       : "   h   k   l ivk   cod        F2obs        Sigma        F2cal      Dif/sig  Sinthet/lamb");
+    runtime::Write(Reflection_List_Unit, "(A)", columns);
 }
+
+namespace {
 
 // Step 2.3: the listing heading of the phase's kind.
 void Write_Listing_Heading(Refinement_Job& job, int n, const Phase_Pattern_Record& pp) {
@@ -455,7 +454,11 @@ void Open_Final_Files(Refinement_Job& job, Agreement_Work& w) {
     }
     Write_Listing_Heading(job, w.n, w.pp);
     if (!w.flipping && Lists_Reflections(w.pat) && runtime::Is_Connected(Reflection_List_Unit))
-        Write_Reflection_List_Heading(job, w.ph, w.pp);
+        Write_Reflection_List_Heading(
+            job, w.ph, w.pp,
+            std::abs(w.pp.iPow) >= 1
+                ? "   h   k   l ivk   cod         Iobs        Sigma         Ical      Dif/sig  Sinthet/lamb"
+                : "   h   k   l ivk   cod        F2obs        Sigma        F2cal      Dif/sig  Sinthet/lamb");
     if (job.Job.Cry != 4) Open_Bad_Reflection_File(job);
     if (w.map_rows && w.map_group_rows.size() < std::size_t(w.rows)) w.map_group_rows.resize(std::size_t(w.rows));
 }

@@ -6,6 +6,8 @@
 // simulation run, the simulated intensity file <code>.int.
 #pragma once
 
+#include <string_view>
+
 #include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Intensities {
@@ -21,6 +23,15 @@ enum Agreement_Mode : int {
 // phase's SumF2w (all, fundamentals, satellites), Chi2_Int and RF2 in the model; in a simulation
 // run (Cry 4) FOBS takes the calculated values and the phase's simulated intensity file is written.
 void Write_Intensity_Agreement_Factors(Refinement_Model::Refinement_Job& job, int n, int ph, int mode, int plot_argument);
+
+// The pattern asks for the reflection list (Hkl not 0 nor 10, the domain trace).
+bool Lists_Reflections(const Refinement_Model::Pattern_Record& pat);
+
+// The heading of phase ph's block in the reflection list (unit 10, opened by the final output)
+// of an integrated-intensity pattern whose phase record is pp: the phase and its count of
+// reflections, its group and cell, then the column line given.
+void Write_Reflection_List_Heading(const Refinement_Model::Refinement_Job& job, int ph,
+                                   const Refinement_Model::Phase_Pattern_Record& pp, std::string_view columns);
 
 // Refined parameters attributed to phase `phase` in the pattern whose phase record is pp: the
 // distinct parameter numbers of its profile slots (scales, extinction, cell...) and of its atoms.

@@ -221,15 +221,10 @@ bool Open_Final_Files(Refinement_Job& job, Laue_Work& w) {
                                       "     Dif/sig  Flux.Ext.Abs.Eff    Sinthet/lamb     Lambda ");
     if (!w.simulation) Open_Bad_Reflection_File(job, w);
     // The reflection list (Hkl), connected by the final output: a heading for the phase's rows.
-    if (w.p.Hkl != 0 && w.p.Hkl != 10 && runtime::Is_Connected(Reflection_List_Unit)) {
-        runtime::Write(Reflection_List_Unit, "(a,i3,1x,a30,1x,i6,a)", ">Phase no.: ", w.phase, runtime::Fixed(w.ph.Phase_Name, 30),
-                       std::max(w.pp.NrefInt, 0), " reflections");
-        runtime::Write(Reflection_List_Unit, "(a,6f12.5)",
-                       "!  SPGR: " + std::string(LTMD_Text_Utilities::Trim_Blanks(w.ph.Space_Group_Symbol)) + ";  CELL: ",
-                       w.pp.Direct_Cell);
-        runtime::Write_Line(Reflection_List_Unit, "   h   k   l ivk   cod         Iobs        Sigma         Ical      Dif/sig"
-                                                  "  Sinthet/lamb    Lambda");
-    }
+    if (Lists_Reflections(w.p) && runtime::Is_Connected(Reflection_List_Unit))
+        Write_Reflection_List_Heading(job, w.phase, w.pp,
+                                      "   h   k   l ivk   cod         Iobs        Sigma         Ical      Dif/sig"
+                                      "  Sinthet/lamb    Lambda");
     return true;
 }
 
@@ -376,7 +371,7 @@ void Write_Closing_Lines(Refinement_Job& job, Laue_Work& w, double G, int multip
         runtime::Write(Listing_Unit, "(4i4,i6,2f13.4,2f14.4,f12.5,a,2f14.5)", r.h, r.k, r.l, r.v, r.icod, r.Fo, r.ical,
                        r.ical_mag, r.dif, corr, r.status, r.stl, r.lambda);
     }
-    if (w.p.Hkl != 0 && w.p.Hkl != 10 && runtime::Is_Connected(Reflection_List_Unit))
+    if (Lists_Reflections(w.p) && runtime::Is_Connected(Reflection_List_Unit))
         runtime::Write(Reflection_List_Unit, "(4i4,i6,4f13.4,2f14.5,a)", r.h, r.k, r.l, r.v, r.icod, r.Fo, r.sigma, float(G),
                        r.dif, r.stl, r.lambda, r.status == "     " ? std::string_view() : r.status);
     if (w.bad_file && std::fabs(r.dif) > 0.60f * w.max_dif)

@@ -477,9 +477,9 @@ struct Cell_Transform_Record {
 // Everything the model keeps for one phase slot that is not per pattern.
 struct Phase_Record {
     // phase name, commands, control lines
-    std::string Phase_Name;                                         // 164
+    std::string Phase_Name;
     int N_Command_Lines = 0;
-    std::array<std::string, Max_Command_Lines> Command_Lines{};     // 132 each
+    std::array<std::string, Max_Command_Lines> Command_Lines{};
     int Nat = 0;
     int Dis = 0;
     int Ang = 0;
@@ -733,7 +733,7 @@ struct Output_Switches_As_Read {
 inline constexpr float No_Reference_Chi2 = 1.0e8f;
 
 struct Job_Control_Record {
-    std::string Title;                 // 150
+    std::string Title;
     std::string Control_File_Code;     // 512, the control file's name without extension
     std::string Date_Time_Text;        // 70
     bool Single_Pattern_Layout = false;

@@ -78,6 +78,17 @@ std::string Free_Backup_Name(const std::string& name) {
     return backup;
 }
 
+std::array<float, 6> Refined_Cell_Deviations(const Refinement_Job& job, int laue, const Phase_Pattern_Record& pp) {
+    std::array<float, 6> su{};
+    const auto& sigma = job.Parameter_Arrays.SVALX;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const int k = pp.Profile_Param_Number[5 + i];  // the slots of a, b, c, alpha, beta, gamma
+        if (k >= 1 && std::size_t(k) < sigma.size()) su[i] = sigma[std::size_t(k)];
+    }
+    if (laue >= 8 && laue <= 12) su = {su[0], su[0], su[2], 0.0f, 0.0f, 0.0f};
+    return su;
+}
+
 bool Keep_Users_File(const std::string& file_name, std::string_view what, std::size_t lines,
                      const std::function<bool(std::span<const std::string>)>& ours) {
     const std::optional<std::string> existing = runtime::Exact_File_Name(file_name);

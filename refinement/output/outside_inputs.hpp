@@ -3,6 +3,7 @@
 // phase in the one convention of the exports, and cell contents by scattering species.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <span>
@@ -66,6 +67,13 @@ bool Keep_Users_File(const std::string& file_name, std::string_view what, std::s
 // The backup name of a file kept before it is replaced: name.bak, else the first of name.bak2
 // ... name.bak99 that is not there (name.bak99 when all are).
 std::string Free_Backup_Name(const std::string& name);
+
+// The standard deviations of a phase's cell as refined in the pattern whose phase record is
+// pp: per a, b, c, alpha, beta, gamma the SVALX of the parameter in its slot (NaN where the
+// data do not determine it), 0 for a value not refined. In the trigonal and hexagonal Laue
+// classes (laue 8 to 12) b has that of a and the angles, fixed by symmetry, 0.
+std::array<float, 6> Refined_Cell_Deviations(const Refinement_Model::Refinement_Job& job, int laue,
+                                             const Refinement_Model::Phase_Pattern_Record& pp);
 
 // The occupancies of a phase as every export writes them. With o the control file's occupancy,
 // m the site multiplicity and M the general multiplicity, an atom's chemical occupancy is

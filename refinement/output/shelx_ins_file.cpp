@@ -58,16 +58,12 @@ bool Own_Instruction_File(std::span<const std::string> head) {
            std::find(Own_Remarks.begin(), Own_Remarks.end(), std::string_view(head[1])) != Own_Remarks.end();
 }
 
-// The standard deviations of the phase's cell as refined (0 for a value not refined), as the
-// structure CIF gives them: b that of a in a hexagonal cell, whose angles are fixed.
+// The standard deviations of the phase's cell as refined, as the structure CIF gives them; ZERR
+// has no mark for one the data do not determine: that one is 0, as for a value not refined.
 std::array<float, 6> Cell_Deviations(const Refinement_Job& job, const Phase_Record& ph, const Phase_Pattern_Record& pp) {
-    std::array<float, 6> esd{};
-    const auto& sigma = job.Parameter_Arrays.SVALX;
-    for (std::size_t i = 0; i < 6; ++i) {
-        const int k = pp.Profile_Param_Number[5 + i];  // the slots of a, b, c, alpha, beta, gamma
-        if (k >= 1 && std::size_t(k) < sigma.size() && std::isfinite(sigma[std::size_t(k)])) esd[i] = sigma[std::size_t(k)];
-    }
-    if (ph.Laue >= 8 && ph.Laue <= 12) esd = {esd[0], esd[0], esd[2], 0.0f, 0.0f, 0.0f};
+    std::array<float, 6> esd = Refined_Cell_Deviations(job, ph.Laue, pp);
+    for (float& e : esd)
+        if (!std::isfinite(e)) e = 0.0f;
     return esd;
 }
 

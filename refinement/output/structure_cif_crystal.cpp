@@ -15,6 +15,7 @@
 #include "library/symmetry/group_symbol_table.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_arrays.hpp"
+#include "refinement/output/outside_inputs.hpp"
 #include "refinement/output/structure_cif.hpp"
 
 namespace Refinement_Output {
@@ -182,22 +183,16 @@ void Write_Cell(Refinement_Job& job) {
         const auto& a = job.Parameter_Arrays;
         const auto refined = [&](int i) {
             const int k = pp.Profile_Param_Number[std::size_t(6 + i - 1)];
-            if (k >= 1 && std::size_t(k) < a.VALX.size() && std::size_t(k) < a.SVALX.size()) {
-                su[std::size_t(i)] = a.SVALX[std::size_t(k)];
+            if (k >= 1 && std::size_t(k) < a.VALX.size() && std::size_t(k) < a.SVALX.size())
                 return Value_Text(a.VALX[std::size_t(k)], a.SVALX[std::size_t(k)]);
-            }
             return Value_Text(pp.Direct_Cell[std::size_t(i)], 0.0f);
         };
         const int laue = job.Phase[std::size_t(s.Phase - 1)].Laue;
-        const bool hexagonal = laue >= 8 && laue <= 12;
+        su = Refined_Cell_Deviations(job, laue, pp);
         for (int i = 0; i < 6; ++i) text[std::size_t(i)] = refined(i);
-        if (hexagonal) {
+        if (laue >= 8 && laue <= 12) {
             text[1] = text[0];
-            su[1] = su[0];
-            for (int i = 3; i < 6; ++i) {
-                text[std::size_t(i)] = Value_Text(pp.Direct_Cell[std::size_t(i)], 0.0f);
-                su[std::size_t(i)] = 0.0f;
-            }
+            for (int i = 3; i < 6; ++i) text[std::size_t(i)] = Value_Text(pp.Direct_Cell[std::size_t(i)], 0.0f);
         }
         volume_su = std::isnan(pp.Volume_Variance) ? pp.Volume_Variance : std::sqrt(std::max(pp.Volume_Variance, 0.0f));
         volume = Value_Text(pp.Cell_Volume, volume_su);

@@ -8,6 +8,7 @@
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
+#include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/final_intensities.hpp"
@@ -68,17 +69,13 @@ Plot_Data Plot_Data_From_Model(Refinement_Model::Refinement_Job& job) {
     for (int k = 1; k <= total; ++k)
         d.Reflections.push_back({Refs(job, p, k, 2), Refinement_Output::Decode_Reflection_Code(Irefs(job, p, k)).Phase});
     d.Temperature = pat.Sample_Temperature;
-    // A pattern of integrated intensities has the Chi2 of its intensities, summed over the
-    // phases that give them, as the cycle's global Chi2 counts them; a profile its own.
-    if (job.Job.Cry != 0 || pat.Int) {
-        d.Chi2 = 0.0f;
-        for (int ph = 1; ph <= d.Phases; ++ph) {
-            const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
-            if (pp.Contribution != 0 && std::abs(pp.Irf) == 4) d.Chi2 += pp.Chi2_Int;
-        }
-    } else {
+    // A pattern of integrated intensities has the Chi2 of its intensities: the plain sum over
+    // the contributing phases with intensity data (the cycle's global Chi2 weighs it by the
+    // pattern's W_PAT); a profile its own.
+    if (job.Job.Cry != 0 || pat.Int)
+        d.Chi2 = Refinement_Cycle::Intensity_Chi2(job, p, 1.0f);
+    else
         d.Chi2 = job.Pattern_Agreement[std::size_t(p - 1)].All.Chi2;
-    }
     d.File_Part = std::string(Trim_Right(pat.Data_File_Name)) + std::string(Trim_Right(pat.Data_File_Extension));
     return d;
 }

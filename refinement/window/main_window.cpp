@@ -22,6 +22,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/output/outside_inputs.hpp"
 #include "refinement/output/save_decision.hpp"
 #include "refinement/setup/content_density.hpp"
 #include "refinement/window/live_plot.hpp"
@@ -555,8 +556,7 @@ bool Same_Bytes(const std::string& a, const std::string& b) {
 bool Keep_Control_File_Before_Copy(const std::string& source, const std::string& target) {
     const std::optional<std::string> existing = runtime::Exact_File_Name(target);
     if (!existing || Same_Bytes(source, *existing)) return true;
-    std::string backup = *existing + ".bak";
-    for (int k = 2; runtime::File_Exists(backup) && k < 100; ++k) backup = *existing + ".bak" + std::to_string(k);
+    const std::string backup = Refinement_Output::Free_Backup_Name(*existing);
     if (const std::string failure = runtime::Copy_File_Whole(*existing, backup); !failure.empty()) {
         Show_Error_Message("! Error keeping " + *existing + " as " + backup + " (" + failure + "): " + source +
                            " is not copied over it !");

@@ -218,10 +218,19 @@ TEST_F(CellTransformations, CrystalFamilyOfParameters) {
         // a unique: was named triclinic (cctbx finds the one twofold axis of the lattice, along a)
         {{5, 6, 7, 104, 90, 90}, "Monoclinic", "m", "Monoclinic"},
         {{5, 6, 7, 81, 92, 103}, "Triclinic", "a", "Triclinic"},
-        {{5, 6, 5, 90, 90, 90}, "", "", ""},     // c = a but b differs
-        {{5, 5, 7, 81, 92, 103}, "", "", ""},    // equal lengths, no equal angles
-        {{5, 6, 7, 90, 90, 120}, "", "", ""},    // hexagonal angles, b differs from a
-        {{5, 6, 7, 80, 80, 80}, "", "", ""},     // rhombohedral angles, lengths differ
+        // Equal lengths that no rule uses name the family of the same angles with all lengths
+        // different; these valid cells were refused. Triclinic and monoclinic are the lattice
+        // symmetry cctbx finds; an orthogonal cell with a = c or b = c is named orthorhombic (the
+        // setting with c unique is the tetragonal one), though its lattice is tetragonal.
+        {{5, 6, 5, 90, 90, 90}, "Orthorhombic", "o", "Orthorhombic"},  // c = a but b differs
+        {{5, 7, 5, 90, 90, 90}, "Orthorhombic", "o", "Orthorhombic"},
+        {{7, 5, 5, 90, 90, 90}, "Orthorhombic", "o", "Orthorhombic"},  // b = c: named so before
+        {{5, 5, 7, 81, 92, 103}, "Triclinic", "a", "Triclinic"},       // equal lengths, no equal angles
+        {{5, 5, 7, 80, 95, 110}, "Triclinic", "a", "Triclinic"},
+        {{5, 6, 7, 90, 90, 120}, "Monoclinic", "m", "Monoclinic"},     // hexagonal angles, b differs from a
+        {{5, 6, 7, 80, 80, 80}, "Triclinic", "a", "Triclinic"},        // rhombohedral angles, lengths differ
+        {{5, 5, 7, 80, 80, 80}, "Monoclinic", "m", "Monoclinic"},      // ... but a = b pairs alpha = beta
+        {{5, 6, 6, 70, 70, 70}, "Monoclinic", "m", "Monoclinic"},      // ... b = c pairs beta = gamma
         // Two equal angles other than 90: C-centred monoclinic when the two edges they pair are
         // equal, otherwise triclinic (the lattice symmetry cctbx finds for each cell); beta = alpha
         // was named monoclinic, and hexagonal with gamma 120.
@@ -232,7 +241,7 @@ TEST_F(CellTransformations, CrystalFamilyOfParameters) {
         {{5, 6, 5, 80, 95, 80}, "Monoclinic", "m", "Monoclinic"},  // was refused
         {{5, 6, 6, 70, 80, 80}, "Monoclinic", "m", "Monoclinic"},  // was named triclinic
         {{5, 6, 6, 90, 80, 80}, "Monoclinic", "m", "Monoclinic"},  // was named triclinic
-        {{5, 6, 5, 70, 70, 95}, "", "", ""},     // triclinic, refused as c = a (a partial equality)
+        {{5, 6, 5, 70, 70, 95}, "Triclinic", "a", "Triclinic"},  // c = a pairs gamma and alpha, which differ
     };
     for (const Case& k : cases) {
         Clear_Cell_Metrics_Error();
@@ -241,10 +250,7 @@ TEST_F(CellTransformations, CrystalFamilyOfParameters) {
         EXPECT_EQ(family, k.family) << k.p[0] << k.p[1] << k.p[2] << " " << k.p[3] << k.p[4] << k.p[5];
         EXPECT_EQ(symbol, k.symbol);
         EXPECT_EQ(system, k.system);
-        EXPECT_EQ(Cell_Error_Flag, *k.family == '\0');
-        if (Cell_Error_Flag) {
-            EXPECT_EQ(Cell_Error_Message, " Error obtaining Crystal Familiy");
-        }
+        EXPECT_FALSE(Cell_Error_Flag);
     }
     std::string family, symbol, system;
     Crystal_Family_From_Cell(make_cell({3, 3, 3, 90, 90, 90}), family, symbol, system);

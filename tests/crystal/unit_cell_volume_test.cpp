@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "library/crystal/unit_cell.hpp"
 
@@ -43,16 +44,59 @@ TEST_F(CellVolume, ReciprocalParametersMatchTheRecord) {
     SET_CRYSTAL_CELL({5.1f, 7.3f, 9.2f}, {84, 101, 95}, cell);
     Vec3<float> rl, ra;
     float v, rv;
-    Reciprocal_Cell_Parameters(cell.Lengths, cell.Angles, rl, ra, v, rv);
+    EXPECT_TRUE(Reciprocal_Cell_Parameters(cell.Lengths, cell.Angles, rl, ra, v, rv));
+    EXPECT_FALSE(Cell_Error_Flag);
     EXPECT_EQ(v, cell.Volume);
     EXPECT_EQ(rv, cell.RVolume);
     EXPECT_EQ(rl, cell.RLengths);
     EXPECT_EQ(ra, cell.RAngles);
 }
 
+// Parameters that span no cell are refused by both routines with SET_CRYSTAL_CELL's reason;
+// they used to give 410 A^3 for 10, 10, 170 (the root of |A|), NaN from Volume_With_Std, and a
+// volume of 1e-14 with a* of 1e15 for gamma = 0 (taken as 0 degrees, not as 90).
+TEST_F(CellVolume, ParametersThatSpanNoCellAreRefused) {
+    struct Case {
+        Vec3<float> lengths, angles;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{5, 6, 7}, {10, 10, 170}, "the angles 10, 10, 170 span no cell"},
+        {{5, 6, 7}, {60, 60, 130}, "the angles 60, 60, 130 span no cell"},
+        {{5, 6, 7}, {90, 90, 0}, "the angles 90, 90, 0 span no cell"},
+        {{5, 6, 7}, {1e-6f, 90, 90}, "the angles 1e-06, 90, 90 span no cell"},
+        {{5, 6, 7}, {90, 90, 180}, "gamma = 180 is outside 0 to 180 degrees"},
+        {{5, 6, 7}, {90, NAN, 90}, "beta = nan is outside 0 to 180 degrees"},
+        {{-5, 6, 7}, {90, 90, 90}, "a = -5 is not a positive length"},
+    };
+    for (const Case& k : cases) {
+        const std::string message = std::string(Bad_Cell_Message) + "(" + k.reason + ")";
+        Clear_Cell_Metrics_Error();
+        Vec3<float> rl{1, 1, 1}, ra{1, 1, 1};
+        float v = 1, rv = 1;
+        EXPECT_FALSE(Reciprocal_Cell_Parameters(k.lengths, k.angles, rl, ra, v, rv)) << k.reason;
+        EXPECT_TRUE(Cell_Error_Flag);
+        EXPECT_EQ(Cell_Error_Message, message);
+        EXPECT_EQ(v, 0.0f);
+        EXPECT_EQ(rv, 0.0f);
+        EXPECT_EQ(rl, (Vec3<float>{}));
+        EXPECT_EQ(ra, (Vec3<float>{}));
+
+        Clear_Cell_Metrics_Error();
+        float sv = 1;
+        EXPECT_FALSE(Volume_With_Std(k.lengths, k.angles, {0.01f, 0.01f, 0.01f}, {0.1f, 0.1f, 0.1f}, v, sv))
+            << k.reason;
+        EXPECT_TRUE(Cell_Error_Flag);
+        EXPECT_EQ(Cell_Error_Message, message);
+        EXPECT_EQ(v, 0.0f);
+        EXPECT_EQ(sv, 0.0f);
+    }
+}
+
 TEST_F(CellVolume, VolumeUncertaintyOfACube) {
     float v = -1, sv = -1;
-    Volume_With_Std({10, 10, 10}, {90, 90, 90}, {0.01f, 0.01f, 0.01f}, {0, 0, 0}, v, sv);
+    EXPECT_TRUE(Volume_With_Std({10, 10, 10}, {90, 90, 90}, {0.01f, 0.01f, 0.01f}, {0, 0, 0}, v, sv));
+    EXPECT_FALSE(Cell_Error_Flag);
     EXPECT_NEAR(v, 1000.0f, 1e-3);
     EXPECT_NEAR(sv, std::sqrt(3.0f), 1e-4);
 

@@ -8,6 +8,7 @@
 
 #include "library/formats/file_blocks.hpp"
 #include "library/formats/structure_files_state.hpp"
+#include "library/maths/text_state.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -71,6 +72,22 @@ TEST(File_Blocks, cif_blocks_skip_the_global_block_capitals_and_comments) {
     EXPECT_EQ(n, 1);
     EXPECT_EQ(one_name[0], "fir");
     EXPECT_EQ(one_range[0], (std::array<int, 2>{10, 49}));
+}
+
+// Lines past the reader's columns are read cut, and the cut is no error of the text utilities:
+// a stale one would fail the next caller that checks their pair.
+TEST(File_Blocks, lines_past_the_columns_leave_no_text_error) {
+    test_support::Scratch_Directory dir("file_blocks_long");
+    const auto path = dir.path() / "long.cif";
+    write(path, "_item " + std::string(200, 'x') + "\ndata_" + std::string(160, 'n') + "\n_cell_length_a 5\n");
+    LTMD_Text_Utilities::Clear_Text_Utilities_Error();
+    Blocks b;
+    Locate_Cif_Data_Blocks(path.string(), b.n, b.names, b.ranges, 200);
+    EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_FALSE(LTMD_Text_Utilities::Text_Utilities_Error) << LTMD_Text_Utilities::Text_Utilities_Error_Message;
+    ASSERT_EQ(b.n, 1);
+    EXPECT_EQ(b.names[0], std::string(Cif_Block_Line_Length - 5, 'n'));  // the line cut at its column 150
+    EXPECT_EQ(b.ranges[0], (std::array<int, 2>{2, 3}));
 }
 
 TEST(File_Blocks, rcf_phases_and_the_extension_dispatch) {

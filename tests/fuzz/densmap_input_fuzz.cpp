@@ -3,10 +3,10 @@
 // Input: the whole file. It is written under the run's own folder, read as the Open command
 // reads it, written back by the viewer's writer and read again.
 //
-// Checks: reading never stops the program; at most 800 atoms, labels of at most 4 characters,
-// a title of at most 80 and a space-group symbol of at most 12; the file the writer leaves
-// reads without error and gives back the grid, the kind, the column positions, the lists, the
-// peaks, the file names and the atom labels of the first reading.
+// Checks: reading never stops the program; at most 800 atoms, labels of at most 4 characters
+// and a space-group symbol of at most 12; the file the writer leaves reads without error and
+// gives back the grid, the kind, the column positions, the lists, the peaks, the file names,
+// the title (read whole from its line) and the atom labels of the first reading.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +32,6 @@ void Check_Sizes(const Densmap::Fourier_Input_Data_Type& d) {
     FUZZ_CHECK(d.atoms.N_Atoms >= 0 && d.atoms.N_Atoms <= Densmap::Max_Input_Atoms, "atom count outside 0..800");
     FUZZ_CHECK(static_cast<int>(d.atoms.Atom.size()) == d.atoms.N_Atoms, "atom count and list differ");
     for (const auto& a : d.atoms.Atom) FUZZ_CHECK(a.Label.size() <= 4, "a label longer than 4");
-    // The title is kept whole, within the 120-character record the reader takes.
-    FUZZ_CHECK(d.title.size() <= 120, "a title longer than its record");
     FUZZ_CHECK(d.space_group_symbol.size() <= 12, "a symbol longer than 12");
     for (int p : d.column_positions) FUZZ_CHECK(p >= 0 && p <= 15, "a column position outside the form line");
 }

@@ -3,9 +3,9 @@
 // Input: the whole file. It is written as $HOME/.vpf/tabex.set under the run's own folder and
 // read as at the editor's start, then written back and read again.
 //
-// Checks: the reading never stops the program; at most ten tools, each command within 80 and
-// each menu text within 20 characters, every setting within 80; what the writer leaves reads
-// back to the same settings.
+// Checks: the reading never stops the program; at most ten tools; commands, menu texts and
+// settings kept whole, within the 4096 characters of the longest line taken; what the writer
+// leaves reads back to the same tool count and editor.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 //
 // Input bytes: a flag byte (bits 0-1: the mode, "CIF", "RCF", "SHX" or "LMK"; bit 2: phase 2
 // instead of the default; bit 3: read as a molecular crystal; bit 4: Cartesian frame "C"
-// given), then text: the file's lines, at most 400, each cut at 256 characters as a file read
-// into lines would be.
+// given), then text: the file's lines, at most 400, each whole as a file read into lines
+// gives them.
 //
 // Checks: whatever a reader makes of the text, it returns (no crash, hang or undefined
 // behaviour); when it reports no error, the atom list's count equals its array, every atom
@@ -47,10 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::string_view> frame = (flags & 16) ? std::optional<std::string_view>{"C"} : std::nullopt;
 
     sf::File_Lines_List lines;
-    for (std::string& line : fuzz_support::Split_Lines(in.Rest(), 400)) {
-        if (line.size() > sf::File_Line_Length) line.resize(sf::File_Line_Length);
-        lines.Line.push_back(std::move(line));
-    }
+    for (std::string& line : fuzz_support::Split_Lines(in.Rest(), 400)) lines.Line.push_back(std::move(line));
     lines.N_Lines = static_cast<int>(lines.Line.size());
     if (lines.N_Lines == 0) return 0;
 

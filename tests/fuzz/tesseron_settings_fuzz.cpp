@@ -4,7 +4,8 @@
 //
 // Checks: the reading never stops the program; at most three tools, labels within 20 and
 // programs within 512 characters, the behaviour within 10, every value trimmed; the file the
-// writer leaves for these settings reads back to the same tools, editor and VESTA program.
+// writer leaves for these settings reads back to the same tools, editor, VESTA program,
+// browser and console prefix.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -58,9 +58,6 @@ void read_with_findfmt_format(const std::string& line, const std::string& format
     }
     if (r.iostat == runtime::Io_Result::Bad_Value && longest >= 10) return;
     if (r.iostat == runtime::Io_Result::Bad_Value && line.find_first_of("eEdD") != std::string::npos) return;
-    // FindFMT takes every leading sign of a number ("-+03"), which the run-time's reads refuse.
-    for (std::size_t k = 0; k + 1 < line.size(); ++k)
-        if ((line[k] == '+' || line[k] == '-') && (line[k + 1] == '+' || line[k + 1] == '-')) return;
     fuzz_support::Invariant_Failed(__FILE__, __LINE__, "FindFMT format reads its line",
                                    "format '" + format + "' on '" + line + "': iostat " + std::to_string(r.iostat) +
                                        " " + r.message);

@@ -384,11 +384,14 @@ _magnetic_space_group_symop_operation_timereversal
 
 TEST_F(Mcif_Read, FormFactorCodes) {
     // Codes built from scattering symbols, checked through an atom-type table of one line each.
+    // A symbol that already is a code, as the refinement program's own magnetic CIF types its
+    // atoms (MnF22.mcif: Mn1_1 MMN2), is that code, where "M" + MMN2 + "2" found no entry.
     struct Case {
         const char* symbol;
         const char* code;
     };
-    const Case cases[] = {{"Fe3+", "MFE3"}, {"Mn", "MMN2"}, {"Ho3+", "JHO3"}, {"Co2+", "MCO2"}, {"Gd", "JGD3"}};
+    const Case cases[] = {{"Fe3+", "MFE3"}, {"Mn", "MMN2"}, {"Ho3+", "JHO3"}, {"Co2+", "MCO2"}, {"Gd", "JGD3"},
+                          {"MMN2", "MMN2"}, {"JHO3", "JHO3"}, {"mfe3", "MFE3"}};
     LTMD_Element_Scattering_Data::Fill_Magnetic_Scattering_Tables();
     for (const Case& c : cases) {
         Clear_Magnetic_Error();
@@ -410,6 +413,7 @@ A1 )") + c.symbol + " 0 0 0\n");
         ASSERT_EQ(atoms.N_Atoms, 1);
         ASSERT_GT(atoms.Atom[0].Ind[0], 0) << c.symbol;
         EXPECT_EQ(LTMD_Element_Scattering_Data::FORMFAC_J0[std::size_t(atoms.Atom[0].Ind[0] - 1)].Symbol, c.code);
+        EXPECT_EQ(Magnetic_Form_Factor_Key(c.symbol), c.code);
     }
 }
 

@@ -113,6 +113,25 @@ TEST_F(TextFiles, LoadKeepsLongLinesWholeAndReadsCrLf) {
     }
 }
 
+// Readers of fixed columns load whole lines and drop what stands past their last column.
+TEST_F(TextFiles, CutLinesDropsWhatStandsPastTheWidth) {
+    struct Case { std::string line; std::string cut; };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"short", "short"},
+        {"exactly10!", "exactly10!"},
+        {"eleven char", "eleven cha"},
+        {"ends in a blank", "ends in a"},  // cut at a blank: the blank is dropped
+        {"abcdefgh  " + std::string(5, 'z'), "abcdefgh"},  // the blanks before the cut too
+        {std::string(300, 'x'), std::string(10, 'x')},
+    };
+    std::vector<std::string> lines;
+    for (const Case& c : cases) lines.push_back(c.line);
+    Cut_Lines(lines, 10);
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(lines[i], cases[i].cut) << cases[i].line;
+    EXPECT_FALSE(Text_Utilities_Error);
+}
+
 // A directory is no file: both routines set the pair, neither reads it as empty or missing.
 TEST_F(TextFiles, DirectoryIsReportedAsNotOpened) {
     const std::string name = dir_.string();

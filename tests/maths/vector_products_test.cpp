@@ -140,7 +140,8 @@ TEST_F(VectorProducts, CheckedInverse) {
     const Mat3<float> near{{{0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f}, {0.7f, 0.8f, 0.9f}}};
     Invert_Matrix_3x3_Checked(near, ainv, ifail);
     EXPECT_EQ(ifail, 1);
-    EXPECT_FLOAT_EQ(ainv[0][0], 0.5f * 0.9f - 0.6f * 0.8f);
+    // The cofactor as the routine forms it, from the elements in double precision.
+    EXPECT_FLOAT_EQ(ainv[0][0], static_cast<float>(double(0.5f) * double(0.9f) - double(0.6f) * double(0.8f)));
 
     // A successful call clears the earlier error.
     Invert_Matrix_3x3_Checked({{{2, 0, 0}, {0, 4, 0}, {1, 0, 1}}}, ainv, ifail);

@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
+#include "library/formats/cif_read_support.hpp"
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
@@ -30,52 +29,37 @@ inline constexpr std::string_view Shelx_Format = "(3I4,2F8.2)";
 inline constexpr std::string_view Cif_Format = "(I4,2I5,2F9.2)";
 inline constexpr std::string_view Cif_Cosines_Format = "(I4,2I5,2F9.5)";
 
-// The blank-separated values of a CIF data line (a value in quotes is one value).
-std::vector<std::string_view> Cif_Values(std::string_view line) {
-    std::vector<std::string_view> values;
-    std::size_t p = 0;
-    while (p < line.size()) {
-        while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
-        if (p >= line.size()) break;
-        std::size_t end = p + 1;
-        if (line[p] == '\'' || line[p] == '"') {
-            while (end < line.size() && !(line[end] == line[p] && (end + 1 == line.size() || line[end + 1] == ' ')))
-                ++end;
-            if (end < line.size()) ++end;
-        } else {
-            while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-        }
-        values.push_back(line.substr(p, end - p));
-        p = end;
-    }
-    return values;
-}
-
-// A CIF number with its standard uncertainty in brackets, 1920.9(12), is the number.
-template <class T>
-bool Cif_Number(std::string_view value, T& number) {
+// A Miller index of a CIF data line: one integer, with an optional "+" and standard
+// uncertainty in brackets (3(0) is 3). A quoted value is text, not an index.
+bool Cif_Index(const LTMD_Structure_Files::cif_detail::Row_Word& word, int& index) {
+    std::string_view value = word.text;
     const std::size_t bracket = value.find('(');
     if (bracket != std::string_view::npos && value.back() == ')') value = value.substr(0, bracket);
     if (!value.empty() && value.front() == '+') value.remove_prefix(1);
-    if (value.empty()) return false;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if constexpr (std::is_floating_point_v<T>)
-        if (!std::isfinite(number)) return false;
+    if (word.quoted || value.empty()) return false;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), index);
     return error == std::errc() && end == value.data() + value.size();
+}
+
+// An intensity or its sigma: one finite number, its standard uncertainty in brackets dropped.
+bool Cif_Value(const LTMD_Structure_Files::cif_detail::Row_Word& word, float& number) {
+    float uncertainty = 0.0f;
+    return !word.quoted && LTMD_Structure_Files::cif_detail::read_number_word(word.text, number, uncertainty);
 }
 
 // One reflection from a data line of the CIF loop, by its values: h, k, l, intensity and sigma
 // at the places the loop's items give; whole tells whether the line held a value for every item
 // of the loop. False when the line does not hold the five as numbers.
 bool Read_Cif_Values(std::string_view line, const Cif_Reflection_Columns& columns, Observed_Reflection& r, bool& whole) {
-    const std::vector<std::string_view> values = Cif_Values(line);
-    whole = int(values.size()) >= columns.items;
     const auto& at = columns.index;
+    const std::size_t wanted = std::size_t(std::max(columns.items, *std::max_element(at.begin(), at.end()) + 1));
+    const auto values = LTMD_Structure_Files::cif_detail::split_row_words(line, wanted, line.size());
+    whole = int(values.size()) >= columns.items;
     for (const int i : at)
         if (i >= int(values.size())) return false;
-    return Cif_Number(values[std::size_t(at[0])], r.h) && Cif_Number(values[std::size_t(at[1])], r.k) &&
-           Cif_Number(values[std::size_t(at[2])], r.l) && Cif_Number(values[std::size_t(at[3])], r.intensity) &&
-           Cif_Number(values[std::size_t(at[4])], r.sigma);
+    return Cif_Index(values[std::size_t(at[0])], r.h) && Cif_Index(values[std::size_t(at[1])], r.k) &&
+           Cif_Index(values[std::size_t(at[2])], r.l) && Cif_Value(values[std::size_t(at[3])], r.intensity) &&
+           Cif_Value(values[std::size_t(at[4])], r.sigma);
 }
 
 // Single-crystal layouts: one reflection per read until a read fails. Reads into a work entry

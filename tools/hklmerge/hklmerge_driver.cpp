@@ -52,8 +52,18 @@ bool Comment_Line(std::string_view line) {
     return !text.empty() && text[0] == '!';
 }
 
-// Header line `number` of the control file (title, input file, output code), comment lines
-// passed over; a failed read ends the run.
+// The value of header line `number` (1 the title, 2 the input file, 3 the output code) as it
+// stands on its line: the title is the line cut to its length; a name is columns 7 on of the
+// line cut to 6 + Name_Length, left-adjusted, trailing blanks dropped.
+std::string Header_Value(std::string_view line, int number) {
+    if (number == 1) return Cut(line, Line_Length);
+    const std::string cut = Cut(line, 6 + Name_Length);
+    if (cut.size() <= 6) return {};
+    return std::string(Trim_Right(Cut(Trim_Left(std::string_view(cut).substr(6)), Name_Length)));
+}
+
+// The value of header line `number` of the control file (Header_Value), comment lines passed
+// over; a failed read ends the run.
 std::string Read_Control_Header_Line(int number) {
     std::string line;
     do {
@@ -61,13 +71,7 @@ std::string Read_Control_Header_Line(int number) {
             Stop_With_Message(" => Error reading line " + std::to_string(number) + " of the control file " +
                               State().Settings.Control_File_Name);
     } while (Comment_Line(line));
-    return Cut(line, number == 1 ? Line_Length : 6 + Name_Length);
-}
-
-// Columns 7 on of a header line, left-adjusted, 256 characters.
-std::string Name_From_Column_7(std::string_view line) {
-    if (line.size() <= 6) return {};
-    return std::string(Trim_Right(Cut(Trim_Left(line.substr(6)), Name_Length)));
+    return Header_Value(line, number);
 }
 
 // Step 1: the settings source. With a control-file code the file is opened and its title read.
@@ -87,9 +91,9 @@ void Start_Settings(std::span<const std::string> arguments) {
 
 void Read_Control_Header() {
     Hklmerge_State& state = State();
-    state.Settings.Input_File_Name = Name_From_Column_7(Read_Control_Header_Line(2));
+    state.Settings.Input_File_Name = Read_Control_Header_Line(2);
     Console_Line(" => Name of the input file: " + state.Settings.Input_File_Name);
-    state.Settings.Output_Code = Name_From_Column_7(Read_Control_Header_Line(3));
+    state.Settings.Output_Code = Read_Control_Header_Line(3);
     Console_Line(" => Code of the output file: " + state.Settings.Output_Code);
     state.Settings.Hkl_Type = 1;
     state.Settings.Warning_Threshold = 0.25f;
@@ -243,12 +247,12 @@ void Apply_Control_Line(std::string_view raw) {
     if (key == "TITLE") {
         // Given again after the header, the title, the input file and the output code are
         // taken as the header takes them: the last one counts, as for every keyword.
-        s.Title = Cut(raw, Line_Length);
+        s.Title = Header_Value(raw, 1);
     } else if (key == "INPFI") {
-        s.Input_File_Name = Name_From_Column_7(Cut(Trim_Left(raw), 6 + Name_Length));
+        s.Input_File_Name = Header_Value(Trim_Left(raw), 2);
         Console_Line(" => Name of the input file: " + s.Input_File_Name);
     } else if (key == "OUTFI") {
-        s.Output_Code = Name_From_Column_7(Cut(Trim_Left(raw), 6 + Name_Length));
+        s.Output_Code = Header_Value(Trim_Left(raw), 3);
         Console_Line(" => Code of the output file: " + s.Output_Code);
     } else if (key == "KVEC ") {
         if (Holds_Fraction(values) || !runtime::Read_List(values, s.Kvec).ok() || !Finite_Values(s.Kvec))

@@ -53,9 +53,7 @@ bool Read_Values(std::string_view text, T&... targets) {
 // form (WARN 1e9 would otherwise become asterisks, EPSIL 0.00005 would become 0.0001).
 std::string Kept_Value_Text(float value) {
     const std::string fixed = runtime::Format("(f12.4)", value);
-    float back = 0.0f;
-    if (Read_Values(fixed, back) && back == value) return fixed;
-    return runtime::Format("(es16.8)", value);
+    return Reads_Back(fixed, value) ? fixed : runtime::Format("(es16.8)", value);
 }
 
 // One line of the top level (`whole` is the same line left-adjusted and not cut at the line

@@ -116,6 +116,8 @@ std::string Output_Code_For(std::string_view code);
 // values.
 std::string Fixed_Values_Text(std::span<const float> values, int width, int decimals);
 std::string Matrix_Text(const Mat3<float>& m, int width, int decimals);
+// Whether the text, read in free format, gives back exactly the value.
+bool Reads_Back(std::string_view text, float value);
 // The value written with one real edit descriptor, or where that text reads back as another
 // number, the shortest text that reads back as the value, in as many characters.
 std::string Kept_Text(float value, std::string_view format);

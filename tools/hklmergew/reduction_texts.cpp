@@ -23,11 +23,6 @@ constexpr std::size_t Number_Text_Length = 120;
 // many numbers from one with exactly enough.
 constexpr std::size_t Number_Room = 10;
 
-bool Reads_Back(std::string_view text, float value) {
-    float back = 0.0f;
-    return runtime::Read_List(text, back).ok() && back == value;
-}
-
 // The shortest decimal text that reads back as v, right-aligned in `width` characters with at
 // least one blank before it.
 std::string Shortest_Text(float v, std::size_t width) {
@@ -48,6 +43,11 @@ void Append_Kept(std::string& text, float v, int width, int decimals) {
 }
 
 }  // namespace
+
+bool Reads_Back(std::string_view text, float value) {
+    float back = 0.0f;
+    return runtime::Read_List(text, back).ok() && back == value;
+}
 
 std::string Kept_Text(float value, std::string_view format) {
     const std::string text = runtime::Format(format, value);

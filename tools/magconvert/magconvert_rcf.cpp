@@ -2,15 +2,14 @@
 // the magnetic form-factor codes of its atoms.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "library/magnetic/mcif_read.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/tables/element_scattering_data.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "tools/magconvert/magconvert.hpp"
@@ -26,17 +25,10 @@ using runtime::Fixed;
 namespace {
 
 constexpr std::size_t Species_Length = 6;
-constexpr std::size_t Code_Length = 6;
 constexpr std::size_t Instrument_Line_Length = 180;
 constexpr std::size_t Title_Length = 80;
 // An atom counts as magnetic from this moment size on.
 constexpr float Magnetic_Moment_Threshold = 0.01f;
-
-constexpr std::array<std::string_view, 12> Rare_Earth_Symbols = {"ce", "pr", "nd", "sm", "eu", "gd",
-                                                                 "tb", "dy", "ho", "er", "tm", "yb"};
-
-// The valence as I1: one digit, an asterisk when it does not fit.
-std::string Valence_Digit(int valence) { return runtime::Format("(I1)", valence); }
 
 // Values of one keyword line read in free format; false when any cannot be read.
 bool Read_Free_Values(std::string_view text, std::span<float> values) {
@@ -62,25 +54,10 @@ private:
     runtime::Io_Result result_;
 };
 
-// True when the species is already a code of the magnetic form-factor table ("MMN2", "JHO3"):
-// the refinement program's own magnetic CIF gives its atoms the type of their control-file
-// line. A chemical species (an element, with or without its charge) never is one.
-bool Is_Form_Factor_Code(std::string_view species) {
-    const std::string code = Upper_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(species));
-    if (code.size() < 3 || code.size() > 4 || (code.front() != 'M' && code.front() != 'J') ||
-        !std::isdigit(static_cast<unsigned char>(code.back())))
-        return false;
-    LTMD_Element_Scattering_Data::Fill_Magnetic_Scattering_Tables();
-    const auto& table = LTMD_Element_Scattering_Data::FORMFAC_J0;
-    return std::any_of(table.begin(), table.end(), [&](const auto& entry) {
-        return Upper_Case_Copy(Trim_Right(std::string_view(entry.Symbol).substr(0, 4))) == code;
-    });
-}
-
 // The species of the nuclear phase: the ion of a form-factor code (MMN2 gives Mn2+, JHO3 Ho3+),
 // whose scattering length the refinement program finds; any other species as it stands.
 std::string Nuclear_Species(std::string_view species) {
-    if (!Is_Form_Factor_Code(species)) return std::string(species);
+    if (!LTMD_Magnetic_Symmetry::Is_Magnetic_Form_Factor_Code(species)) return std::string(species);
     const std::string code = Upper_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(species));
     const std::string element = code.substr(1, code.size() - 2);
     return element.substr(0, 1) + Lower_Case_Copy(element.substr(1)) + code.back() + "+";
@@ -237,40 +214,8 @@ void Write_Phase(Line_Writer& out, int phase, std::string_view job_code, const L
 }  // namespace
 
 std::string Magnetic_Form_Factor_Code(std::string_view species) {
-    if (Is_Form_Factor_Code(species.substr(0, std::min(species.size(), Species_Length))))
-        return Upper_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(species));
-    std::string s = Lower_Case_Copy(species.substr(0, std::min(species.size(), Species_Length)));
-    s.resize(Species_Length, ' ');
-    std::string code;
-    bool rare_earth = false;
-    for (std::string_view symbol : Rare_Earth_Symbols)
-        if (s.find(symbol) != std::string::npos) rare_earth = true;
-    if (rare_earth) {
-        std::string charge = s.substr(2, 4);
-        int valence = 3;
-        const std::size_t plus = charge.find('+');
-        if (plus != std::string::npos) {
-            charge[plus] = ' ';
-            if (!runtime::Read_List(charge, valence).ok()) valence = 3;
-        }
-        code = "J" + s.substr(0, 2) + Valence_Digit(valence);
-    } else {
-        int valence = 2;
-        const std::size_t plus = s.find('+');
-        if (plus != std::string::npos) {
-            s[plus] = ' ';
-            // The charge digit stands before the "+"; with nothing before it the charge is 3.
-            valence = 3;
-            if (plus > 0) {
-                const char c = s[plus - 1];
-                if (std::isdigit(static_cast<unsigned char>(c))) valence = c - '0';
-                s[plus - 1] = ' ';
-            }
-        }
-        code = "M" + std::string(Trim_Right(s)) + Valence_Digit(valence);
-    }
-    code = Upper_Case_Copy(code);
-    if (code.size() > Code_Length) code.resize(Code_Length);
+    const std::string code =
+        LTMD_Magnetic_Symmetry::Magnetic_Form_Factor_Key(species.substr(0, std::min(species.size(), Species_Length)));
     return std::string(Trim_Right(code));
 }
 

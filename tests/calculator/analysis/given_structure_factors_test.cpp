@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -105,16 +106,18 @@ TEST_F(Given_Structure_Factors, AnAnisotropicAtomIsSaidToBeTakenIsotropic) {
 
 // Quartz, whose Si gives a clear anomalous term at Cu: F(hkl) and its phase as cctbx gives them
 // (data/cctbx_given_structure_factors.py) with the f' and f'' of the line of the wavelength, and
-// without them, as the screen then says, when no wavelength is given.
+// without them, as the screen then says, when no wavelength is given. With them a reflection and
+// its Friedel mate have rows of their own.
 TEST_F(Given_Structure_Factors, XrayFactorsCarryTheDispersionOfTheWavelength) {
-    std::map<std::string, std::vector<double>> oracle;  // "case h k l" -> |F|, phase
+    std::map<std::string, std::vector<double>> oracle;  // "case h k l" -> |F|, phase, multiplicity
     {
         std::ifstream in(std::string(REFINORA_TEST_DATA) + "/cctbx_given_structure_factors.txt");
         std::string name;
         for (int h, k, l; in >> name >> h >> k >> l;) {
-            double f = 0, phase = 0;
-            in >> f >> phase;
-            oracle[name + " " + std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l)] = {f, phase};
+            double f = 0, phase = 0, mult = 0;
+            in >> f >> phase >> mult;
+            oracle[name + " " + std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l)] = {f, phase,
+                                                                                                            mult};
         }
     }
     ASSERT_EQ(oracle.size(), 9u);
@@ -134,18 +137,29 @@ TEST_F(Given_Structure_Factors, XrayFactorsCarryTheDispersionOfTheWavelength) {
         A.ATOM_BISO[0] = 0.45f, A.ATOM_BISO[1] = 0.8f, A.ATOM_OCC_PERC[1] = 1.0f;
         Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = c.wavelength > 0.0f;
         Shared_State().CELL_AND_BEAM_DATA.wavelength = c.wavelength > 0.0f ? c.wavelength : 0.71073f;
-        const std::string text = Run({{1, 0, 1}, {2, 1, 1}});
+        // 2 1 1 and its Friedel mate differ once f'' is applied.
+        const std::vector<std::array<int, 3>> given = {{1, 0, 1}, {2, 1, 1}, {-2, -1, -1}};
+        const std::string text = Run({{1, 0, 1}, {2, 1, 1}, {-2, -1, -1}});
         EXPECT_EQ(text.find(note) != std::string::npos, c.wavelength == 0.0f) << text;
         const auto rows = Rows(text);
-        ASSERT_EQ(rows.size(), 2u) << text;
+        ASSERT_EQ(rows.size(), given.size()) << text;
         // With a wavelength the 2theta column comes before sin(theta)/lambda.
         const std::size_t f = c.wavelength > 0.0f ? 8 : 7;
-        for (const auto& row : rows) {
-            const std::string key = std::string(c.name) + " " + std::to_string(int(row[1])) + " " +
-                                    std::to_string(int(row[2])) + " " + std::to_string(int(row[3]));
-            ASSERT_EQ(oracle.count(key), 1u) << key;
-            EXPECT_NEAR(row[f], oracle[key][0], 2e-4 * oracle[key][0]) << key;
-            EXPECT_NEAR(row[f + 1], oracle[key][1], 0.01) << key;
+        const auto Key = [&](int h, int k, int l) {
+            return std::string(c.name) + " " + std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l);
+        };
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& row = rows[i];
+            ASSERT_EQ(row[0], double(i + 1)) << text;
+            // |F| and the multiplicity are the given reflection's; the phase is that of the
+            // indices the row prints.
+            const std::string wanted = Key(given[i][0], given[i][1], given[i][2]);
+            const std::string shown = Key(int(row[1]), int(row[2]), int(row[3]));
+            ASSERT_EQ(oracle.count(wanted), 1u) << wanted;
+            ASSERT_EQ(oracle.count(shown), 1u) << shown;
+            EXPECT_NEAR(row[f], oracle[wanted][0], 2e-4 * oracle[wanted][0]) << wanted << " shown as " << shown;
+            EXPECT_NEAR(row[f + 1], oracle[shown][1], 0.01) << shown;
+            EXPECT_EQ(row[4], oracle[wanted][2]) << wanted;
         }
     }
 }

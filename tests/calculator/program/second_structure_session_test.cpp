@@ -179,4 +179,22 @@ TEST_F(SecondStructureSession, AP4pFormulaIsTheContentOfItsCrystal) {
     EXPECT_NE(screen_.find(". density                                     :     2.648"), std::string::npos) << screen_;
 }
 
+// A .P4P CHEM record the formula reader refuses (2Si O2) changes nothing of the content in
+// force: the Z, the content and the density typed before stay (3 x 60.08 / (0.6022 x 113.05) =
+// 2.648 g/cm3, not the 0.883 of Z = 1 with the old counts), and the job ends with status 1.
+TEST_F(SecondStructureSession, AP4pFormulaRefusedKeepsTheContentInForce) {
+    Calculator_Test::Write_File(
+        "quartz.p4p", "FILEID SAINT  V6.45   quartz    05/05/20 10:00:00  : quartz\nCHEM   2Si O2\n"
+                      "CELL   4.9140  4.9140  5.4060  90.0000  90.0000 120.0000  113.05\n"
+                      "SOURCE MO    0.71073  0.70930  0.71359  0.50000  50.00  30.00\nBRAVAIS Hexagonal P\n");
+    EXPECT_EQ(Run_File("CELL 4.9134 4.9134 5.4052 90 90 120\nZUNIT 3\nCHEM Si O2\nP4P quartz.p4p\nWRITE_CHEM\nEND\n"), 1)
+        << screen_;
+    const std::string after = screen_.substr(screen_.rfind("P4P QUARTZ.P4P"));
+    EXPECT_NE(after.find("WRONG CHEMICAL FORMULA"), std::string::npos) << after;
+    EXPECT_EQ(after.find("is the cell content."), std::string::npos) << after;
+    EXPECT_NE(after.find(". number of formula units                     :   3"), std::string::npos) << after;
+    EXPECT_NE(after.find(". content                                     :  Si   3.00 O   6.00"), std::string::npos) << after;
+    EXPECT_NE(after.find(". density                                     :     2.648"), std::string::npos) << after;
+}
+
 }  // namespace

@@ -301,6 +301,31 @@ TEST_F(editor_control_files, ASaveThatDropsCommentLinesKeepsTheReplacedFile) {
     }
 }
 
+// With every backup name of the control file taken (.bak, .bak2 ... .bak99) a Save that would
+// drop comment lines has nowhere to keep the file: it is refused with a box, and neither the
+// file nor an earlier backup is replaced.
+TEST_F(editor_control_files, ASaveWithEveryBackupNameTakenIsRefused) {
+    const fs::path file = Dir() / "xray_one_phase.rcf";
+    const std::string noted = Replaced(Read(file), "! Current global Chi2", "! USER NOTE: sample batch 17\n! Current global Chi2");
+    Write(file, noted);
+    std::vector<std::string> endings = {".bak"};
+    for (int k = 2; k <= 99; ++k) endings.push_back(".bak" + std::to_string(k));
+    for (const std::string& e : endings) Write(file.string() + e, "kept before: " + e);
+    ASSERT_TRUE(Open(file).empty());
+    Job.NCY = 7;
+    Editor::Shell_Part().File_State.Modified = true;
+    Gui::Install_Script({});
+    Editor::Save_Control_File();
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
+    EXPECT_NE(Gui::Recorded().boxes[0].text.find("the control file is not saved"), std::string::npos)
+        << Gui::Recorded().boxes[0].text;
+    EXPECT_TRUE(Read(file) == noted) << "the control file was replaced";
+    for (const std::string& e : endings) EXPECT_TRUE(Read(file.string() + e) == "kept before: " + e) << e << " was replaced";
+    EXPECT_FALSE(fs::exists(file.string() + ".bak100"));
+    EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);
+}
+
 TEST_F(editor_control_files, SaveAsWritesTheNewNameAndCancelledWritesNothing) {
     ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
     const std::string before = Read(Dir() / "xray_one_phase.rcf");
@@ -472,6 +497,70 @@ TEST_F(editor_control_files, ASaveAsThatWritesNothingLeavesTheJobOnItsOwnFile) {
         else EXPECT_FALSE(fs::exists(Dir() / "other" / "xray_one_phase.rcf"));
         EXPECT_FALSE(fs::exists(Dir() / "other" / c.chosen));
         Editor::Shell_Part().File_State.Job_Code = Code("xray_one_phase");
+        Editor::Load_Control_File();
+        EXPECT_EQ(Job.NCY, 7);
+    }
+}
+
+// The first Save of a job made here asks for a name (the job has none, or the control file of
+// its name is another job's and the person keeps it). When the file chosen then cannot be
+// written, the job keeps its own name and the editor its folder: the next Save asks again and
+// writes the job's own file, never the name of the failed write.
+TEST_F(editor_control_files, AFirstSaveThatWritesNothingLeavesTheNewJobItsOwnName) {
+    const struct {
+        const char* what;
+        const char* code;  // the new job's code, in the folder the editor works in
+    } cases[] = {
+        {"imported job whose control file is another's", "xray_one_phase"},
+        {"new job without a name", ""},
+    };
+    fs::create_directory(Dir() / "other");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool named = *c.code != '\0';
+        fs::current_path(Dir());
+        Editor::Shell_Part().File_State = Editor::Editor_File_State{};
+        Editor::Shell_Part().File_State.Job_Code = "xray_one_phase";
+        Gui::Install_Script({});
+        Editor::Load_Control_File();
+        ASSERT_TRUE(Gui::Recorded().boxes.empty());
+        Write(Dir() / "xray_one_phase.rcf", "another job\n");
+        Editor::Shell_Part().File_State.Job_Code = c.code;
+        Job.Control_File_Code = c.code;
+        Editor::Shell_Part().File_State.Created_In_Editor = true;
+        Editor::Shell_Part().File_State.Written_By_Save = false;
+        Job.NCY = 7;
+        Editor::Shell_Part().File_State.Modified = true;
+
+        // Keep the file that is there (for the named job), choose other/copy.rcf: the write fails.
+        std::deque<Gui::Scripted_Answer> first = {File_Answer(Dir() / "other" / "copy.rcf")};
+        if (named) first.push_front(Button(2));
+        Gui::Install_Script({}, first);
+        {
+            test_support::Failing_Opens no_opens;
+            Editor::Save_Control_File();
+        }
+        ASSERT_FALSE(Gui::Recorded().boxes.empty());
+        EXPECT_NE(Gui::Recorded().boxes.back().text.find("was not written"), std::string::npos)
+            << Gui::Recorded().boxes.back().text;
+        EXPECT_EQ(fs::current_path(), Dir());
+        EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, c.code);
+        EXPECT_EQ(Job.Control_File_Code, c.code);
+        EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);
+
+        // The next Save asks about the job's own name again; this time it is written.
+        if (named) Gui::Install_Script({}, {Button(1)});
+        else Gui::Install_Script({}, {File_Answer(Dir() / "new.rcf")});
+        Editor::Save_Control_File();
+        EXPECT_EQ(Gui::Recorded().boxes.size(), named ? 1u : 0u);
+        EXPECT_FALSE(fs::exists(Dir() / "other" / "copy.rcf"));
+        EXPECT_FALSE(fs::exists(Dir() / "copy.rcf"));
+        EXPECT_FALSE(Editor::Shell_Part().File_State.Modified);
+        const fs::path own = Dir() / (named ? "xray_one_phase.rcf" : "new.rcf");
+        ASSERT_TRUE(fs::exists(own));
+        EXPECT_NE(Read(own), "another job\n");
+        EXPECT_NE(Read(own).find("RCF-file: " + (named ? std::string(c.code) : Code("new"))), std::string::npos);
+        Editor::Shell_Part().File_State.Job_Code = (Dir() / own.stem()).string();
         Editor::Load_Control_File();
         EXPECT_EQ(Job.NCY, 7);
     }

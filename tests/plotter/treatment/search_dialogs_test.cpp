@@ -23,6 +23,7 @@
 #include <cmath>
 #include <optional>
 #include <deque>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -413,6 +414,55 @@ TEST_F(SearchDialogs, TheZoneSearchAppendsThePeaksOfTheZone) {
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(Shared_State().Peak_Count, c.count_after);
     }
+}
+
+// A search file for a data file of a long path (its first line past 512 characters) is known
+// as the one an earlier search wrote: a second search replaces it without the overwrite
+// question, as it does for a short path. A file of the person's own is still asked about.
+TEST_F(SearchDialogs, ASearchFileForALongDataPathIsReplacedWithoutAQuestion) {
+    struct Case {
+        const char* what;
+        std::string folder;   // the data file's folder
+        const char* mode;
+        const char* file;
+    };
+    const std::string long_folder = "/data/" + std::string(600, 'r') + "/";
+    const Case cases[] = {
+        {"peaks, a short path", "/data/run/", " ", "peak.aps"},
+        {"peaks, a path of 600 characters", long_folder, " ", "peak.aps"},
+        {"background, a path of 600 characters", long_folder, "background", "background.xy"},
+        {"peaks, a path of 5000 characters", "/data/" + std::string(5000, 'r') + "/", " ", "peak.aps"},
+    };
+    Diffraction_Pattern p = Pattern(10.0, 60.0, 0.02, {{30.0, 1000.0, 0.2}, {45.0, 800.0, 0.2}}, Sloping);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(c.file);
+        p.File_Path = c.folder;
+        Auto_Search_Result r;
+        for (int run = 0; run < 2; ++run) {
+            Gui::Install_Script({}, {});
+            Search_Background_And_Peaks(p, 10.0f, 60.0f, c.mode, r);
+            const auto boxes = Gui::Recorded().boxes;
+            Gui::Remove_Script();
+            ASSERT_FALSE(Search_Part().Search_Error) << Search_Part().Search_Message;
+            EXPECT_TRUE(boxes.empty()) << "run " << run << ": " << boxes.front().title;
+            const std::vector<std::string> lines = Lines(c.file);
+            ASSERT_GE(lines.size(), 3u);
+            EXPECT_EQ(lines[0], "! Data file: " + c.folder + "synthetic.dat");
+        }
+    }
+    // A file of the person's own: the question, and No keeps it.
+    std::ofstream("peak.aps") << "! my own peaks\n30.0 1000.0 200.0\n";
+    Gui::Scripted_Answer no;
+    no.exit_button = 2;
+    Gui::Install_Script({}, {no});
+    Auto_Search_Result r;
+    Search_Background_And_Peaks(p, 10.0f, 60.0f, " ", r);
+    const auto boxes = Gui::Recorded().boxes;
+    Gui::Remove_Script();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Over Write peak.aps?");
+    EXPECT_EQ(Lines("peak.aps"), (std::vector<std::string>{"! my own peaks", "30.0 1000.0 200.0"}));
 }
 
 }  // namespace

@@ -144,11 +144,6 @@ TEST(Window_Job, CommandLineJobDrawsTheLivePlotAfterEveryCycle) {
     EXPECT_FALSE(Handle_Plot_Pane(Refinement_Model::Process_Job, Plot_Pane_Event::Right_Press).Redrawn);
 }
 
-// The job's own data file, found beside its control file, is no data file named on the command
-// line: the output switches stay as the user wrote them, for the run and in the rewrite (Rcf 1),
-// as refx keeps them. A data file named on the command line makes the run one of fewer outputs
-// (no .sym, no .hkl) written back into the control file even with Rcf 0, and the rewrite still
-// holds the user's own output switches (its Rcf 1 and Rpa -2 are the run's).
 // The plot of a single-crystal job is captioned with its own Chi2 of integrated intensities
 // and its last cycle, run alone or loaded after a powder job: the figures the job's summary
 // and its pane give.
@@ -190,6 +185,11 @@ TEST(Window_Job, ASingleCrystalPlotShowsItsOwnChi2AndLastCycle) {
     }
 }
 
+// The job's own data file, found beside its control file, is no data file named on the command
+// line: the output switches stay as the user wrote them, for the run and in the rewrite (Rcf 1),
+// as refx keeps them. A data file named on the command line makes the run one of fewer outputs
+// (no .sym, no .hkl) written back into the control file even with Rcf 0, and the rewrite still
+// holds the user's own output switches (its Rcf 1 and Rpa -2 are the run's).
 TEST(Window_Job, TheRewriteKeepsTheUsersOutputSwitches) {
     struct Case {
         std::vector<std::string> words;

@@ -66,6 +66,11 @@ TEST_F(ExtinctoReflectionInput, EachLayoutReadsItsReflections) {
         {"cif fixed layout, fields touching",
          Cif_Loop + "_refln_scale_group_code\n   1    2    3123456.78     1.00    1\n   1    0    0    12.50     1.00    1\n", 2,
          false, true, 2, 12.5f, 123456.78f},
+        // A quoted text value ends at its quote before a tab as before a blank.
+        {"cif with a quoted value and tabs",
+         "data_x\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_refinement_status\n"
+         "_refln_F_squared_meas\n_refln_F_squared_sigma\n1\t0\t0\t'o'\t12.5\t1.0\n2\t0\t0\t'o'\t40.0\t2.0\n",
+         2, false, true, 2, 40.0f, 40.0f},
         {"cif cosines on the reflection's line",
          Cif_Loop + "_refln_nonius_diffracted_cos_cstar\n1 0 0 12.5 1.0 0.3\n2 0 0 40.0 2.0 0.4\n3 0 0 9.0 2.0 0.5\n", 2,
          false, true, 3, 9.0f, 40.0f},

@@ -23,6 +23,10 @@ std::string Code_Of_Stem(std::string_view stem);
 // The stem of a command-line argument: the text before the first "." of its file name; blank
 // when the file name holds no ".".
 std::string Stem_Of_Argument(std::string_view argument);
+// The file's absolute name, made from the current directory and without "." and ".."
+// components (the name as given when the current directory cannot be had): the name that stays
+// the job's file when a dialog makes another folder current.
+std::string Absolute_File_Name(const std::string& file);
 
 // ---- writing ----------------------------------------------------------------------------------
 

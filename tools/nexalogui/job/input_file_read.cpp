@@ -97,6 +97,12 @@ std::string Stem_Of_Argument(std::string_view argument) {
     return std::string(argument.substr(0, dot));
 }
 
+std::string Absolute_File_Name(const std::string& file) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    return error ? file : absolute.lexically_normal().string();
+}
+
 std::string Input_Keyword(std::string_view line) {
     std::string keyword = LTMD_Text_Utilities::Upper_Case_Copy(Trim_Left(line).substr(0, 4));
     keyword.resize(4, ' ');
@@ -183,9 +189,7 @@ Load_Result Load_Input_File(Nexalo_Input_Type& input) {
         LTMD_Messages::Show_Error_Box(!message.empty() ? message : No_Atoms_Message);
         result = Load_Result::Read_Error;
         // The form shows none of this file's job: a save must not put an empty job in its place.
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-        input.unread_file = error ? file : absolute.lexically_normal().string();
+        input.unread_file = Absolute_File_Name(file);
     } else {
         input.atom_strings.assign(static_cast<std::size_t>(atoms), std::string());
         std::size_t bond_valence = 0, commands = 0;

@@ -7,6 +7,7 @@
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "tools/nexalogui/job/input_file.hpp"
@@ -251,7 +252,7 @@ std::string Write_Input_Lines(const std::string& path, const Nexalo_Input_Type& 
         }
         // Its lines the form does not hold would be lost: nothing is written.
         if (!read.ok()) {
-            if (kept_from == path) return "The file " + path + " could not be read, so it is not rewritten: " + read.message;
+            if (runtime::Same_File(kept_from, path)) return "The file " + path + " could not be read, so it is not rewritten: " + read.message;
             return "The file " + kept_from + " could not be read, so its lines are not carried to " + path +
                    " and nothing is written: " + read.message;
         }

@@ -117,11 +117,7 @@ void Save_Input_File_As() {
     // come from the job's own file (named before the dialog's folder becomes the current one),
     // never from a file the new name replaces.
     std::string own_file;
-    if (const std::string old_code(Trim_Right(in.code)); !old_code.empty()) {
-        std::error_code error;
-        const fs::path absolute = fs::absolute(old_code + ".lmk", error);
-        own_file = error ? old_code + ".lmk" : absolute.string();
-    }
+    if (const std::string old_code(Trim_Right(in.code)); !old_code.empty()) own_file = Absolute_File_Name(old_code + ".lmk");
     Take_Chosen_Name(chosen);
     if (!Write_Input_File(own_file)) {
         // The form still shows the job under its old name, which the next Save uses.

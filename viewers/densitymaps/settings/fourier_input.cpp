@@ -261,14 +261,21 @@ Step Apply_List(std::string_view rest, Fourier_Input_Data_Type& d) {
     return Step::Go_On;
 }
 
-Step Apply_Line(const std::string& line, const std::string& written, int unit, std::vector<Site_Atom_Type>& staged) {
+// One keyword line: `line` as Prepared_Line gives it, `raw` as read.
+Step Apply_Line(const std::string& line, std::string_view raw, int unit, std::vector<Site_Atom_Type>& staged) {
     Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     std::string_view rest = line;
-    // The same words as the file writes them, for the texts that keep their case.
-    std::string_view written_rest = written;
-    Next_Word(written_rest);
     const std::string keyword = Key4(Next_Word(rest));
     if (keyword == "end ") return Step::Stop;
+    // The texts that keep their case (the title, an atom's label) are read from the whole line
+    // as the file writes it, since the writer puts a long title whole on it.
+    std::string written;
+    std::string_view written_rest;
+    if (keyword == "titl" || keyword == "atom") {
+        written = Line_As_Written(raw, raw.size());
+        written_rest = written;
+        Next_Word(written_rest);
+    }
     if (keyword == "titl") {
         // The title whole and in its case, as far as the line is read, up to a carriage return
         // inside the line (written back, it would end the line there); no trailing blank or tab.
@@ -483,12 +490,10 @@ void Read_Fourier_Input(int unit) {
             d.input_error = true;
             break;
         }
-        // Keywords and numbers are read within the record; the texts that keep their case (the
-        // title) are read from the whole line, since the writer puts a long title whole on it.
-        const std::string written = Line_As_Written(raw, raw.size());
-        const std::string line = Lower(Line_As_Written(raw));
+        // Keywords and numbers are read within the record.
+        const std::string line = Prepared_Line(raw);
         if (line.empty() || line.front() == '!') continue;
-        const Step step = Apply_Line(line, written, unit, staged);
+        const Step step = Apply_Line(line, raw, unit, staged);
         if (step == Step::Stop) break;
         if (step == Step::Failed) {
             d.input_error = true;
@@ -534,7 +539,10 @@ void Write_Fourier_Input() {
     if (!Write_Fourier_Input_File(path, written)) {
         LTMD_Messages::Show_Error_Box("Cannot open the input file");
         d.input_error = true;
+        return;
     }
+    // The file holds the edits: none is left for the exit question.
+    d.input_modified = false;
 }
 
 void Save_Fourier_Input() { Write_Fourier_Input(); }

@@ -16,8 +16,9 @@ inline constexpr const char* Default_Fourier_Title = " !****  Fourier Maps Calcu
 // failure. The caller opens the file before and closes it after.
 void Read_Fourier_Input(int unit);
 
-// Asks for a file name and writes the input file whole; input_cancelled when the save dialog
-// is cancelled (input_modified is then kept), input_error when the file cannot be written.
+// Asks for a file name and writes the input file whole, which clears input_modified;
+// input_cancelled when the save dialog is cancelled, input_error when the file cannot be
+// written (input_modified is then kept).
 void Write_Fourier_Input();
 
 // The Save command.

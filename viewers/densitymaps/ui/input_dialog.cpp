@@ -827,13 +827,15 @@ void Edit_Input_Tab(int command) {
         to.input_modified = from.input_modified;
     };
     if (described) {
+        // Every tab's OK reads the title field: the title shown with the map follows the
+        // description's only when the person changed it, and keeps the map's own otherwise.
+        const std::string title_before = described->title;
         std::swap(d, *described);
         take_flags(d, *described);
         Input_Data_Dialog(it->second);
         std::swap(d, *described);
         take_flags(d, *described);
-        // The title is shown with the map, which a new title still matches.
-        if (!d.input_cancelled && d.input_modified && command == C::Edit_Title) d.title = described->title;
+        if (!d.input_cancelled && d.input_modified && described->title != title_before) d.title = described->title;
     } else {
         Input_Data_Dialog(it->second);
     }

@@ -98,7 +98,8 @@ bool Load_Data_File(const std::string& name, std::vector<std::string>& lines) {
     if (n > Max_Data_Lines) return Fail("The file " + name + " has more lines than can be read");
     if (n < 1) return Fail("No lines could be read for " + name);
     lines.assign(std::size_t(n), std::string());
-    LTMD_Text_Utilities::Load_Lines_From_File(*found, n, lines, Data_Line_Length);
+    LTMD_Text_Utilities::Load_Lines_From_File(*found, n, lines);
+    LTMD_Text_Utilities::Cut_Lines(lines, Data_Line_Length);
     return true;
 }
 
@@ -264,19 +265,13 @@ void Recompute_Input_Reflections() {
         record.Stl = Files::Stl_In_Cell(record.Hkl, state.CELLS[0]);
     }
     // The generated list is made again from the current state, as when the file was opened; a
-    // list refused for its size leaves none (its box says so), and the program goes on.
+    // list refused for its size leaves none (its box says so), and the program goes on. A file
+    // that gives its calculated intensities is what is shown: no list is made beside it.
     const bool failed_before = state.ERR_HALB;
     LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(state.HKL_CALC);
-    Files::Compute_Structure_Factors(!state.HKL_FILE_NAME.empty(), state.HKL_FILE_COLUMNS);
+    if (state.HKL_OBS.NRef <= 0 || state.HKL_FILE_COLUMNS == 5)
+        Files::Compute_Structure_Factors(!state.HKL_FILE_NAME.empty(), state.HKL_FILE_COLUMNS);
     state.ERR_HALB = failed_before;
-    // Without a list the 3D set keeps no spots of the one before (the electron-diffraction and
-    // angle spots are not made from the lists).
-    if (Input_Reflections().NRef <= 0 && !state.ED_DATA && !state.ANGLE_DATA) {
-        state.POINTS_3D.clear();
-        state.POINT_INDICES.clear();
-        state.POINT_VISIBLE.clear();
-        state.N_REFL_3D = 0;
-    }
     // The layers run over the indices of the list; the layer shown stays where it still lies.
     const std::array<int, 4> layer = state.LAYER;
     REFLEC_OBS_LIMITS();

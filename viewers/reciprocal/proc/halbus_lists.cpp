@@ -304,7 +304,11 @@ void LIST_REFLEC_3D(const std::optional<Matrix3>& rotation) {
 
     const Hkl_Set_Type& input = Input_Reflections();
     const int n = Held_Records(input);
-    if (n <= 0) return;
+    // Without a list the 3D set keeps no spots of the one before.
+    if (n <= 0) {
+        Trim_Spot_Arrays(0);
+        return;
+    }
     Size_Spot_Arrays(std::size_t(n));
     for (std::size_t i = 0; i < std::size_t(n); ++i) {
         const auto& record = input.Ref[i];

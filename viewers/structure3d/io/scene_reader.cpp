@@ -692,12 +692,13 @@ void Read_Scene_File(std::string_view file_name, Quaternion* view) {
     scene.Molecule_Mode = false;
     scene.Largest_Symbol_Bond_Distance = 1.9f;
     Clear_Scene();
-    if (view) *view = No_Rotation;
     // A scene opened (the read that takes the file's view: Open and the command line's file)
-    // starts from the default background and cell colour, so that a file without BKG or a
-    // cell colour does not show those of the scene before it; Reload and continuous reading of
-    // the same file keep the colours chosen meanwhile unless the file gives its own.
+    // starts from no rotation and the default background and cell colour, so that a file
+    // without BKG or a cell colour does not show those of the scene before it; Reload and
+    // continuous reading of the same file keep the colours chosen meanwhile unless the file
+    // gives its own.
     if (view) {
+        *view = No_Rotation;
         Render_Part().Background_Colour = Render_State{}.Background_Colour;
         if (scene.Scene_Cell) scene.Scene_Cell->colour = Scene_Cell_Type{}.colour;
     }

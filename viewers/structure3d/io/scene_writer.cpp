@@ -9,7 +9,6 @@
 #include "viewers/structure3d/io/scene_writer.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -20,6 +19,7 @@
 #include "viewers/structure3d/objects/bonds.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
 #include "viewers/structure3d/io/io_state.hpp"
+#include "viewers/structure3d/io/scene_reader_internal.hpp"
 #include "viewers/structure3d/objects/objects_state.hpp"
 #include "viewers/structure3d/render/render_state.hpp"
 #include "viewers/structure3d/scene/scene_state.hpp"
@@ -28,7 +28,9 @@ namespace Scenexa {
 
 namespace {
 
+using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
+using Reader_Detail::To_Real;
 
 constexpr std::size_t Label_Width = 10;
 constexpr std::size_t Symbol_Width = 2;
@@ -68,13 +70,19 @@ public:
         return *this;
     }
     // Fw.d, or with up to two more decimals (the field as much wider) when d decimals would
-    // not give the value back: a value read with six decimals is written as it was read.
+    // not give the value back as the scene reader reads it: a value read with six decimals is
+    // written as it was read. With two more decimals the field is taken as it reads back; one
+    // that overflows even then widens as Fixed widens.
     Field_Line& Fixed_As_Held(float value, int w, int d) {
-        for (int extra = 0; extra < 2; ++extra) {
+        for (int extra = 0; extra <= 2; ++extra) {
             std::string field;
             runtime::Append_Fixed(field, value, w + extra, d + extra);
-            if (field.find('*') == std::string::npos && std::strtof(field.c_str(), nullptr) == value)
-                return Fixed(value, w + extra, d + extra);
+            if (field.find('*') != std::string::npos) continue;
+            float back = 0.0f;
+            if (extra == 2 || (To_Real(Trim_Left(field), back) && back == value)) {
+                Join(field);
+                return *this;
+            }
         }
         return Fixed(value, w + 2, d + 2);
     }

@@ -2,8 +2,9 @@
 # Single-crystal structure factors of alpha-quartz from cctbx, the reference of the SF_HKL test:
 # F(hkl) with the it1992 form factors and the f', f'' the calculator takes for the K-alpha1 line
 # of the wavelength (Cu 1.5406, Ag 0.55942), and without them. Writes
-# cctbx_given_structure_factors.txt beside this script, one "case h k l |F| phase" row per
-# reflection, the phase in degrees from 0 to 360.
+# cctbx_given_structure_factors.txt beside this script, one "case h k l |F| phase mult" row per
+# reflection, the phase in degrees from 0 to 360, the multiplicity counting Friedel mates apart
+# when f', f'' are applied and together when not.
 import math
 import os
 from cctbx import crystal, xray, miller
@@ -29,9 +30,10 @@ for case, terms in DISPERSION.items():
     xs.scattering_type_registry(table="it1992")
     indices = miller.set(cs, flex.miller_index(INDICES), anomalous_flag=True)
     f = indices.structure_factors_from_scatterers(xs, algorithm="direct").f_calc()
-    for hkl, value in zip(f.indices(), f.data()):
+    mult = miller.set(cs, flex.miller_index(INDICES), anomalous_flag=case != "none").multiplicities().data()
+    for hkl, value, m in zip(f.indices(), f.data(), mult):
         phase = math.degrees(math.atan2(value.imag, value.real)) % 360.0
-        out.append("%s %d %d %d %.5f %.5f" % ((case,) + tuple(hkl) + (abs(value), phase)))
+        out.append("%s %d %d %d %.5f %.5f %d" % ((case,) + tuple(hkl) + (abs(value), phase, m)))
 
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "cctbx_given_structure_factors.txt"), "w") as f:
     f.write("\n".join(out) + "\n")

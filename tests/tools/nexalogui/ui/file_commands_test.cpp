@@ -185,6 +185,45 @@ TEST_F(NexaloFiles, SaveAsWritesWhatSaveWritesAndNothingOfTheFileItReplaces) {
         << test_support::Read_File(root_ / "vernadin.out");
 }
 
+// A job file that can no longer be read (a folder now stands under its name) is written over
+// by neither Save nor Save as: under the job's own name, chosen in the dialog as a full path,
+// the file is not rewritten; under another name its lines are not carried there.
+TEST_F(NexaloFiles, AJobFileThatNoLongerReadsIsNotWrittenOverAndTheMessageNamesWhy) {
+    struct Case {
+        const char* what;
+        int command;
+        const char* chosen;  // the Save as dialog's answer in the job's folder
+        const char* message;
+    };
+    const Case cases[] = {
+        {"save", Commands::Save, nullptr, "The file lfp.lmk could not be read, so it is not rewritten: "},
+        {"save as, same name", Commands::Save_As, "lfp.lmk", "The file lfp.lmk could not be read, so it is not rewritten: "},
+        {"save as, another name", Commands::Save_As, "copy.lmk", "could not be read, so its lines are not carried to copy.lmk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = root_ / "unread" / c.what;
+        test_support::Write_File(folder / "lfp.lmk", Lithium_Iron_Phosphate);
+        Mark_Form_Saved();  // the edit of the case before is given up
+        Script({}, {Gui_Test::File_Answer((folder / "lfp.lmk").string())});
+        Run_Command(Commands::Open);
+        ASSERT_TRUE(Gui::Recorded().boxes.empty());
+        fs::remove(folder / "lfp.lmk");
+        fs::create_directory(folder / "lfp.lmk");
+        Type(Form::Title, "edited");
+        std::deque<Gui::Scripted_Answer> answers;
+        if (c.chosen) answers.push_back(Gui_Test::File_Answer((folder / c.chosen).string()));
+        Script({}, answers);
+        Run_Command(c.command);
+        const std::vector<std::string> errors = Gui_Test::Box_Texts("Error Message");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+        EXPECT_TRUE(fs::is_directory(folder / "lfp.lmk"));
+        EXPECT_FALSE(fs::exists(folder / "copy.lmk"));
+        EXPECT_TRUE(Form_Modified());
+    }
+}
+
 TEST_F(NexaloFiles, SaveRefusesABlankCodeAndKeepsTheEditsWhenTheWriteFails) {
     Type(Form::Title, "edited");
     EXPECT_FALSE(Save_Command());

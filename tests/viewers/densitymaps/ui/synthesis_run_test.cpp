@@ -195,6 +195,14 @@ protected:
         Settings_Part().Fourier_Input_Data.code_name = Name_Without_Extension(name);
         Settings_Part().Fourier_Input_Data.input_error = Settings_Part().Fourier_Input_Data.input_cancelled = false;
     }
+    // The refinement's file in the test folder, its title made one that the dialog's field
+    // holds whole.
+    void Write_Pbso4_Input() {
+        std::string text = Read_All(fs::path(REFINORA_TEST_DATA) / "pbso4.inp");
+        const std::size_t from = text.find("\nTitl") + 1, to = text.find('\n', from);
+        text.replace(from, to - from, "Titl  PbSO4 anglesite, Rietveld refinement");
+        Write_All(folder_ / "pbso4.inp", text);
+    }
     static Gui::Message Command(int number) {
         Gui::Message m;
         m.kind = Gui::Message_Kind::Command;
@@ -638,6 +646,57 @@ TEST_F(DensmapShell, ACancelledSaveKeepsTheEditForTheExitQuestion) {
     }
 }
 
+// A Save that writes the file leaves nothing unsaved: Exit asks no question about the last
+// modifications, before or after a synthesis. A Save that cannot write the file leaves the
+// edit unsaved, and Exit still asks.
+TEST_F(DensmapShell, ExitAfterASuccessfulSaveAsksNothing) {
+    struct Case {
+        const char* what;
+        bool after_synthesis;
+        const char* saved_as;   // below the test folder
+        bool written;
+    };
+    const Case cases[] = {
+        {"an edit, then Save", false, "pbso4.inp", true},
+        {"an edit after the synthesis, then Save", true, "pbso4.inp", true},
+        {"a Save into a missing folder", false, "missing/pbso4.inp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder_ / "pbso4.inp");
+        fs::copy_file(fs::path(REFINORA_TEST_DATA) / "pbso4.inp", folder_ / "pbso4.inp");
+        Gui::Scripted_Answer open, edit, save, error_ok, no;
+        open.file = (folder_ / "pbso4.inp").string();
+        save.file = (folder_ / c.saved_as).string();
+        edit.fields = {{1008, "8.5"}};
+        no.exit_button = 2;
+        std::deque<Gui::Message> messages = {Command(C::Edit_Cell), Command(C::Save), Command(C::Exit)};
+        std::deque<Gui::Scripted_Answer> answers = {edit, save};
+        if (!c.written) answers.insert(answers.end(), {error_ok, no});
+        if (c.after_synthesis) {
+            messages.push_front(Command(C::Leave_Graphics));
+        } else {
+            messages.push_front(Command(C::Open));
+            answers.push_front(open);
+        }
+        Script(messages, answers);
+        if (c.after_synthesis) {
+            Start_On_File("pbso4.inp");
+            ASSERT_TRUE(Settings_Part().Densmap_Settings.synthesis_done);
+        }
+        Run_Main_Window_Loop();
+        std::vector<std::string> texts;
+        for (const auto& box : Gui::Recorded().boxes) texts.push_back(box.text);
+        const std::vector<std::string> expected =
+            c.written ? std::vector<std::string>{}
+                      : std::vector<std::string>{"Cannot open the input file", "Do you want to save the last modifications?"};
+        EXPECT_EQ(texts, expected);
+        const std::vector<std::string> lines = Values_Of_Lines(Read_All(folder_ / "pbso4.inp"));
+        const char* cell = c.written ? "CELL 8.5 5.398 6.959 90 90 90" : "CELL 8.482 5.398 6.959 90 90 90";
+        EXPECT_NE(std::find(lines.begin(), lines.end(), cell), lines.end()) << Read_All(folder_ / "pbso4.inp");
+    }
+}
+
 // A colour chosen, then a file opened (the same description, another, or one that is refused):
 // the colour is still an unsaved setting, so Exit asks about it and Yes writes it.
 TEST_F(DensmapShell, AnOpenKeepsUnsavedSettingsForTheExitQuestion) {
@@ -768,23 +827,18 @@ TEST_F(DensmapShell, AnEditAfterTheSynthesisSavesTheDescriptionWithTheEditAlone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // The refinement's file, its title made one that the dialog's field holds whole.
-        std::string text = Read_All(fs::path(REFINORA_TEST_DATA) / "pbso4.inp");
-        const std::size_t from = text.find("\nTitl") + 1, to = text.find('\n', from);
-        text.replace(from, to - from, "Titl  PbSO4 anglesite, Rietveld refinement");
-        Write_All(folder_ / "pbso4.inp", text);
+        Write_Pbso4_Input();
         std::vector<std::string> expected = Values_Of_Lines(Read_All(folder_ / "pbso4.inp"));
         const auto changed = std::find(expected.begin(), expected.end(), c.line_read);
         ASSERT_NE(changed, expected.end());
         *changed = c.line_saved;
         std::sort(expected.begin(), expected.end());
 
-        Gui::Scripted_Answer ok, save, cancelled, no;
+        Gui::Scripted_Answer ok, save, cancelled;
         ok.fields = {c.typed};
         save.file = (folder_ / "pbso4.inp").string();
-        no.exit_button = 2;
         std::deque<Gui::Message> messages = {Command(C::Leave_Graphics), Command(c.command), Command(C::Save)};
-        std::deque<Gui::Scripted_Answer> answers = {ok, save, no};
+        std::deque<Gui::Scripted_Answer> answers = {ok, save};
         if (c.save_cancelled_first) {
             messages.insert(messages.begin() + 2, Command(C::Save));
             answers.insert(answers.begin() + 1, cancelled);
@@ -797,6 +851,44 @@ TEST_F(DensmapShell, AnEditAfterTheSynthesisSavesTheDescriptionWithTheEditAlone)
         EXPECT_TRUE(Error_Texts().empty());
         EXPECT_EQ(Values_Of_Lines(Read_All(folder_ / "pbso4.inp")), expected) << Read_All(folder_ / "pbso4.inp");
         if (c.command == C::Edit_Title) EXPECT_EQ(Settings_Part().Fourier_Input_Data.title, "PbSO4 at 100 K");
+    }
+}
+
+// The title shown with the map after an edit of the description: the one typed into the title
+// field, on whichever tab the OK was pressed; the map's own title (the stand-in's) when the
+// title was left as it was, also after an OK on the title tab. Save writes the typed one.
+TEST_F(DensmapShell, TheMapsTitleFollowsATitleTypedOnAnyTabAndNoOther) {
+    struct Case {
+        const char* what;
+        int command;
+        std::vector<std::pair<int, std::string>> typed;
+        bool title_typed;   // "PbSO4 at 100 K" is the title shown and saved
+    };
+    const Case cases[] = {
+        {"title typed on the title tab", C::Edit_Title, {{1147, "PbSO4 at 100 K"}}, true},
+        {"title typed on the cell tab", C::Edit_Cell, {{1147, "PbSO4 at 100 K"}}, true},
+        {"title typed on the atoms tab", C::Edit_Atoms, {{1147, "PbSO4 at 100 K"}}, true},
+        {"title tab, OK alone", C::Edit_Title, {}, false},
+        {"cell a typed", C::Edit_Cell, {{1008, "8.5"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write_Pbso4_Input();
+
+        Gui::Scripted_Answer ok, save;
+        ok.fields = c.typed;
+        save.file = (folder_ / "saved.inp").string();
+        Script({Command(C::Leave_Graphics), Command(c.command), Command(C::Save), Command(C::Exit)}, {ok, save});
+        Start_On_File("pbso4.inp");
+        ASSERT_TRUE(Settings_Part().Densmap_Settings.synthesis_done);
+        const std::string map_title = Settings_Part().Fourier_Input_Data.title;
+        ASSERT_EQ(map_title.rfind("Fake synthesis of ", 0), 0u) << map_title;
+        Run_Main_Window_Loop();
+        EXPECT_TRUE(Error_Texts().empty());
+        EXPECT_EQ(Settings_Part().Fourier_Input_Data.title, c.title_typed ? "PbSO4 at 100 K" : map_title);
+        const std::vector<std::string> saved = Values_Of_Lines(Read_All(folder_ / "saved.inp"));
+        const std::string titl = c.title_typed ? "TITL PbSO4 at 100 K" : "TITL PbSO4 anglesite, Rietveld refinement";
+        EXPECT_NE(std::find(saved.begin(), saved.end(), titl), saved.end()) << Read_All(folder_ / "saved.inp");
     }
 }
 

@@ -312,7 +312,8 @@ TEST_F(HalbusSpotLists, VolumeListAndReflectionSpots) {
     EXPECT_NEAR(state.POINTS_3D[0][0], 0.0, 1e-6);
     EXPECT_NEAR(state.POINTS_3D[0][1], 0.25, 1e-6);
 
-    // Without a read list the generated one gives the spots; with neither the spots stay.
+    // Without a read list the generated one gives the spots; with neither no spot of the list
+    // before stays.
     state.HKL_OBS = {};
     state.HKL_CALC.NRef = 2;
     state.HKL_CALC.Ref.assign(2, {});
@@ -322,8 +323,10 @@ TEST_F(HalbusSpotLists, VolumeListAndReflectionSpots) {
     EXPECT_NEAR(state.POINTS_3D[1][2], 0.1, 1e-6);
     state.HKL_CALC = {};
     LIST_REFLEC_3D();
-    EXPECT_EQ(state.N_REFL_3D, 2);
-    EXPECT_EQ(state.POINTS_3D.size(), 2u);
+    EXPECT_EQ(state.N_REFL_3D, 0);
+    EXPECT_TRUE(state.POINTS_3D.empty());
+    EXPECT_TRUE(state.POINT_INDICES.empty());
+    EXPECT_TRUE(state.POINT_VISIBLE.empty());
 }
 
 TEST_F(HalbusSpotLists, IndexLimitsOfTheReflections) {

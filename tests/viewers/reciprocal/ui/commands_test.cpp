@@ -463,3 +463,21 @@ TEST_F(HalbusOpened, SettingsDialogsKeepTheReflectionsOfAFile) {
         }
     }
 }
+
+// A reflection file that gives the calculated intensities (6 numbers a line) is what the view
+// shows: a d_min taken in its dialog generates no list from the structure beside it, so one
+// that such a list would pass the limit with raises no box, and the file's four spots stay.
+TEST_F(HalbusOpened, ADminForAFileWithItsIntensitiesGeneratesNoListBesideIt) {
+    Open_In_3D("si.lmk", {{"si.lmk",
+                           "TITLE silicon\nCELL 5.431 5.431 5.431 90 90 90\nSPGR F d -3 m\nATOM Si1 Si 0.125 0.125 0.125 0.5\n"
+                           "WAVE 0.71073\nDMIN 1.0\nRADIATION X-rays\nHKLFIL obs.hkl\n"},
+                          {"obs.hkl", "1 1 1 100.0 90.0 1.0\n2 2 0 200.0 210.0 1.0\n3 1 1 50.0 40.0 1.0\n2 0 0 0.0 7.0 1.0\n"}});
+    const Halbus_State& state = Shared_State();
+    Script({Answer(1, {{1040, "0.05"}, {1065, "100"}, {1041, "0.71073"}})});
+    Command(Change_Dmin);
+    EXPECT_TRUE(Error_Boxes().empty()) << Error_Boxes().front();
+    EXPECT_FALSE(state.ERR_HALB);
+    EXPECT_EQ(state.HKL_CALC.NRef, 0);
+    ASSERT_EQ(state.N_REFL_3D, 4);
+    EXPECT_EQ(state.POINT_INDICES[3], (std::array<int, 3>{2, 0, 0}));
+}

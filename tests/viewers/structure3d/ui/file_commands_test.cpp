@@ -3,6 +3,7 @@
 // export, and continuous reading that reads a file again only when it changed.
 #include <gtest/gtest.h>
 
+#include "platform/gui/gl_surface.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_timers.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -463,11 +464,29 @@ TEST_F(ViewerFileCommands, ASecondSceneOpenedDoesNotKeepTheFirstOnesBackground) 
     const fs::path rich = folder / "first_rich.scn", plain = folder / "second_plain.scn", saved = folder / "saved.scn";
     Write_File(rich, "BKG 0.1 0.2 0.3 1.0\nCELL 5 5 5 90 90 90 COLOR 1 0 0 1\nATOM Na NA 0 0 0\n");
     Write_File(plain, "CELL 4 4 4 90 90 90\nATOM O1 O 0 0 0\n");
+    // The view in the main window, as a person sees it: the corner of the frame drawn after each
+    // Open is the background.
+    Install_Viewer_Resources();
+    ASSERT_TRUE(Gui::Show_In_Root_Window(Main_Dialog));
+    Gui::Install_Script({});
+    const bool on_screen = Attach_Viewer_Surface() && Gui::GL_Surface_Attached(Main_Dialog, Graphics_Control);
+    const auto corner_shows = [&](int red, int green, int blue) {
+        if (!on_screen) return;
+        Draw_Viewer_Frame();
+        const Graphics::Image shown = Gui::Grab_GL_Surface(Main_Dialog, Graphics_Control);
+        ASSERT_FALSE(shown.pixels.empty());
+        const std::uint32_t pixel = shown.pixels[0];
+        EXPECT_NEAR(int((pixel >> 16) & 0xff), red, 1);
+        EXPECT_NEAR(int((pixel >> 8) & 0xff), green, 1);
+        EXPECT_NEAR(int(pixel & 0xff), blue, 1);
+    };
     Gui::Install_Script({}, {File_Answer(rich), File_Answer(plain), File_Answer(saved)});
     Dispatch_Viewer_Message(Command(40117));
     EXPECT_FLOAT_EQ(Render_Part().Background_Colour[2], 0.3f);
+    corner_shows(26, 51, 77);
     Dispatch_Viewer_Message(Command(40117));
     EXPECT_EQ(Render_Part().Background_Colour, (Colour4{0.9f, 0.9f, 0.9f, 1.0f}));
+    corner_shows(230, 230, 230);
     EXPECT_EQ(Scene_Part().Scene_Cell->colour, (Colour4{0.5f, 0.5f, 0.5f, 1.0f}));
     Dispatch_Viewer_Message(Command(40120));
     const std::string text = Read_File(saved);
@@ -482,6 +501,7 @@ TEST_F(ViewerFileCommands, ASecondSceneOpenedDoesNotKeepTheFirstOnesBackground) 
     Viewer_Part().Scene_File_Name = plain.string();
     Reload_Scene();
     EXPECT_FLOAT_EQ(Render_Part().Background_Colour[0], 64.0f / 256.0f);
+    if (on_screen) Gui::Release_GL_Surface(Main_Dialog, Graphics_Control);
 }
 
 // Save of an unchanged scene writes the cell as it was read: the six decimals of the refinement's
