@@ -117,7 +117,7 @@ struct Phase_Pattern_Record {
     bool Gamma_Code_Tied = false;
     int Reflection_Count = 0;             // reflections of the phase in the pattern (set-up)
     float R_Bragg = 0.0f;                 // current R_Bragg of the phase in the pattern
-    std::string Reflection_File;          // 512: FILE_HKL file (stays with its slot, not its phase)
+    std::string Reflection_File;          // 512: FILE_HKL file
 
     // symmetry constraints
     float dlim = 0.0f;  // d-limit of the phase in the pattern (angstrom); 0.001 or less: none
@@ -477,9 +477,9 @@ struct Cell_Transform_Record {
 // Everything the model keeps for one phase slot that is not per pattern.
 struct Phase_Record {
     // phase name, commands, control lines
-    std::string Phase_Name;                                         // 164
+    std::string Phase_Name;
     int N_Command_Lines = 0;
-    std::array<std::string, Max_Command_Lines> Command_Lines{};     // 132 each
+    std::array<std::string, Max_Command_Lines> Command_Lines{};
     int Nat = 0;
     int Dis = 0;
     int Ang = 0;
@@ -500,18 +500,18 @@ struct Phase_Record {
     int Mom = 0;              // switch of the further-switches line
     int Ter = 0;
     int N_Domains = 0;
-    bool Mag_Merge = false;       // stays with its slot
+    bool Mag_Merge = false;
     bool Eff_Moment = false;
-    bool Save_Mag_Strf = false;   // stays with its slot
-    bool Content_Given = false;   // stays with its slot
+    bool Save_Mag_Strf = false;
+    bool Content_Given = false;
     int Layer_Axis = 0;
     int Layer_Order = 0;
-    int Domain_Slot = 0;          // 1..3, 0 none; stays with its slot
+    int Domain_Slot = 0;          // 1..3, 0 none
     std::string Space_Group_Symbol;  // 20
     int Symbol_Kind = 0;
     int Magnetic_Symmetry_Given = 0;
-    int N_Centring = 0;                                           // stays with its slot
-    std::array<std::array<float, 4>, Max_Centrings> Centring_Translations{};  // stays with its slot
+    int N_Centring = 0;
+    std::array<std::array<float, 4>, Max_Centrings> Centring_Translations{};
     int Intensity_Multiplier = 0;
     float Structure_Factor_Multiplier = 0.0f;
     LTMD_Space_Group_Operations::Symmetry_Group_Type Phase_Space_Group{};
@@ -543,7 +543,7 @@ struct Phase_Record {
     std::array<std::array<int, Max_Operators>, Max_Magnetic_Matrices> Shift_Matrix{};
     std::array<std::array<float, Max_Operators>, Max_Magnetic_Matrices> Shift_Phase{};
     std::array<int, Max_Operators + 1> Time_Reversal{};
-    bool Operators_Fixed = false;  // stays with its slot
+    bool Operators_Fixed = false;
 
     // profile block
     int Strain_Model = 0;     // Strain-Model
@@ -564,7 +564,7 @@ struct Phase_Record {
     int Zero_hkl_Size_Conditions = 0;
     // further parameters and propagation vectors
     Profile_Table<std::string> Further_Parameter_Name{};  // 14 each, by profile slot
-    int Last_Further_Slot = 0;   // stays with its slot
+    int Last_Further_Slot = 0;
     std::array<Real3, Max_Operators> Propagation_Vectors{};
     std::array<Real3, Max_Operators> Propagation_Vector_Codes{};
     std::array<Real3, Max_Operators> Propagation_Vector_Param_Numbers{};
@@ -733,7 +733,7 @@ struct Output_Switches_As_Read {
 inline constexpr float No_Reference_Chi2 = 1.0e8f;
 
 struct Job_Control_Record {
-    std::string Title;                 // 150
+    std::string Title;
     std::string Control_File_Code;     // 512, the control file's name without extension
     std::string Date_Time_Text;        // 70
     bool Single_Pattern_Layout = false;

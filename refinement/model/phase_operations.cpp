@@ -1,9 +1,5 @@
 #include "refinement/model/phase_operations.hpp"
 
-#include <array>
-#include <string>
-#include <utility>
-
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 
@@ -11,64 +7,27 @@ namespace Refinement_Model {
 
 namespace {
 
-// The per-phase fields that stay with their slot when a phase is copied into it or moved
-// over it.
-struct Slot_Fields {
-    bool Mag_Merge = false;
-    bool Save_Mag_Strf = false;
-    bool Content_Given = false;
-    int Domain_Slot = 0;
-    int N_Centring = 0;
-    std::array<std::array<float, 4>, Max_Centrings> Centring_Translations{};
-    bool Operators_Fixed = false;
-    int Last_Further_Slot = 0;
-    int N_vector_modes = 0;
-    int N_Amplitudes = 0;
-    std::array<int, Max_Mode_Amplitudes> Amplitude_Flags{};
-    float Max_Amplitude = 0.0f;
-    bool Max_Amplitude_Given = false;
-};
-
-// Calls each(phase field, saved field) for every field of Slot_Fields, the one list of them.
-template <class Phase, class Fields, class Each>
-void For_Each_Slot_Field(Phase& phase, Fields& fields, Each each) {
-    each(phase.Mag_Merge, fields.Mag_Merge);
-    each(phase.Save_Mag_Strf, fields.Save_Mag_Strf);
-    each(phase.Content_Given, fields.Content_Given);
-    each(phase.Domain_Slot, fields.Domain_Slot);
-    each(phase.N_Centring, fields.N_Centring);
-    each(phase.Centring_Translations, fields.Centring_Translations);
-    each(phase.Operators_Fixed, fields.Operators_Fixed);
-    each(phase.Last_Further_Slot, fields.Last_Further_Slot);
-    each(phase.N_vector_modes, fields.N_vector_modes);
-    each(phase.N_Amplitudes, fields.N_Amplitudes);
-    each(phase.Amplitude_Flags, fields.Amplitude_Flags);
-    each(phase.Max_Amplitude, fields.Max_Amplitude);
-    each(phase.Max_Amplitude_Given, fields.Max_Amplitude_Given);
+// The run-wide tables kept by phase (mode vectors, special reflections): column `to` takes
+// column `from` (0-based) where both lie inside the table as it was made.
+void Copy_Phase_Columns(Refinement_Job& job, int from, int to) {
+    Mode_Vector_Store& modes = job.Mode_Vector_Table;
+    if (modes.Allocated() && from < modes.Columns && to < modes.Columns)
+        for (int j = 1; j <= modes.Rows; ++j) modes.At(j, to + 1) = modes.At(j, from + 1);
+    Special_Reflection_Table& special = job.Special_Reflections;
+    if (special.Allocated() && from < special.Phases && to < special.Phases)
+        for (int k = 1; k <= special.Patterns; ++k)
+            for (int j = 1; j <= special.Capacity; ++j) special.At(j, to + 1, k) = special.At(j, from + 1, k);
 }
 
-void Save_Slot_Fields(const Phase_Record& ph, Slot_Fields& s) {
-    For_Each_Slot_Field(ph, s, [](const auto& from, auto& to) { to = from; });
-}
-
-void Restore_Slot_Fields(const Slot_Fields& s, Phase_Record& ph) {
-    For_Each_Slot_Field(ph, s, [](auto& to, const auto& from) { to = from; });
-}
-
-// Phase slot `to` takes every moving field of phase slot `from` (0-based), in its own
-// record and in all 80 pattern slots. The space-group record is copied with its lists, so
-// the two slots share no storage afterwards.
+// Phase slot `to` takes everything of phase slot `from` (0-based): its own record, its
+// values in all 80 pattern slots and its columns of the run-wide tables. A phase carries all
+// of it, its lattice translations and reflection files included, so that it is written back
+// as it was read. The space-group record is copied with its lists, so the two slots share
+// no storage afterwards.
 void Copy_Phase_Slot(Refinement_Job& job, int from, int to) {
-    Slot_Fields kept;
-    Save_Slot_Fields(job.Phase[to], kept);
     job.Phase[to] = job.Phase[from];
-    Restore_Slot_Fields(kept, job.Phase[to]);
-
-    for (Pattern_Record& pat : job.Per_Pattern_Block) {
-        std::string reflection_file = std::move(pat.Phase[to].Reflection_File);
-        pat.Phase[to] = pat.Phase[from];
-        pat.Phase[to].Reflection_File = std::move(reflection_file);
-    }
+    for (Pattern_Record& pat : job.Per_Pattern_Block) pat.Phase[to] = pat.Phase[from];
+    Copy_Phase_Columns(job, from, to);
 }
 
 // S(p): the atom slots taken by phases 1..p; -1 when a count is negative or the sum leaves

@@ -1,12 +1,10 @@
 // Copying and deleting a phase of the model. Neither changes Nph: the caller raises it by
 // one after a copy and lowers it by one after a deletion. A refusal is only a screen line.
 //
-// Both work on the same fields: the phase's record, its values in all 80 pattern slots and
-// its atoms. A few per-phase fields belong to the slot rather than to the phase and are left
-// where they are by both: Mag_Merge, Save_Mag_Strf, Content_Given, Domain_Slot,
-// N_Centring, Centring_Translations, Operators_Fixed, Last_Further_Slot, the symmetry-mode
-// counts, flags and limits, and Reflection_File in every pattern. The run-wide tables
-// (Special_Reflections, Mode_Vector_Table) are not touched.
+// Both work on the same fields: the phase's record, its values in all 80 pattern slots, its
+// columns of the run-wide tables kept by phase (mode vectors, special reflections) and its
+// atoms. A phase carries every one of its fields, so that a copied or moved phase is
+// written back as it was read.
 #pragma once
 
 namespace Refinement_Model {

@@ -122,7 +122,7 @@ bool Read_Title_And_Pattern_Lines(Refinement_Job& job) {
         Set_RCF_Error(-2, {"  Error reading the *.RCF at the first line"});
         return false;
     }
-    job.Job.Title = std::string(Trim_Right(std::string_view(line).substr(0, 150)));
+    job.Job.Title = std::string(Trim_Right(line));  // whole: a title cut short would be saved cut
     if (LTMD_Text_Utilities::Lower_Case_Copy(job.Job.Title).find("print_rcf") != std::string::npos)
         Open_Debug_Listing(job, job.Job.Title);
 
@@ -161,12 +161,24 @@ bool Read_Title_And_Pattern_Lines(Refinement_Job& job) {
             return false;
         }
         job.Job.NPATT = npatt;
+        // The flags follow the number of patterns wherever they start ("NPATT   2   1   0"
+        // as well as the writer's "NPATT      2       1 0"): read the number and the flags
+        // together from column 6 on. A line on which that finds no flag for every pattern
+        // is read as before, the flags from column 15 on.
+        const auto read_flags = [&](std::string_view rest, std::vector<int>& values) {
+            nulls.clear();
+            return runtime::Read_List_Nulls(rest, nulls, values).ok() && nulls.size() == values.size() &&
+                   std::find(nulls.begin(), nulls.end(), true) == nulls.end();
+        };
         std::vector<int> flags(std::size_t(npatt), 1);
-        nulls.clear();
-        const std::string_view rest = line.size() > 14 ? std::string_view(line).substr(14) : std::string_view();
-        const bool flags_read = runtime::Read_List_Nulls(rest, nulls, flags).ok() &&
-                                nulls.size() == flags.size() &&
-                                std::find(nulls.begin(), nulls.end(), true) == nulls.end();
+        std::vector<int> with_count(std::size_t(npatt) + 1, 0);
+        bool flags_read = read_flags(std::string_view(line).substr(5), with_count) && with_count[0] == npatt;
+        if (flags_read) {
+            std::copy(with_count.begin() + 1, with_count.end(), flags.begin());
+        } else {
+            const std::string_view rest = line.size() > 14 ? std::string_view(line).substr(14) : std::string_view();
+            flags_read = read_flags(rest, flags);
+        }
         for (int p = 1; p <= npatt; ++p) pattern(job, p).Pattern_Flag = flags_read ? flags[std::size_t(p - 1)] : 1;
 
         if (!Read_Own_Line(job, line).ok()) {

@@ -40,7 +40,8 @@ bool read_intensity_file_names(Refinement_Job& job, int k, int sets) {
             Report_Missing_Line(" Error reading the names of Laue reflections files of pattern " + i3(k));
             return false;
         }
-        std::string name(Trim_Blanks(std::string_view(line).substr(0, 80)));
+        // The name as it stands, however long: a name cut short could name another file.
+        std::string name(Trim_Blanks(line));
         if (name.empty() || !runtime::File_Exists(name)) {
             fail(" The LAUE reflection file: " + name + " does not exist! -> Pattern#" + i3(k));
             return false;
@@ -57,7 +58,7 @@ bool read_histogram_file_name(Refinement_Job& job, int k, Pattern_Record& r) {
             Report_Missing_Line(" Error reading the name of Flux vs. wavelength histogram file of pattern " + i3(k));
             return false;
         }
-        line = std::string(Trim_Blanks(std::string_view(line).substr(0, 80)));
+        line = std::string(Trim_Blanks(line));
         if (!line.empty() && (line[0] == '!' || line[0] == '#')) continue;
         const std::size_t at = line.find("W_HISTOGRAM");
         if (at == std::string::npos) continue;

@@ -361,10 +361,14 @@ bool read_shubnikov_words(Block_State& b, const std::string& line, Operator_Work
     auto reversal_moment = [&](int reversal) {
         op.moment[0] = scaled(op.rotation, reversal * LTMD_Vector_Geometry::Determinant_3x3_Integer(op.rotation));
     };
+    // Time reversal is +1 or -1: any other number would leave the operator without a
+    // moment matrix.
     auto read_reversal = [&](const std::string& word, int& reversal) {
-        if (runtime::Read_List(word, reversal).ok()) return true;
+        const bool read = runtime::Read_List(word, reversal).ok();
+        if (read && (reversal == 1 || reversal == -1)) return true;
         Set_RCF_Error(RCF_Reader_Error, {" Error Reading the time inversion part of the operator: " +
-                                         std::string(Trim_Blanks(word)) + "  for phase: " + Right_Aligned(b.n, 2)});
+                                         std::string(Trim_Blanks(word)) + "  for phase: " + Right_Aligned(b.n, 2) +
+                                         (read ? " ...please provide +1 or -1" : "")});
         return false;
     };
     op.moment_phase[0] = 0.0f;
@@ -669,7 +673,7 @@ bool read_time_reversal(Refinement_Model::Refinement_Job& job, Block_State& b) {
     std::array<int, Max_Time_Reversal_Signs> given{};
     if (!Read_Numbers(job, std::string(25, 'i'), given)) return false;
     for (int i = 0; i < signs; ++i) {
-        if (given[std::size_t(i)] == 0) {
+        if (given[std::size_t(i)] != 1 && given[std::size_t(i)] != -1) {
             Set_RCF_Error(RCF_Reader_Error,
                           {" Error Reading time reversal symbols! ...please provide +1 or -1 for the first " +
                            Right_Aligned(signs, 2) + " symmetry operators"});

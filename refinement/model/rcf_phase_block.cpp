@@ -41,8 +41,6 @@ using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 using LTMD_Text_Utilities::Upper_Case_Copy;
 
-constexpr std::size_t Phase_Name_Length = 164;
-constexpr std::size_t Command_Line_Length = 132;
 constexpr std::size_t Symbol_Length = 20;
 constexpr std::size_t Marker_Length = 10;
 using Refinement_Model::Max_Command_Lines;
@@ -72,18 +70,15 @@ std::string keyword_copy(std::string_view line) { return Upper_Case_Copy(Trim_Le
 
 bool starts_with(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
-// A whole line the block reads itself, counted; false at end of file or on a read error.
-bool own_line(Refinement_Model::Refinement_Job& job, std::string& line, std::size_t length) {
-    if (!Read_Own_Line(job, line).ok()) return false;
-    if (line.size() > length) line.resize(length);
-    return true;
-}
+// A whole line the block reads itself, counted, kept as long as it is (a phase name or a
+// command cut short would be written back cut); false at end of file or on a read error.
+bool own_line(Refinement_Model::Refinement_Job& job, std::string& line) { return Read_Own_Line(job, line).ok(); }
 
 // The same without the copy to the debug listing (lines that may be given back, and the
 // space-group lines, which the listing does not show).
-bool own_line_unlisted(Refinement_Model::Refinement_Job& job, std::string& line, std::size_t length) {
+bool own_line_unlisted(Refinement_Model::Refinement_Job& job, std::string& line) {
     const Listing_Held held(job);
-    return own_line(job, line, length);
+    return own_line(job, line);
 }
 
 void list_line(Refinement_Model::Refinement_Job& job, std::string_view line) {
@@ -101,7 +96,7 @@ int next_domain_slot(Refinement_Model::Refinement_Job& job, int n) {
 bool read_phase_name(Refinement_Model::Refinement_Job& job, int n) {
     std::string line;
     for (;;) {
-        if (!own_line(job, line, Phase_Name_Length)) {
+        if (!own_line(job, line)) {
             Set_RCF_Error(RCF_Reader_Error,
                           {" Error reading the phase name in RCF file. Phase: " + field(n, 3), Missing_Line_Text()});
             return false;
@@ -250,7 +245,7 @@ bool apply_command_line(Refinement_Model::Refinement_Job& job, int n, int slot, 
 bool read_command_block(Refinement_Model::Refinement_Job& job, int n) {
     std::string line;
     for (;;) {
-        if (!own_line_unlisted(job, line, Command_Line_Length)) {
+        if (!own_line_unlisted(job, line)) {
             Set_RCF_Error(RCF_Reader_Error,
                           {" Error reading the command lines of Phase: " + field(n, 3), Missing_Line_Text()});
             return false;
@@ -270,7 +265,7 @@ bool read_command_block(Refinement_Model::Refinement_Job& job, int n) {
     auto& ph = phase(job, n);
     int count = 0;
     for (;;) {
-        if (!own_line(job, line, Command_Line_Length)) {
+        if (!own_line(job, line)) {
             Refuse_File_Value(" End of file inside the COMMANDS block of Phase: " + field(n, 3) +
                               " (no END COMMANDS line)");
             return false;
@@ -390,10 +385,8 @@ void fix_coordinates_in_name(Refinement_Model::Refinement_Job& job, int n) {
     const std::string trimmed(Trim_Right(name));
     if (trimmed.size() <= 30) {
         name = trimmed + std::string(31 - trimmed.size(), ' ') + "FIX xyz";
-    } else if (trimmed.size() + 8 <= Phase_Name_Length) {
-        name = trimmed + " FIX xyz";
     } else {
-        name = trimmed.substr(0, Phase_Name_Length - 8) + " FIX xyz";
+        name = trimmed + " FIX xyz";
     }
 }
 
@@ -514,7 +507,7 @@ bool read_space_group_line(Refinement_Model::Refinement_Job& job, int n, std::st
     std::string line;
     std::string symbol_field;
     for (;;) {
-        if (!own_line_unlisted(job, line, RCF_Line_Length)) {
+        if (!own_line_unlisted(job, line)) {
             Append_RCF_Error_Lines({"  Error reading the space group symbol of phase " + field(n, 2), Missing_Line_Text()});
             LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = RCF_Reader_Error;
             return false;

@@ -1,6 +1,7 @@
 // The Phases dialog (101) on real control files, driven by the scripted person.
 #include "editor/dialogs/section_dialogs.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "refinement/model/phase_operations.hpp"
 #include "tests/editor/dialogs/phase_dialog_support.hpp"
 
 namespace {
@@ -133,6 +134,54 @@ TEST_F(Phases_Test, Deleting_A_Middle_Phase_Moves_The_Later_Ones_Down) {
     Script({Button(D, 1139), Button(D, 1)}, {Answer(1141)});
     Editor::Edit_Phases_Information();
     EXPECT_EQ(Job.Nph, 1);
+}
+
+// Three magnetic phases, the first and the last with a lattice anti-translation each (not the
+// same one), the middle one without. Deleting the first in the dialog, or appending a copy of
+// the first, and saving must give a file that reads back with every phase and its own
+// translations.
+struct Lattice_Of_Phase {
+    std::string name;
+    int centrings;
+    std::array<float, 4> translation;
+    bool operator==(const Lattice_Of_Phase&) const = default;
+};
+std::vector<Lattice_Of_Phase> Lattices() {
+    std::vector<Lattice_Of_Phase> v;
+    for (int n = 1; n <= Job.Nph; ++n) {
+        const auto& ph = Ph(n);
+        v.push_back({ph.Phase_Name, ph.N_Centring, ph.N_Centring > 0 ? ph.Centring_Translations[1] : std::array<float, 4>{}});
+    }
+    return v;
+}
+
+TEST_F(Phases_Test, Deleted_Or_Copied_Phases_Keep_Their_Lattice_Translations_In_The_Saved_File) {
+    const rcf_fixtures::Control_File_Fixture file{"magnetic_anti_translations.rcf", {"magnetic_anti_translations.int"}};
+    const auto read = [&](const std::string& text) {
+        const auto r = rcf_harness::Read_Control_Text(file, text);
+        EXPECT_EQ(r.code, 0) << r.Message_Text();
+        return r.code == 0;
+    };
+    ASSERT_TRUE(read(rcf_harness::Fixture_Text(file.file)));
+    const auto a = Lattices();
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(a[1].centrings, 0);
+    ASSERT_GT(a[0].centrings, 0);
+    ASSERT_NE(a[0].translation, a[2].translation);
+
+    // Delete (the shown phase is the first), then OK.
+    Script({Button(D, 1)}, {Answer(1139)});
+    Editor::Edit_Phases_Information();
+    ASSERT_EQ(Job.Nph, 2);
+    ASSERT_TRUE(read(Written_Control_File()));
+    EXPECT_EQ(Lattices(), (std::vector<Lattice_Of_Phase>{a[1], a[2]}));
+
+    ASSERT_TRUE(read(rcf_harness::Fixture_Text(file.file)));
+    const int first = 1;
+    Copy_Phase(Process_Job, first);
+    ++Job.Nph;
+    ASSERT_TRUE(read(Written_Control_File()));
+    EXPECT_EQ(Lattices(), (std::vector<Lattice_Of_Phase>{a[0], a[1], a[2], a[0]}));
 }
 
 // A name typed on a phase is kept when the person moves to another phase or adds one before

@@ -25,7 +25,7 @@ struct Phase_Marks {
     std::string First_Operator;
     float Profile_First, Profile_Last, Code_Last, Cell_Last;
     int Irf_Last;
-    // fields that stay with the slot
+    // fields kept apart from the record's blocks, that a phase carries as well
     bool Save_Mag_Strf, Mag_Merge, Content_Given, Operators_Fixed, Max_Amplitude_Given;
     int Domain_Slot, N_Centring, Last_Further_Slot, N_vector_modes, N_Amplitudes, Amplitude_Flag;
     float Centring, Max_Amplitude;
@@ -49,40 +49,10 @@ Phase_Marks Marks_Of(int slot) {
             p1.Reflection_File, p80.Reflection_File};
 }
 
-// The marks a phase carries with it (what a copy or a move carries).
+// The marks a phase carries with it: every one of them moves or is copied with the phase,
+// its lattice translations and reflection files as much as its name.
 void Expect_Same_Phase(const Phase_Marks& got, const Phase_Marks& want, const std::string& where) {
-    Phase_Marks g = got;
-    Phase_Marks w = want;
-    // blank out the slot's own fields on both sides
-    g.Save_Mag_Strf = w.Save_Mag_Strf = false;
-    g.Mag_Merge = w.Mag_Merge = false;
-    g.Content_Given = w.Content_Given = false;
-    g.Operators_Fixed = w.Operators_Fixed = false;
-    g.Max_Amplitude_Given = w.Max_Amplitude_Given = false;
-    g.Domain_Slot = w.Domain_Slot = g.N_Centring = w.N_Centring = 0;
-    g.Last_Further_Slot = w.Last_Further_Slot = g.N_vector_modes = w.N_vector_modes = 0;
-    g.N_Amplitudes = w.N_Amplitudes = g.Amplitude_Flag = w.Amplitude_Flag = 0;
-    g.Centring = w.Centring = g.Max_Amplitude = w.Max_Amplitude = 0.0f;
-    g.Reflection_File_First = w.Reflection_File_First = g.Reflection_File_Last = w.Reflection_File_Last = "";
-    EXPECT_TRUE(g == w) << where << ": phase " << g.Name << " where " << w.Name << " was expected";
-}
-
-void Expect_Same_Slot_Fields(const Phase_Marks& got, const Phase_Marks& want, const std::string& where) {
-    EXPECT_EQ(got.Save_Mag_Strf, want.Save_Mag_Strf) << where;
-    EXPECT_EQ(got.Mag_Merge, want.Mag_Merge) << where;
-    EXPECT_EQ(got.Content_Given, want.Content_Given) << where;
-    EXPECT_EQ(got.Operators_Fixed, want.Operators_Fixed) << where;
-    EXPECT_EQ(got.Max_Amplitude_Given, want.Max_Amplitude_Given) << where;
-    EXPECT_EQ(got.Domain_Slot, want.Domain_Slot) << where;
-    EXPECT_EQ(got.N_Centring, want.N_Centring) << where;
-    EXPECT_EQ(got.Centring, want.Centring) << where;
-    EXPECT_EQ(got.Last_Further_Slot, want.Last_Further_Slot) << where;
-    EXPECT_EQ(got.N_vector_modes, want.N_vector_modes) << where;
-    EXPECT_EQ(got.N_Amplitudes, want.N_Amplitudes) << where;
-    EXPECT_EQ(got.Amplitude_Flag, want.Amplitude_Flag) << where;
-    EXPECT_EQ(got.Max_Amplitude, want.Max_Amplitude) << where;
-    EXPECT_EQ(got.Reflection_File_First, want.Reflection_File_First) << where;
-    EXPECT_EQ(got.Reflection_File_Last, want.Reflection_File_Last) << where;
+    EXPECT_TRUE(got == want) << where << ": phase " << got.Name << " where " << want.Name << " was expected";
 }
 
 // The atom table read back: label, last parameter, last code, the last pattern's species.
@@ -122,7 +92,7 @@ void Build_Model(const std::vector<int>& nat) {
         ph.Shift_Axis[3] = v * 3.0f;
         ph.Phase_Space_Group.SYMOP.resize(n + 1);
         ph.Phase_Space_Group.SYMOPSYMB.assign(n + 1, "x,y,z of " + ph.Phase_Name);
-        // the slot's own fields
+        // fields a phase carries besides its blocks
         ph.Save_Mag_Strf = n % 2 == 0;
         ph.Mag_Merge = n % 3 == 0;
         ph.Content_Given = n % 2 == 1;
@@ -210,7 +180,6 @@ TEST(DeletePhase, LaterPhasesMoveDownAndAtomsCloseTheGap) {
             const Phase_Marks now = Marks_Of(n);
             const int source = (n >= c.k - 1 && n < nph - 1) ? n + 1 : n;
             Expect_Same_Phase(now, before[source], slot);
-            Expect_Same_Slot_Fields(now, before[n], slot);
         }
         // Atoms after those of phase k move down over them; the last `removed` slots keep theirs.
         const std::vector<Atom_Marks> atoms = Atom_Table();
@@ -219,6 +188,37 @@ TEST(DeletePhase, LaterPhasesMoveDownAndAtomsCloseTheGap) {
             ASSERT_TRUE(atoms[i] == atoms_before[source]) << where << ", atom slot " << i + 1;
         }
     }
+}
+
+// The run-wide tables kept by phase (mode vectors, special reflections) move with their
+// phase as well, and a copy takes its phase's column where the table has one for it.
+TEST(PhaseOperations, TablesKeptByPhaseGoWithTheirPhase) {
+    Build_Model({1, 1, 1});
+    Mode_Vector_Store& modes = Process_Job.Mode_Vector_Table;
+    modes.Rows = 2;
+    modes.Columns = 4;
+    modes.Entry.assign(8, Mode_Vector_Record{});
+    Special_Reflection_Table& special = Process_Job.Special_Reflections;
+    special.Capacity = 2;
+    special.Phases = 4;
+    special.Patterns = 1;
+    special.Entry.assign(8, {});
+    for (int n = 1; n <= 3; ++n) {
+        modes.At(2, n).Nm = 10 * n;
+        special.At(2, n, 1)[0] = 100 * n;
+    }
+    const int first = 1;
+    Delete_Phase_From_Model(Process_Job, first);
+    EXPECT_EQ(modes.At(2, 1).Nm, 20);
+    EXPECT_EQ(modes.At(2, 2).Nm, 30);
+    EXPECT_EQ(special.At(2, 1, 1)[0], 200);
+    EXPECT_EQ(special.At(2, 2, 1)[0], 300);
+    Job.Nph = 2;
+    Copy_Phase(Process_Job, first);
+    EXPECT_EQ(modes.At(2, 3).Nm, 20);
+    EXPECT_EQ(special.At(2, 3, 1)[0], 200);
+    modes = {};
+    special = {};
 }
 
 TEST(DeletePhase, MovedSpaceGroupsShareNoLists) {
@@ -321,7 +321,6 @@ TEST(CopyPhase, CopyGoesToTheNextSlotWithItsAtomsAppended) {
             const std::string slot = where + ", slot " + std::to_string(n + 1);
             const Phase_Marks now = Marks_Of(n);
             Expect_Same_Phase(now, before[n == nph ? c.k - 1 : n], slot);
-            Expect_Same_Slot_Fields(now, before[n], slot);
         }
         // every pattern column of the new slot, though the job has one pattern
         for (int p = 0; p < Max_Patterns; ++p)

@@ -27,7 +27,10 @@ TEST_F(ControlFileHead, PatternFlagsAndWeights) {
         float weight1, weight2;  // after normalisation
     } cases[] = {
         {"NPATT    2     1 0", "W_PAT 1.0 1.0", 1, 0, 1.0f, 1.0f},   // only refined patterns count
-        {"NPATT   2   1   0", "W_PAT 1.0 1.0", 1, 1, 0.5f, 0.5f},    // flags before column 15 are lost
+        {"NPATT   2   1   0", "W_PAT 1.0 1.0", 1, 0, 1.0f, 1.0f},    // flags from before column 15 on
+        {"NPATT 2 0 1", "W_PAT 1.0 3.0", 0, 1, 1.0f / 3.0f, 1.0f},
+        {"NPATT      2       1 0 <- Flags for patterns", "W_PAT 1.0 1.0", 1, 0, 1.0f, 1.0f},  // as written
+        {"NPATT   2   1", "W_PAT 1.0 3.0", 1, 1, 0.25f, 0.75f},          // too few flags: all 1
         {"NPATT    2     1 1", "W_PAT 2.0", 1, 1, 0.5f, 0.5f},        // too few weights: all 1.0
         {"npatt    2     1 1", "W_PAT 1.0 3.0", 1, 1, 0.25f, 0.75f},
         {"NPATT    2     0 0", "W_PAT 2.0 6.0", 0, 0, 2.0f, 6.0f},    // nothing refined: left as read
@@ -45,6 +48,14 @@ TEST_F(ControlFileHead, PatternFlagsAndWeights) {
         EXPECT_FLOAT_EQ(Pattern(2).W_PAT, c.weight2) << c.npatt << " / " << c.wpat;
         EXPECT_EQ(Line_Number(), 4);
     }
+}
+
+TEST_F(ControlFileHead, LongTitleIsReadWhole) {
+    std::string title = "Silicon and nickel oxide, X-ray and neutron patterns, joint refinement";
+    while (title.size() < 172) title += ", sample batch " + std::to_string(title.size());
+    Snippet s("title", title + "   \nNPATT 1 1\nW_PAT 1.0\n");
+    ASSERT_TRUE(Read_Title_And_Pattern_Lines(Refinement_Model::Process_Job)) << Messages();
+    EXPECT_EQ(Job.Title, title);
 }
 
 TEST_F(ControlFileHead, OnePatternLayoutGivesBackTheFlagsLineAndAsksForTheDataFile) {

@@ -62,6 +62,22 @@ TEST_F(ControlFileLaue, ControlLineAndIntensityFiles) {
     }
 }
 
+// File names longer than 80 characters are read whole, also where a file of the name cut
+// at 80 characters exists beside them.
+TEST_F(ControlFileLaue, LongFileNamesAreReadWhole) {
+    const std::string stem(84, 'n');
+    const std::string hkl = stem + "_laue.hkl";
+    const std::string his = stem + "_flux.his";
+    Snippet s("laue_long_names", "  1 2 0 0 0.0 0.6 0.0\n " + hkl + "\nW_HISTOGRAM  " + his + "\n");
+    for (const std::string& name : {hkl, his}) {
+        s.Write(name, "");
+        s.Write(name.substr(0, 80), "");
+    }
+    ASSERT_TRUE(Read_Laue_Pattern_Lines(Refinement_Model::Process_Job, 1)) << Messages();
+    EXPECT_EQ(Refinement_Model::Laue_File_Names.At(1, 1), hkl);
+    EXPECT_EQ(Pattern(1).Histogram_File_Name, his);
+}
+
 TEST_F(ControlFileLaue, IncidentSpectrum) {
     struct Case {
         const char* lines;

@@ -299,6 +299,12 @@ TEST_F(Magnetic_Symmetry_Test, BrokenBlocksAreReadingErrors) {
          " Error in Shubnikov operator: 1 x,y,z u,v,w a b, for phase:  1"},
         {"time inversion unreadable", 1, 2, "  1  1  1  1\n1 x,y,z,a\n", nullptr, 100,
          " Error Reading the time inversion part of the operator: a  for phase:  1"},
+        {"time inversion +2", 1, 2, "  1  1  1  1\nSHUB x,y,z,+2\n", nullptr, 100,
+         " Error Reading the time inversion part of the operator: +2  for phase:  1 ...please provide +1 or -1"},
+        {"time inversion 0", 1, 2, "  1  1  1  1\nSHUB x,y,z,0\n", nullptr, 100,
+         " Error Reading the time inversion part of the operator: 0  for phase:  1 ...please provide +1 or -1"},
+        {"time inversion -3 as a third word", 1, 2, "  1  1  1  1\n1 x,y,z -3\n", nullptr, 100,
+         " Error Reading the time inversion part of the operator: -3  for phase:  1 ...please provide +1 or -1"},
         {"third Shubnikov word neither moment nor number", 1, 2, "  1  1  1  1\n1 x,y,z foo\n", nullptr, 100,
          " Error Reading the time inversion part of the operator: foo  for phase:  1"},
         {"bad number in a header", 1, 3, "  1  x  1  1\n", nullptr, 7, ""},
@@ -318,14 +324,18 @@ TEST_F(Magnetic_Symmetry_Test, BrokenBlocksAreReadingErrors) {
     }
 }
 
-TEST_F(Magnetic_Symmetry_Test, ZeroTimeReversalSignIsAnError) {
-    Open_Snippet("Magnetic\n  0   0   0 0.0 0.0 0.0  10   0   0   0   0   0.0   0   0   0\n"
-                 "P n m a              Magnetic symmetry below\n 1 -1 0 1 1\n");
-    int natoms = 0;
-    RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
-    EXPECT_EQ(Error_Code(), 100);
-    EXPECT_EQ(Message(0),
-              " Error Reading time reversal symbols! ...please provide +1 or -1 for the first  5 symmetry operators");
+TEST_F(Magnetic_Symmetry_Test, TimeReversalSignOtherThanPlusOrMinusOneIsAnError) {
+    for (const char* signs : {" 1 -1 0 1 1\n", " 1 -1 2 1 1\n"}) {
+        SetUp();
+        Open_Snippet(std::string("Magnetic\n  0   0   0 0.0 0.0 0.0  10   0   0   0   0   0.0   0   0   0\n"
+                                 "P n m a              Magnetic symmetry below\n") + signs);
+        int natoms = 0;
+        RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
+        EXPECT_EQ(Error_Code(), 100) << signs;
+        EXPECT_EQ(Message(0),
+                  " Error Reading time reversal symbols! ...please provide +1 or -1 for the first  5 symmetry operators")
+            << signs;
+    }
 }
 
 }  // namespace

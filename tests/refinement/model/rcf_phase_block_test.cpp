@@ -170,6 +170,28 @@ TEST_F(Phase_Block_Test, CommandBlockKeywords) {
     EXPECT_EQ(ph.Jbt, 1);
 }
 
+// A long phase name and a long command line are kept whole, and a keyword past column 132
+// of a command line is seen.
+TEST_F(Phase_Block_Test, LongNameAndCommandLinesAreKeptWhole) {
+    std::string name = "Silicon standard";
+    while (name.size() < 200) name += " batch " + std::to_string(name.size());
+    std::string restraints = "DIST_RESTRAINTS ";
+    for (int b = 1; b <= 13; ++b) restraints += " Si" + std::to_string(b) + "-O" + std::to_string(b) + " 1.6" + std::to_string(b % 10) + " 0.01";
+    const std::string keyword_late = std::string("CONTENT Si 8") + std::string(130, ' ') + "SAVE_MAG_STRF";
+    Open_Snippet(name + "\nCOMMANDS\n" + restraints + "\n" + keyword_late + "\nEND COMMANDS\n" + Control_Comment +
+                 control_line(1, 1, 0, 0) + "P -1\n");
+    ASSERT_GT(restraints.size(), 200u);
+    int natoms = 0;
+    RCF_Reader::Read_Phase_Block(Refinement_Model::Process_Job, 1, natoms);
+    ASSERT_EQ(Error_Code(), 0) << Messages();
+    const auto& ph = Ph(1);
+    EXPECT_EQ(ph.Phase_Name, name);
+    ASSERT_EQ(ph.N_Command_Lines, 2);
+    EXPECT_EQ(ph.Command_Lines[0], restraints);
+    EXPECT_EQ(ph.Command_Lines[1], keyword_late);
+    EXPECT_TRUE(ph.Save_Mag_Strf);
+}
+
 TEST_F(Phase_Block_Test, ClosingLinesAndContentLines) {
     struct Case {
         const char* commands;
