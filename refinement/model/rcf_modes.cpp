@@ -1,10 +1,12 @@
 // Symmetry-mode lists of a |Jbt| = 6 phase: the polarisation vectors of the modes and the
 // amplitudes, which become the phase's further parameters after the 97 standard ones.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <new>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 
 #include "library/maths/text_state.hpp"
@@ -39,6 +41,24 @@ bool Read_Mode_Vector(Refinement_Model::Refinement_Job& job, Refinement_Model::M
     }
     if (const int item = First_Unfinite_Item(v.Nm, v.Atm, v.Irrep, v.Vx, v.Vy, v.Vz, v.Coeff); item != 0) {
         Report_Unfinite_Real(job.Current_Line, item);
+        return false;
+    }
+    return true;
+}
+
+// The amplitude count line: a word, the count and up to one flag for each place of the phase's
+// flag list, all taken from the line however long it is (the format FindFMT builds for it gets
+// room for every field).
+bool Read_Amplitude_Count_Line(Refinement_Model::Refinement_Job& job, int& count, std::array<int, Flag_Places>& listed) {
+    static const std::string descriptor = "7" + std::string(std::size_t(Flag_Places) + 1, 'i');
+    std::string format;
+    LTMD_Text_Utilities::FindFMT(Control_File_Unit, job.Current_Line, descriptor, format, 8 * descriptor.size(),
+                                 Debug_Unit_Option(job));
+    if (RCF_Failed()) return false;
+    std::string word;
+    const runtime::Io_Result r = runtime::Read(job.Current_Line, format, word, count, listed);
+    if (!r.ok()) {
+        Report_Formatted_Read_Failure(job.Current_Line, r);
         return false;
     }
     return true;
@@ -153,9 +173,9 @@ bool Read_Symmetry_Modes(Refinement_Model::Refinement_Job& job, int n) {
         }
     }
 
-    std::array<int, Amplitude_Flags_On_Line> listed{};
+    std::array<int, Flag_Places> listed{};
     int count = 0;
-    if (!Read_Numbers(job, "7" + std::string(101, 'i'), word, count, listed)) return false;
+    if (!Read_Amplitude_Count_Line(job, count, listed)) return false;
     if (count > Max_Amplitudes) {
         Refuse_Amplitude_Count();
         return false;
@@ -167,7 +187,7 @@ bool Read_Symmetry_Modes(Refinement_Model::Refinement_Job& job, int n) {
     }
     count = std::max(count, 0);
     ph.N_Amplitudes = count;
-    const int given = std::min(count, Amplitude_Flags_On_Line);
+    const int given = std::min(count, Flag_Places);
     const Amplitude_Flag_Reading flags = Expand_Amplitude_Flags(std::span<const int>(listed.data(), std::size_t(given)), count);
     if (!flags.error.empty()) {
         Refuse_File_Value(flags.error);
