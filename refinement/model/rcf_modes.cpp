@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "library/maths/text_state.hpp"
 #include "platform/runtime/format.hpp"
@@ -62,6 +64,11 @@ bool Read_Amplitude_Count_Line(Refinement_Model::Refinement_Job& job, int& count
         return false;
     }
     return true;
+}
+
+bool Refuse_Vector_Line(int j) {
+    Append_RCF_Error_Lines({" Is the number of given polarisation vectors correct? Reading pol.vec. # " + Right_Aligned(j, 6)});
+    return false;
 }
 
 // The optional "max_amplitude" line: read as it stands, given back when it is not one.
@@ -139,9 +146,18 @@ bool Read_Symmetry_Modes(Refinement_Model::Refinement_Job& job, int n) {
         return false;
     }
     if (n == 1) {
+        // The table is sized for phase 1's count and every phase, but only once the vectors are
+        // read: a count the file's lines do not back sizes nothing before it is refused.
+        auto& table = job.Mode_Vector_Table;
+        table = Mode_Vector_Store{};
         const int columns = std::max(jc.Nph, 1);
         try {
-            job.Mode_Vector_Table.Entry.assign(std::size_t(ph.N_vector_modes) * std::size_t(columns), Mode_Vector_Record{});
+            std::vector<Mode_Vector_Record> vectors;
+            for (int j = 1; j <= ph.N_vector_modes; ++j) {
+                if (!Read_Mode_Vector(job, vectors.emplace_back())) return Refuse_Vector_Line(j);
+            }
+            vectors.resize(std::size_t(ph.N_vector_modes) * std::size_t(columns));
+            table.Entry = std::move(vectors);
         } catch (const std::bad_alloc&) {
             Refuse_File_Value(" Cannot hold " + std::to_string(ph.N_vector_modes) + " polarisation vectors");
             return false;
@@ -149,8 +165,8 @@ bool Read_Symmetry_Modes(Refinement_Model::Refinement_Job& job, int n) {
             Refuse_File_Value(" Cannot hold " + std::to_string(ph.N_vector_modes) + " polarisation vectors");
             return false;
         }
-        job.Mode_Vector_Table.Rows = ph.N_vector_modes;
-        job.Mode_Vector_Table.Columns = columns;
+        table.Rows = ph.N_vector_modes;
+        table.Columns = columns;
     } else if (ph.N_vector_modes > job.Phase[std::size_t(n - 2)].N_vector_modes) {
         Set_RCF_Error(RCF_Reader_Error,
                       {" Allocation problem: The first phase must have the highest number of modes! ",
@@ -165,13 +181,8 @@ bool Read_Symmetry_Modes(Refinement_Model::Refinement_Job& job, int n) {
                        " Change the order of phases in order to have N_vector_modes(Phase-1) > N_vector_modes(Phase-n) "});
         return false;
     }
-    for (int j = 1; j <= ph.N_vector_modes; ++j) {
-        if (!Read_Mode_Vector(job, job.Mode_Vector_Table.At(j, n))) {
-            Append_RCF_Error_Lines(
-                {" Is the number of given polarisation vectors correct? Reading pol.vec. # " + Right_Aligned(j, 6)});
-            return false;
-        }
-    }
+    for (int j = 1; n > 1 && j <= ph.N_vector_modes; ++j)
+        if (!Read_Mode_Vector(job, job.Mode_Vector_Table.At(j, n))) return Refuse_Vector_Line(j);
 
     std::array<int, Flag_Places> listed{};
     int count = 0;

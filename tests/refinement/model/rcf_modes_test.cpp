@@ -212,4 +212,26 @@ TEST_F(SymmetryModes, RefusedAndBrokenLists) {
     }
 }
 
+// A V_MODES count far beyond the vector lines that follow: the file is refused at the first
+// missing vector, and the count has sized nothing (the table holds what the lines gave).
+TEST_F(SymmetryModes, VectorCountSizesNothingBeforeTheVectorsAreRead) {
+    Snippet s("modes_count", "V_MODES 1000000\n 1 Ti1  GM4- 0.0 0.0 1.5 0.70710677\n");
+    RCF_Reader::Read_Atom_Block(Process_Job, 1, 0);
+    EXPECT_EQ(Error_Code(), -1) << Error_Text();
+    EXPECT_NE(Error_Text().find("Is the number of given polarisation vectors correct? Reading pol.vec. #      2"),
+              std::string::npos)
+        << Error_Text();
+    EXPECT_LT(Process_Job.Mode_Vector_Table.Entry.capacity(), 1000u);
+
+    // Read whole, the vectors fill the table of phase 1 as before.
+    SetUp();
+    Snippet whole("modes_whole", Vectors(3) + "A_MODES 1 1\n" + Amplitudes(1));
+    RCF_Reader::Read_Atom_Block(Process_Job, 1, 0);
+    ASSERT_EQ(Error_Code(), 0) << Error_Text();
+    EXPECT_EQ(Process_Job.Mode_Vector_Table.Rows, 3);
+    EXPECT_EQ(Process_Job.Mode_Vector_Table.Columns, 2);
+    EXPECT_FLOAT_EQ(Process_Job.Mode_Vector_Table.At(3, 1).Vz, 3.5f);
+    EXPECT_EQ(Process_Job.Mode_Vector_Table.At(2, 1).Atm, "Ti1");
+}
+
 }  // namespace
