@@ -60,7 +60,8 @@ bool Read_Rigid_Body_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, 
 // The polarisation vectors and amplitudes that follow the atoms of a |Jbt| = 6 phase.
 bool Read_Symmetry_Modes(Refinement_Model::Refinement_Job& job, int n);
 
-// The A_MODES line: the reader takes at most this many integers after the amplitude count.
+// The A_MODES line: the control-file writer writes at most this many integers after the
+// amplitude count (the reader takes one for each amplitude the line gives).
 inline constexpr int Amplitude_Flags_On_Line = 100;
 using Amplitude_Flag_List = decltype(Refinement_Model::Phase_Record::Amplitude_Flags);
 struct Amplitude_Flag_Reading {
@@ -68,7 +69,7 @@ struct Amplitude_Flag_Reading {
     std::string error;  // not empty when the list names amplitudes the line does not hold
 };
 // The flags of `count` amplitudes that the integers `given` after the count stand for (the
-// first min(count, Amplitude_Flags_On_Line) integers of the line, zeros where it holds fewer).
+// first `count` integers of the line, zeros where it holds fewer).
 // The control-file writer checks its A_MODES line with it.
 Amplitude_Flag_Reading Expand_Amplitude_Flags(std::span<const int> given, int count);
 

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/propagation_vectors/kvector_group.hpp"
 #include "platform/runtime/units.hpp"
@@ -103,8 +104,9 @@ bool Read_Special_Reflections(Refinement_Job& job, int n, int k) {
 namespace {
 
 // The chiral fractions that may follow the vectors of a magnetic phase: the line after the
-// last codes line is read as it stands; one containing "Chiral" opens one "ff" line per
-// pattern (slot 39), any other line is given back to the file for the next reader.
+// last codes line is read as it stands; one containing "Chiral", in any case (a comment the
+// user may write as he likes), opens one "ff" line per pattern (slot 39), any other line is
+// given back to the file for the next reader.
 bool Read_Chiral_Fractions(Refinement_Job& job, int n) {
     Phase_Record& phase = job.Phase[std::size_t(n - 1)];
     std::string line;
@@ -112,7 +114,7 @@ bool Read_Chiral_Fractions(Refinement_Job& job, int n) {
         phase.Chiral_Fractions_Given = false;  // the file may end here
         return true;
     }
-    if (line.find("Chiral") == std::string::npos) {
+    if (LTMD_Text_Utilities::Lower_Case_Copy(line).find("chiral") == std::string::npos) {
         phase.Chiral_Fractions_Given = false;
         runtime::Backspace(Control_File_Unit);
         return true;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -188,6 +191,40 @@ bool Read_Background_And_Excluded_Regions(Refinement_Job& job) {
     return true;
 }
 
+namespace {
+
+bool is_table_end(float x) { return std::abs(x + 100.0f) < 1.0e-4f; }
+
+// After a table filled to its last place: the line that closes it (first value -100), which the
+// control-file writer writes after every table, is taken when it comes next (comment lines before
+// it skipped); otherwise the lines looked at are given back, as a full table needs no closing line.
+void take_closing_line(Refinement_Job& job) {
+    std::vector<std::string> looked_at;
+    runtime::Io_Result r;
+    {
+        Listing_Held held(job);
+        std::string line;
+        while ((r = Read_Own_Line(job, line)).ok()) {
+            looked_at.push_back(line);
+            const std::string_view text = LTMD_Text_Utilities::Trim_Right(line);
+            if (text.empty() || line[0] == '!' || line[0] == '#') continue;
+            const std::size_t from = text.find_first_not_of(" \t");
+            const std::string first(text.substr(from, text.find_first_of(" \t,", from) - from));
+            char* end = nullptr;
+            const float x = std::strtof(first.c_str(), &end);
+            if (end == first.c_str() + first.size() && is_table_end(x)) {
+                for (const std::string& l : looked_at) List_Own_Line(job, l);
+                return;
+            }
+            break;
+        }
+    }
+    if (r.end_of_file()) Give_Back_Line(false);  // back before the end of the file first
+    for (std::size_t i = 0; i < looked_at.size(); ++i) Give_Back_Line();
+}
+
+}  // namespace
+
 bool Read_Scattering_Factors(Refinement_Job& job) {
     for (int p = 1; p <= job.Job.NPATT; ++p) {
         Pattern_Record& r = pattern(job, p);
@@ -218,14 +255,17 @@ bool Read_Scattering_Factors(Refinement_Job& job) {
                 }
             } else {
                 s.N_Points = 0;
+                bool closed = false;
                 for (int i = 0; i < Max_Scattering_Points - 1; ++i) {
                     float x = 0, y = 0;
                     if (!Read_Numbers(job, "ff", x, y)) return false;
-                    if (std::abs(x + 100.0f) < 1.0e-4f) break;
+                    closed = is_table_end(x);
+                    if (closed) break;
                     s.Point_X[std::size_t(i)] = x;
                     s.Point_Y[std::size_t(i)] = y;
                     ++s.N_Points;
                 }
+                if (!closed) take_closing_line(job);
             }
         }
     }

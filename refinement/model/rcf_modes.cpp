@@ -1,11 +1,15 @@
 // Symmetry-mode lists of a |Jbt| = 6 phase: the polarisation vectors of the modes and the
 // amplitudes, which become the phase's further parameters after the 97 standard ones.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <new>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "library/maths/text_state.hpp"
 #include "platform/runtime/format.hpp"
@@ -42,6 +46,29 @@ bool Read_Mode_Vector(Refinement_Model::Refinement_Job& job, Refinement_Model::M
         return false;
     }
     return true;
+}
+
+// The amplitude count line: a word, the count and up to one flag for each place of the phase's
+// flag list, all taken from the line however long it is (the format FindFMT builds for it gets
+// room for every field).
+bool Read_Amplitude_Count_Line(Refinement_Model::Refinement_Job& job, int& count, std::array<int, Flag_Places>& listed) {
+    static const std::string descriptor = "7" + std::string(std::size_t(Flag_Places) + 1, 'i');
+    std::string format;
+    LTMD_Text_Utilities::FindFMT(Control_File_Unit, job.Current_Line, descriptor, format, 8 * descriptor.size(),
+                                 Debug_Unit_Option(job));
+    if (RCF_Failed()) return false;
+    std::string word;
+    const runtime::Io_Result r = runtime::Read(job.Current_Line, format, word, count, listed);
+    if (!r.ok()) {
+        Report_Formatted_Read_Failure(job.Current_Line, r);
+        return false;
+    }
+    return true;
+}
+
+bool Refuse_Vector_Line(int j) {
+    Append_RCF_Error_Lines({" Is the number of given polarisation vectors correct? Reading pol.vec. # " + Right_Aligned(j, 6)});
+    return false;
 }
 
 // The optional "max_amplitude" line: read as it stands, given back when it is not one.
@@ -119,9 +146,18 @@ bool Read_Symmetry_Modes(Refinement_Model::Refinement_Job& job, int n) {
         return false;
     }
     if (n == 1) {
+        // The table is sized for phase 1's count and every phase, but only once the vectors are
+        // read: a count the file's lines do not back sizes nothing before it is refused.
+        auto& table = job.Mode_Vector_Table;
+        table = Mode_Vector_Store{};
         const int columns = std::max(jc.Nph, 1);
         try {
-            job.Mode_Vector_Table.Entry.assign(std::size_t(ph.N_vector_modes) * std::size_t(columns), Mode_Vector_Record{});
+            std::vector<Mode_Vector_Record> vectors;
+            for (int j = 1; j <= ph.N_vector_modes; ++j) {
+                if (!Read_Mode_Vector(job, vectors.emplace_back())) return Refuse_Vector_Line(j);
+            }
+            vectors.resize(std::size_t(ph.N_vector_modes) * std::size_t(columns));
+            table.Entry = std::move(vectors);
         } catch (const std::bad_alloc&) {
             Refuse_File_Value(" Cannot hold " + std::to_string(ph.N_vector_modes) + " polarisation vectors");
             return false;
@@ -129,8 +165,8 @@ bool Read_Symmetry_Modes(Refinement_Model::Refinement_Job& job, int n) {
             Refuse_File_Value(" Cannot hold " + std::to_string(ph.N_vector_modes) + " polarisation vectors");
             return false;
         }
-        job.Mode_Vector_Table.Rows = ph.N_vector_modes;
-        job.Mode_Vector_Table.Columns = columns;
+        table.Rows = ph.N_vector_modes;
+        table.Columns = columns;
     } else if (ph.N_vector_modes > job.Phase[std::size_t(n - 2)].N_vector_modes) {
         Set_RCF_Error(RCF_Reader_Error,
                       {" Allocation problem: The first phase must have the highest number of modes! ",
@@ -145,17 +181,12 @@ bool Read_Symmetry_Modes(Refinement_Model::Refinement_Job& job, int n) {
                        " Change the order of phases in order to have N_vector_modes(Phase-1) > N_vector_modes(Phase-n) "});
         return false;
     }
-    for (int j = 1; j <= ph.N_vector_modes; ++j) {
-        if (!Read_Mode_Vector(job, job.Mode_Vector_Table.At(j, n))) {
-            Append_RCF_Error_Lines(
-                {" Is the number of given polarisation vectors correct? Reading pol.vec. # " + Right_Aligned(j, 6)});
-            return false;
-        }
-    }
+    for (int j = 1; n > 1 && j <= ph.N_vector_modes; ++j)
+        if (!Read_Mode_Vector(job, job.Mode_Vector_Table.At(j, n))) return Refuse_Vector_Line(j);
 
-    std::array<int, Amplitude_Flags_On_Line> listed{};
+    std::array<int, Flag_Places> listed{};
     int count = 0;
-    if (!Read_Numbers(job, "7" + std::string(101, 'i'), word, count, listed)) return false;
+    if (!Read_Amplitude_Count_Line(job, count, listed)) return false;
     if (count > Max_Amplitudes) {
         Refuse_Amplitude_Count();
         return false;
@@ -167,7 +198,7 @@ bool Read_Symmetry_Modes(Refinement_Model::Refinement_Job& job, int n) {
     }
     count = std::max(count, 0);
     ph.N_Amplitudes = count;
-    const int given = std::min(count, Amplitude_Flags_On_Line);
+    const int given = std::min(count, Flag_Places);
     const Amplitude_Flag_Reading flags = Expand_Amplitude_Flags(std::span<const int>(listed.data(), std::size_t(given)), count);
     if (!flags.error.empty()) {
         Refuse_File_Value(flags.error);

@@ -1,10 +1,13 @@
 // Peak-shift, size and strain lines of a phase in a pattern: which lines follow is decided
 // by the phase's Sol, Str, Size-Model and Strain-Model switches, the shift model read here
 // and the peak-shape function.
-#include <cstdlib>
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "library/maths/text_trim.hpp"
 #include "refinement/model/rcf_profile_block_internal.hpp"
 
 namespace RCF_Reader {
@@ -117,6 +120,40 @@ bool Read_Strain_Coefficients(Refinement_Job& job, Phase_Pattern_Record& slots, 
     return Read_Coefficient_Lines(job, slots, 18, set);
 }
 
+// Whether the next line of data (comment lines skipped) holds two numbers and nothing else
+// before a "!": a value and its code. The lines looked at are given back.
+bool Next_Line_Is_Value_And_Code(Refinement_Job& job) {
+    int looked_at = 0;
+    bool pair = false;
+    runtime::Io_Result r;
+    {
+        Listing_Held held(job);
+        std::string line;
+        while ((r = Read_Own_Line(job, line)).ok()) {
+            ++looked_at;
+            if (LTMD_Text_Utilities::Trim_Right(line).empty() || line[0] == '!' || line[0] == '#') continue;
+            const std::string data = line.substr(0, line.find('!'));
+            int numbers = 0;
+            bool all_numbers = true;
+            for (std::size_t at = data.find_first_not_of(" \t,"); at != std::string::npos;
+                 at = data.find_first_not_of(" \t,", at)) {
+                const std::size_t end = std::min(data.find_first_of(" \t,", at), data.size());
+                const std::string item = data.substr(at, end - at);
+                char* stop = nullptr;
+                std::strtof(item.c_str(), &stop);
+                all_numbers = all_numbers && stop == item.c_str() + item.size();
+                ++numbers;
+                at = end;
+            }
+            pair = all_numbers && numbers == 2;
+            break;
+        }
+    }
+    if (r.end_of_file()) Give_Back_Line(false);  // back before the end of the file first
+    for (int i = 0; i < looked_at; ++i) Give_Back_Line();
+    return pair;
+}
+
 }  // namespace
 
 bool Read_Microstructure_Lines(Refinement_Job& job, int n, int k) {
@@ -144,11 +181,14 @@ bool Read_Microstructure_Lines(Refinement_Job& job, int n, int k) {
         if (!Read_Slot_Pair(job, "ffffff", slots, Slot_List::Run(51, 6))) return false;
         if (!Read_Coefficient_Lines(job, slots, 21, {{"ffffff", "ffffff"}, 2})) return false;
     }
-    // The Lorentzian strain line is read under the condition the control-file writer writes
-    // it, so that a written file reads back in step.
-    const bool lorentzian_strain = m != 0 || s == 1 || s == 3;
-    if (lorentzian_strain && slots.Npr >= 7 && !Read_Numbers(job, "ff", Slot_Value(slots, 33), Slot_Code(slots, 33)))
-        return false;
+    // The Lorentzian strain line follows a strain model with Npr 7 or more. With Str 1 or 3 and
+    // the general strain parameters (Strain-Model 0) the control-file writer writes it too, but
+    // files laid out without it go on with the next item: there it is taken only when the line
+    // holds a value and a code, so that neither form is read out of step.
+    if (slots.Npr < 7) return true;
+    const bool lorentzian_strain =
+        m != 0 || ((s == 1 || s == 3) && Next_Line_Is_Value_And_Code(job));
+    if (lorentzian_strain && !Read_Numbers(job, "ff", Slot_Value(slots, 33), Slot_Code(slots, 33))) return false;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Soft distance, angle and moment constraints of a phase, with the atoms they name found
 // among the phase's atoms by label.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,19 @@ bool Operator_Accepted(int code, std::string_view kind, int k, int n) {
     return false;
 }
 
+// A standard deviation is positive; 0 (none given) asks for the tightest restraint, which the
+// reader sets itself. A negative one, most likely a slipped sign, is refused at its line rather
+// than taken for that tightest restraint.
+bool Sigma_Accepted(float sigma, std::string_view kind, int k, int n) {
+    if (!(sigma < 0.0f)) return true;
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", double(sigma));
+    Refuse_File_Value(" Soft " + std::string(kind) + " constraint " + std::to_string(k) + " of phase " +
+                      std::to_string(n) + ": standard deviation " + value +
+                      " is negative (give it positive, or 0 for the tightest restraint)");
+    return false;
+}
+
 }  // namespace
 
 void Read_Soft_Constraints(Refinement_Model::Refinement_Job& job, int n) {
@@ -96,7 +110,8 @@ void Read_Soft_Constraints(Refinement_Model::Refinement_Job& job, int n) {
         if (!Read_Numbers(job, "44ifffff", d.Dist_Labels[0], d.Dist_Labels[1], d.Dist_Operator, t[0], t[1], t[2],
                           d.Dist_Value, d.Dist_Sigma))
             return;
-        if (!Operator_Accepted(d.Dist_Operator, "distance", k, n)) return;
+        if (!Operator_Accepted(d.Dist_Operator, "distance", k, n) || !Sigma_Accepted(d.Dist_Sigma, "distance", k, n))
+            return;
         if (d.Dist_Sigma < 1.0e-8f) d.Dist_Sigma = 1.0e-5f;
         d.Dist_Atoms = {};  // found afresh for the line just read
         lines[std::size_t(k - 1)] = FindFMT_State.FindFMT_Line_Number;
@@ -115,7 +130,7 @@ void Read_Soft_Constraints(Refinement_Model::Refinement_Job& job, int n) {
                           a.Angle_Sigma))
             return;
         if (!Operator_Accepted(a.Angle_Operators[0], "angle", k, n) ||
-            !Operator_Accepted(a.Angle_Operators[1], "angle", k, n))
+            !Operator_Accepted(a.Angle_Operators[1], "angle", k, n) || !Sigma_Accepted(a.Angle_Sigma, "angle", k, n))
             return;
         if (a.Angle_Sigma < 1.0e-7f) a.Angle_Sigma = 1.0e-4f;
         a.Angle_Atoms = {};

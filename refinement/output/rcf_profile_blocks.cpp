@@ -476,6 +476,12 @@ void Write_Size_Lines(const Group& g) {
         }
     }
     if (std::abs(z) >= 15 && std::abs(z) <= 22) Write_Size_Harmonics(g, std::abs(z));
+    // The other size models of 15 or more in size (but 30, the quadratic form written with the
+    // strain lines) name no harmonics; the reader still takes six coefficients for them.
+    if (std::abs(z) > 22 && z != 30) {
+        Line(g.unit, "!   Size coefficients of the Size-Model");
+        Pair(g, "(6F11.6,/,6F11.2)", Slot_Run(g, 51, 6));
+    }
 }
 
 // One line of strain coefficients: comment, then values and codes in one statement.

@@ -153,8 +153,11 @@ TEST_F(FurtherLines, PropagationVectorsAndChiralFractions) {
          "NEXT", {-1, 2, -1}},
         {"line given back", 1, "0.1 0 0", 'Y', {"! Soft distance constraints:"}, true, 0, false,
          "! Soft distance constraints:", {-1, 2, -1}},
-        {"lower-case chiral is not the keyword", 1, "0.1 0 0", 'Y', {"! chiral fraction + code", "0.6 11.0"}, true, 0,
-         false, "! chiral fraction + code", {-1, 2, -1}},
+        // The comment is the user's, written in any case: its word is found whatever the case.
+        {"lower-case chiral", 1, "0.1 0 0", 'Y', {"! chiral fraction + code", "0.6 11.0", "0.7 21.0", "0.8 0.0"}, true, 0,
+         true, "NEXT", {-1, 2, -1}},
+        {"upper-case chiral", 1, "0.1 0 0", 'Y', {"!  CHIRAL FRACTIONS", "0.6 11.0", "0.7 21.0", "0.8 0.0"}, true, 0,
+         true, "NEXT", {-1, 2, -1}},
         {"end of file after the codes", 1, "0.1 0 0", 'Y', {}, false, 0, false, "", {-1, 2, -1}},
         {"not magnetic", 2, "0.1 0 0", 'N', {}, true, 0, false, "NEXT", {0, 2, 0}},
     };
@@ -177,6 +180,10 @@ TEST_F(FurtherLines, PropagationVectorsAndChiralFractions) {
                       "  K is not equivalent to -K and you have provided only a single vector: put Nvk=-1!");
         } else {
             EXPECT_EQ(Phase[0].Chiral_Fractions_Given, c.chiral) << c.what;
+            if (c.after.size() == 4) {
+                EXPECT_FLOAT_EQ(Value(1, 3, 39), 0.8f) << c.what;
+                EXPECT_FLOAT_EQ(Code(1, 2, 39), 21.0f) << c.what;
+            }
         }
         EXPECT_EQ(Next_Line(), c.next) << c.what;
         for (int p = 1; p <= 3; ++p) EXPECT_EQ(Slots(1, p).Irf, c.irf[std::size_t(p - 1)]) << c.what << " pattern " << p;

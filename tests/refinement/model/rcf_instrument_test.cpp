@@ -240,4 +240,49 @@ TEST_F(ControlFileInstrument, ScatteringTablesAtTheirLimits) {
     }
 }
 
+// A table filled to its last place and closed by its -100 line (as the control-file writer
+// writes every table) has the closing line consumed; a full table without one leaves the next
+// line where it was. The second entry (kind 2, one line) shows where the reader stopped.
+TEST_F(ControlFileInstrument, FullScatteringTableWithOrWithoutItsClosingLine) {
+    auto table = [](int n) {
+        std::string t = " Fe 0 0 1\n";
+        for (int i = 0; i < n; ++i) t += " " + std::to_string(0.01 * i) + " 0.5\n";
+        return t;
+    };
+    struct Case {
+        int pairs;
+        const char* after;  // lines after the pairs
+        int points;
+        int lines_read;
+        const char* next;   // the line after the two entries
+    } cases[] = {
+        {59, "  -100.0\n O 0 0 2\n end\n", 59, 62, " end"},
+        {59, "! closes the table\n  -100.0\n O 0 0 2\n end\n", 59, 63, " end"},
+        {59, " O 0 0 2\n end\n", 59, 61, " end"},
+        {58, "  -100.0\n O 0 0 2\n end\n", 58, 61, " end"},
+        {10, " -100 0\n O 0 0 2\n end\n", 10, 13, " end"},
+    };
+    for (const Case& c : cases) {
+        Clear_Model();
+        Job.NPATT = 1;
+        Pattern(1).Nsc = -2;
+        Snippet s("full_table", table(c.pairs) + c.after);
+        ASSERT_TRUE(Read_Scattering_Factors(Refinement_Model::Process_Job)) << c.pairs << c.after << Messages();
+        EXPECT_EQ(Pattern(1).Scattering_Factor[0].N_Points, c.points) << c.after;
+        EXPECT_FLOAT_EQ(Pattern(1).Scattering_Factor[0].Point_X[std::size_t(c.points - 1)], 0.01f * float(c.points - 1));
+        EXPECT_EQ(Pattern(1).Scattering_Factor[1].Name, "O") << c.after;
+        EXPECT_EQ(Line_Number(), c.lines_read) << c.after;
+        EXPECT_EQ(Next_Control_Line("<end>"), c.next) << c.after;
+    }
+    // A full table at the end of the file: the end is still there for the next reader.
+    Clear_Model();
+    Job.NPATT = 1;
+    Pattern(1).Nsc = -1;
+    Snippet s("full_table_at_end", table(59));
+    ASSERT_TRUE(Read_Scattering_Factors(Refinement_Model::Process_Job));
+    EXPECT_EQ(Pattern(1).Scattering_Factor[0].N_Points, 59);
+    EXPECT_EQ(Line_Number(), 60);
+    EXPECT_EQ(Next_Control_Line("<end>"), "<end>");
+}
+
 }  // namespace

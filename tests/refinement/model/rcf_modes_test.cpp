@@ -96,6 +96,49 @@ TEST_F(SymmetryModes, AmplitudeFlagForms) {
     }
 }
 
+// Flags of modes past the hundredth, one by one or as a list, on lines longer than the other
+// lines of the file: every flag is read as written.
+TEST_F(SymmetryModes, FlagsPastTheHundredthMode) {
+    struct Case {
+        const char* what;
+        int count;
+        std::string flags;
+        std::vector<int> expected;
+    };
+    std::vector<Case> cases;
+    {
+        Case all{"105 flags of 1", 105, "", std::vector<int>(105, 1)};
+        for (int m = 1; m <= 105; ++m) all.flags += " 1";
+        cases.push_back(all);
+        Case mixed{"300 flags 1 0 2 in turn", 300, "", {}};
+        for (int m = 1; m <= 300; ++m) {
+            const int f = (m % 3 == 1) ? 1 : (m % 3 == 2 ? 0 : 2);
+            mixed.flags += " " + std::to_string(f);
+            mixed.expected.push_back(f);
+        }
+        cases.push_back(mixed);
+        Case listed{"a list of 120 modes, the last one fixed", 150, " 120", std::vector<int>(150, -1)};
+        for (int m = 1; m <= 119; ++m) {
+            listed.flags += " " + std::to_string(m + 20);
+            listed.expected[std::size_t(m + 19)] = 1;
+        }
+        listed.flags += " -150";
+        listed.expected[149] = 0;
+        cases.push_back(listed);
+    }
+    for (const Case& c : cases) {
+        SetUp();
+        Snippet s("modes_many_flags", Vectors(1) + "A_MODES " + std::to_string(c.count) + c.flags + "\n" +
+                                          Amplitudes(c.count) + "MARK\n");
+        RCF_Reader::Read_Atom_Block(Process_Job, 1, 0);
+        ASSERT_EQ(Error_Code(), 0) << c.what << Error_Text();
+        std::vector<int> got(Phase[0].Amplitude_Flags.begin(), Phase[0].Amplitude_Flags.begin() + c.count);
+        EXPECT_EQ(got, c.expected) << c.what;
+        EXPECT_EQ(Phase[0].N_Amplitudes, c.count) << c.what;
+        EXPECT_EQ(Next_Line(), "MARK") << c.what;
+    }
+}
+
 TEST_F(SymmetryModes, OptionalLimitLine) {
     struct Case {
         const char* line;
@@ -167,6 +210,28 @@ TEST_F(SymmetryModes, RefusedAndBrokenLists) {
         EXPECT_EQ(Error_Code(), c.code) << c.name << "\n" << Error_Text();
         EXPECT_NE(Error_Text().find(c.message), std::string::npos) << c.name << "\n" << Error_Text();
     }
+}
+
+// A V_MODES count far beyond the vector lines that follow: the file is refused at the first
+// missing vector, and the count has sized nothing (the table holds what the lines gave).
+TEST_F(SymmetryModes, VectorCountSizesNothingBeforeTheVectorsAreRead) {
+    Snippet s("modes_count", "V_MODES 1000000\n 1 Ti1  GM4- 0.0 0.0 1.5 0.70710677\n");
+    RCF_Reader::Read_Atom_Block(Process_Job, 1, 0);
+    EXPECT_EQ(Error_Code(), -1) << Error_Text();
+    EXPECT_NE(Error_Text().find("Is the number of given polarisation vectors correct? Reading pol.vec. #      2"),
+              std::string::npos)
+        << Error_Text();
+    EXPECT_LT(Process_Job.Mode_Vector_Table.Entry.capacity(), 1000u);
+
+    // Read whole, the vectors fill the table of phase 1 as before.
+    SetUp();
+    Snippet whole("modes_whole", Vectors(3) + "A_MODES 1 1\n" + Amplitudes(1));
+    RCF_Reader::Read_Atom_Block(Process_Job, 1, 0);
+    ASSERT_EQ(Error_Code(), 0) << Error_Text();
+    EXPECT_EQ(Process_Job.Mode_Vector_Table.Rows, 3);
+    EXPECT_EQ(Process_Job.Mode_Vector_Table.Columns, 2);
+    EXPECT_FLOAT_EQ(Process_Job.Mode_Vector_Table.At(3, 1).Vz, 3.5f);
+    EXPECT_EQ(Process_Job.Mode_Vector_Table.At(2, 1).Atm, "Ti1");
 }
 
 }  // namespace

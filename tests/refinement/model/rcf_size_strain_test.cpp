@@ -107,6 +107,46 @@ TEST_F(SizeStrainLines, LinesSelectedBySwitches) {
     }
 }
 
+// Str 1 or 3 with Strain-Model 0 and Npr 7 or more: files written by the program carry a
+// Lorentzian strain line (a value and its code), files laid out without it go straight on to
+// what follows. The line is taken only when it holds those two numbers; any other line (the
+// plot request, a propagation vector, a restraint, the next pattern's block) is left in place.
+TEST_F(SizeStrainLines, LorentzianStrainLineOfTheGeneralStrainModel) {
+    struct Row {
+        int str;
+        std::vector<std::string> after;  // the lines after the general strain lines
+        bool taken;
+        const char* next;
+    };
+    const Row rows[] = {
+        {1, {"!  Lorentzian strain coeff.+ code ", "33 -33"}, true, "NEXT"},
+        {1, {"   33.0   -33.0   ! value and code"}, true, "NEXT"},
+        {3, {"33 -33"}, true, "NEXT"},
+        {1, {"     12.000     118.000       1"}, false, "     12.000     118.000       1"},
+        {3, {"     12.000     118.000       1"}, false, "     12.000     118.000       1"},
+        {1, {"! next pattern", " 1.0 0.1 0.0 0.0 0.0 0.0 0"}, false, "! next pattern"},
+        {1, {"   0.5 0.0 0.0", "   0.0 0.0 0.0"}, false, "   0.5 0.0 0.0"},
+        {1, {"S    O1     1 -1.0 0.0 0.0 1.70 0.5"}, false, "S    O1     1 -1.0 0.0 0.0 1.70 0.5"},
+        {1, {}, false, "NEXT"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "Str " << r.str << ", then " << (r.after.empty() ? "NEXT" : r.after[0]));
+        SetUp();
+        Phase[0].Str = r.str;
+        Slots(1, 1).Npr = 7;
+        std::vector<std::string> lines = r.str == 3 ? Pairs({{51, 6}, {21, 6}, {27, 6}}) : Pairs({{21, 6}, {27, 6}});
+        const int read_before = int(lines.size());
+        lines.insert(lines.end(), r.after.begin(), r.after.end());
+        Open_Lines(lines);
+        ASSERT_TRUE(RCF_Reader::Read_Microstructure_Lines(Refinement_Model::Process_Job, 1, 1)) << Messages()[0];
+        EXPECT_EQ(Value(1, 1, 33), r.taken ? 33.0f : 0.0f);
+        EXPECT_EQ(Code(1, 1, 33), r.taken ? -33.0f : 0.0f);
+        EXPECT_FLOAT_EQ(Value(1, 1, 32), 32.0f);
+        EXPECT_EQ(Line_Number(), read_before + (r.taken ? int(r.after.size()) : 0));
+        EXPECT_EQ(Next_Line(), r.next);
+    }
+}
+
 TEST_F(SizeStrainLines, ConditionsAndAxesOfThePhase) {
     Phase[0].Sol = 1;
     Phase[0].Size_Model = -4;

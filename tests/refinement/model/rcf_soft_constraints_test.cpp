@@ -106,6 +106,13 @@ TEST_F(SoftConstraints, RefusedAndBrokenLines) {
         {"angle with second code 0", 0, 1, 0, "Si3 Si3 Fe1a 1 0 0 0 0 0 0 0 90 1\n", 100,
          "Soft angle constraint 1 of phase 2: symmetry code 0"},
         {"angle with first code 37", 0, 1, 0, "Si3 Si3 Fe1a 37 1 0 0 0 0 0 0 90 1\n", 100, "symmetry code 37"},
+        // A negative standard deviation (a slipped sign) is refused, not made the tightest one.
+        {"distance with a negative deviation", 1, 0, 0, "Si3 Fe1a 1 0 0 0 2 -0.02\n", 100,
+         "Soft distance constraint 1 of phase 2: standard deviation -0.02 is negative"},
+        {"second distance with a negative deviation", 2, 0, 0, "Si3 Fe1a 1 0 0 0 2 0.1\nSi3 Fe1a 2 0 0 0 2 -1e-9\n", 100,
+         "Soft distance constraint 2 of phase 2: standard deviation -1e-09 is negative"},
+        {"angle with a negative deviation", 0, 1, 0, "Si3 Si3 Fe1a 1 1 0 0 0 0 0 0 90 -1.5\n", 100,
+         "Soft angle constraint 1 of phase 2: standard deviation -1.5 is negative"},
         {"too many distances", 501, 0, 0, "", 100, "Too many soft distance constraints in phase 2: 501, maximum 500"},
         {"too many angles", 0, 501, 0, "", 100, "Too many soft angle constraints"},
         {"too many moments", 0, 0, 501, "", 100, "Too many soft moment constraints"},
@@ -123,13 +130,15 @@ TEST_F(SoftConstraints, RefusedAndBrokenLines) {
         RCF_Reader::Read_Soft_Constraints(Process_Job, 2);
         EXPECT_EQ(Error_Code(), c.code) << c.name << "\n" << Error_Text();
         EXPECT_NE(Error_Text().find(c.message), std::string::npos) << c.name << "\n" << Error_Text();
-        // Both refusals name the line of the constraint (the snippet's comment is line 1).
+        // The refusals name the line of the constraint (the snippet's comment is line 1).
         const std::string message = c.message;
+        const bool named_value = message.find("symmetry code") != std::string::npos ||
+                                 message.find("standard deviation") != std::string::npos;
         if (message.find("labelled") != std::string::npos ||
-            (message.find("symmetry code") != std::string::npos && message.find("constraint 2") == std::string::npos)) {
+            (named_value && message.find("constraint 2") == std::string::npos)) {
             EXPECT_NE(Error_Text().find("at line: 2 !"), std::string::npos) << c.name << "\n" << Error_Text();
         }
-        if (message.find("constraint 2 of phase 2: symmetry code") != std::string::npos) {
+        if (named_value && message.find("constraint 2 of phase 2") != std::string::npos) {
             EXPECT_NE(Error_Text().find("at line: 3 !"), std::string::npos) << c.name << "\n" << Error_Text();
         }
     }

@@ -238,6 +238,15 @@ const std::vector<Case>& Cases() {
              Phase[0].ModS = 107;
              Phase[0].Size_Model = 21;
          }},
+        // Size-Model values without named harmonics (23 and more but 30, -23 and less) still
+        // have the six size coefficients the reader takes.
+        {"cw_unnamed_size_model_23", [] { Phase[0].Size_Model = 23; }},
+        {"cw_unnamed_size_model_minus30_harmonic_strain",
+         [] {
+             Phase[0].Size_Model = -30;
+             Phase[0].Str = 4;
+             Phase[0].Strain_Model = 3;
+         }},
         {"cw_monoclinic_b_harmonic_strain_size16",
          [] {
              Phase[0].Str = 4;
