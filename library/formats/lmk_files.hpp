@@ -179,7 +179,8 @@ inline constexpr std::size_t LMK_Operator_Length = 40;
 // Reads phase `phase` (default 1) of lines 1..n_lines: the cell (CELL, frame as given, "A"
 // when absent), the group (SPGR, else SPACEG; without a symbol the GEN lines as generators,
 // else the SYMM lines as the complete operator list) and the atoms (ATOM lines in column 1,
-// each with its anisotropic line), and the job block of the phase when job is given. The
+// each with its anisotropic line), and the job block of the whole file (all its lines, whatever
+// the phase) when job is given. The
 // atom list and group are reset first (and the job record when given); the cell keeps its
 // values until it is read. Each atom then receives its multiplicity, an occupancy below 1e-5
 // becomes multiplicity / general multiplicity, and U_IJ or B_IJ values become beta (U-type

@@ -519,7 +519,11 @@ TEST_F(Lmk, phases_of_one_file_are_read_by_number) {
     Read_LMK_Phase(lines, count(lines), cell, group, atoms, std::nullopt, 2, &job);
     ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
     EXPECT_EQ(group.IT_Number, 136);
-    EXPECT_EQ(job.Title, " General Job: Latimod");  // the TITLE line lies before the first phase
+    // The job block is the whole file's: its TITLE line lies before the first phase.
+    EXPECT_EQ(job.Title, "THREE PHASES");
+    ASSERT_EQ(job.Num_Phases, 3);
+    EXPECT_EQ(job.Phase_Name[2], " monoclinic from generators");
+    ASSERT_EQ(job.Num_Patterns, 1);
     EXPECT_EQ(job.Pattern_Kind[0], "XRAY_ENER");
     ASSERT_EQ(atoms.N_Atoms, 2);
     const auto& ti = atoms.Atom[0];
@@ -555,6 +559,48 @@ TEST_F(Lmk, phases_of_one_file_are_read_by_number) {
     EXPECT_EQ(Structure_File_Error_Message, " Bad Cell Parameters...");
     EXPECT_EQ(atoms.N_Atoms, 0);
     EXPECT_EQ(group, Symmetry_Group_Type{});
+}
+
+// The job lines stand above the first PHASE_ line: read over the chosen phase's lines only, the
+// record had the default title, one default pattern and the phases from that one on.
+TEST_F(Lmk, job_record_of_a_phased_file_is_the_same_for_every_phase) {
+    const Lines lines = {"TITLE two phase job",
+                         "PATT_1 NEUT_2THE 1.5940 0 0 5 160",
+                         "PATT_2 XRAY_2THE 1.5406 1.5444 0.5 10 120",
+                         "PHASE_1 Corundum",
+                         "CELL 4.759 4.759 12.993 90 90 120",
+                         "SPGR R -3 c",
+                         "ATOM Al1 Al 0 0 0.3523 0.3",
+                         "PHASE_2 Periclase",
+                         "CELL 4.211 4.211 4.211 90 90 90",
+                         "SPGR F m -3 m",
+                         "ATOM Mg1 Mg 0 0 0 0.3"};
+    const double deg = std::numbers::pi / 180;
+    for (const int phase : {1, 2}) {
+        SCOPED_TRACE(phase);
+        Cell_Type cell;
+        Symmetry_Group_Type group;
+        Site_Atom_List_Type atoms;
+        Lmk_Job_Record job;
+        Read_LMK_Phase(lines, count(lines), cell, group, atoms, std::nullopt, phase, &job);
+        ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        EXPECT_EQ(group.IT_Number, phase == 1 ? 167 : 225);  // the structure is still the phase's own
+        EXPECT_EQ(job.Title, "TWO PHASE JOB");
+        ASSERT_EQ(job.Num_Phases, 2);
+        EXPECT_EQ(job.Phase_Name[0], " Corundum");
+        EXPECT_EQ(job.Phase_Name[1], " Periclase");
+        ASSERT_EQ(job.Num_Patterns, 2);
+        EXPECT_EQ(job.Pattern_Kind[0], "NEUT_2THE");
+        EXPECT_EQ(job.Wavelengths[0], (std::array<float, 2>{1.594f, 1.594f}));
+        EXPECT_EQ(job.Two_Theta_Range[0], (std::array<float, 2>{5.0f, 160.0f}));
+        EXPECT_NEAR(job.D_Range[0][0], 0.5 * 1.594 / std::sin(80 * deg), 1e-5);
+        EXPECT_NEAR(job.D_Range[0][1], 0.5 * 1.594 / std::sin(2.5 * deg), 1e-4);
+        EXPECT_EQ(job.Pattern_Kind[1], "XRAY_2THE");
+        EXPECT_EQ(job.Wavelengths[1], (std::array<float, 2>{1.5406f, 1.5444f}));
+        EXPECT_FLOAT_EQ(job.Wavelength_Ratio[1], 0.5f);
+        EXPECT_EQ(job.Two_Theta_Range[1], (std::array<float, 2>{10.0f, 120.0f}));
+        EXPECT_NEAR(job.Stl_Range[1][1], std::sin(60 * deg) / 1.5444, 1e-6);
+    }
 }
 
 TEST_F(Lmk, symm_lines_give_the_complete_operator_list) {
