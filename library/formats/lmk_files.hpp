@@ -76,7 +76,8 @@ void Reset_Lmk_Job_Record(Lmk_Job_Record& job);
 // E-min E-max, d = constant / E). A range bound of sin(theta)/lambda 0 gives the largest d as
 // +infinity (and a d of 0 the largest sin(theta)/lambda), never by a division by zero.
 // A pattern line that FindFMT cannot match ends the reading there (its error stays in
-// FindFMT's state). Does not touch the module's error pair.
+// FindFMT's state). A 2theta range outside 0 to 180 degrees also ends it there, with the
+// module's error pair set naming the pattern; nothing else touches the pair.
 void Read_Lmk_Job_Block(std::span<const std::string> lines, int first, int last, Lmk_Job_Record& job);
 
 // ---------------------------------------------------------------------------------------
@@ -180,7 +181,8 @@ inline constexpr std::size_t LMK_Operator_Length = 40;
 // when absent), the group (SPGR, else SPACEG; without a symbol the GEN lines as generators,
 // else the SYMM lines as the complete operator list) and the atoms (ATOM lines in column 1,
 // each with its anisotropic line), and the job block of the whole file (all its lines, whatever
-// the phase) when job is given. The
+// the phase) when job is given (a job block refused for its 2theta range refuses the phase,
+// before its cell is read). The
 // atom list and group are reset first (and the job record when given); the cell keeps its
 // values until it is read. Each atom then receives its multiplicity, an occupancy below 1e-5
 // becomes multiplicity / general multiplicity, and U_IJ or B_IJ values become beta (U-type

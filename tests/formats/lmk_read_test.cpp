@@ -464,6 +464,56 @@ TEST_F(Lmk, job_block_stops_at_a_pattern_line_findfmt_cannot_read) {
     EXPECT_FALSE(Structure_File_Error);
 }
 
+// Bragg angles lie within 0 to 180 degrees: -20 gave a negative sin(theta)/lambda, Q and d, and
+// 200 a smallest d above lambda/2 although the range passes 180.
+TEST_F(Lmk, job_block_refuses_a_two_theta_range_outside_0_to_180) {
+    struct Case {
+        std::string line;
+        std::string message;  // empty: taken
+    };
+    const std::vector<Case> cases = {
+        {"PATT_2 NEUT_2THE 1.5406 0 0 -20 100",
+         " The 2theta range of pattern 2 (-20.00 to 100.00 degrees) does not lie within 0 to 180 degrees"},
+        {"PATT_2 XRAY_2THE 1.5406 0 0 10 200",
+         " The 2theta range of pattern 2 (10.00 to 200.00 degrees) does not lie within 0 to 180 degrees"},
+        {"PATT_2 XRAY_SXTA 1.5406 0 0 190 5",  // 2theta max defaults to 120, the min stays wrong
+         " The 2theta range of pattern 2 (190.00 to 120.00 degrees) does not lie within 0 to 180 degrees"},
+        {"PATT_2 NEUT_2THE 1.5406 0 0 0 180", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Lines lines = {"PHASE_1 A", "TITLE angles", "PATT_1 XRAY_2THE 1.54 0 0 10 100", c.line,
+                             "CELL 4 4 4 90 90 90", "SPGR P m -3 m", "ATOM Cu1 Cu 0 0 0"};
+        Clear_Structure_File_Error();
+        Lmk_Job_Record job;
+        Read_Lmk_Job_Block(lines, 1, count(lines), job);
+        EXPECT_EQ(Structure_File_Error, !c.message.empty());
+        EXPECT_EQ(Structure_File_Error_Message, c.message);
+        ASSERT_EQ(job.Num_Patterns, 2);
+        EXPECT_EQ(job.Pattern_Kind[0], "XRAY_2THE");
+        if (c.message.empty()) {
+            // 2theta 180 is d = lambda / 2; 2theta 0 an infinite d.
+            EXPECT_NEAR(job.D_Range[1][0], 1.5406 / 2, 1e-6);
+            EXPECT_EQ(job.D_Range[1][1], std::numeric_limits<float>::infinity());
+            continue;
+        }
+        // Nothing of the refused pattern is stored: no negative d, no range past 180.
+        EXPECT_EQ(job.Pattern_Kind[1], "");
+        EXPECT_EQ(job.D_Range[1], (std::array<float, 2>{0.0f, 0.0f}));
+        // The phase reader asked for the job record refuses the phase with that message.
+        Cell_Type cell;
+        Symmetry_Group_Type group;
+        Site_Atom_List_Type atoms;
+        Read_LMK_Phase(lines, count(lines), cell, group, atoms, std::nullopt, std::nullopt, &job);
+        EXPECT_EQ(Structure_File_Error_Message, c.message);
+        EXPECT_EQ(atoms.N_Atoms, 0);
+        // Without a job record the angles are not looked at.
+        Read_LMK_Phase(lines, count(lines), cell, group, atoms);
+        EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        EXPECT_EQ(atoms.N_Atoms, 1);
+    }
+}
+
 // ---------------------------------------------------------------- phases
 
 TEST_F(Lmk, spinel_phase_reads_cell_group_atoms_and_job) {
