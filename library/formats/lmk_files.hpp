@@ -105,8 +105,8 @@ void Read_LMK_Cell_With_Sigmas(std::span<const std::string> lines, int first, in
                                std::optional<std::string_view> frame = std::nullopt);
 
 // WAVE [l1 [l2 [ratio]]]: none or no line 1.54056, 1.54056, 0; one number l, l, 0; two l1, l2,
-// 0.5; three as given. More than three numbers, or a value that is not finite: l1 1.54056,
-// ratio 0, l2 as given. Never fails.
+// 0.5; three as given. More than three numbers, a wavelength not above 0 or a value that is not
+// finite refuse the line (error pair set, the outputs as the caller had them).
 void Read_LMK_Wave_Keyword(std::span<const std::string> lines, int first, int last, float& lambda1, float& lambda2,
                            float& ratio);
 
@@ -122,7 +122,9 @@ void Read_LMK_Space_Group_Keyword(std::span<const std::string> lines, int first,
 
 // TRANS m11 m12 m13 m21 m22 m23 m31 m32 m33 o1 o2 o3 (matrix row by row, origin shift), or
 // TRANS followed by a setting text "a-b,a+b,c;1/2,0,0". Lines opening with "#" are skipped too.
-// " Bad matrix/origin setting..." without any text; " Bad matrix/origin setting in string: "
+// " Bad matrix/origin setting..." without any text; " Bad matrix/origin setting: singular
+// matrix (determinant 0) in the TRANS keyword" for twelve numbers whose matrix is singular
+// (matrix and origin unchanged); " Bad matrix/origin setting in string: "
 // text " -> " reason when the setting text is refused (matrix and origin then as the parser
 // left them).
 void Read_LMK_Transformation_Keyword(std::span<const std::string> lines, int first, int last, Mat3<float>& matrix,

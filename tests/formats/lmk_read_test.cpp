@@ -128,7 +128,6 @@ TEST_F(Lmk, wave_and_range_keywords_fill_their_defaults) {
         {{"WAVELENGTH 0.7107"}, 0.7107f, 0.7107f, 0.0f},
         {{"wave 1.5406 1.5444"}, 1.5406f, 1.5444f, 0.5f},
         {{"wave 1.5406 1.5444 0.48 ! Cu"}, 1.5406f, 1.5444f, 0.48f},
-        {{"wave 1 2 3 4"}, 1.54056f, -7.0f, 0.0f},  // too many: l2 as the caller had it
     };
     for (const auto& c : waves) {
         SCOPED_TRACE(c.lines[0]);
@@ -139,14 +138,30 @@ TEST_F(Lmk, wave_and_range_keywords_fill_their_defaults) {
         EXPECT_FLOAT_EQ(l2, c.l2);
         EXPECT_FLOAT_EQ(ratio, c.ratio);
     }
-    // A value infinite in single precision is refused with a message, every output as it was
-    // (it does not fall back to 1.54056 without a word).
-    for (const std::string bad : {"wave 1e39", "wave 1.5406 1e39", "WAVE 1.5406 1.5444 -1e40"}) {
+    // A value infinite in single precision, a wavelength not above 0 and a line of more numbers
+    // than the keyword takes are refused with a message, every output as it was: the four-number
+    // line of a user's Mo wavelengths had become Cu's 1.54056 without a word, WAVE -1.5 and
+    // WAVE 0 were taken as wavelengths.
+    const std::string not_finite = " Bad wavelength values (not finite) in the WAVE keyword";
+    const std::string not_positive = " Bad wavelength values in the WAVE keyword: a wavelength must be above 0";
+    const std::string too_many =
+        " Bad wavelength values in the WAVE keyword: more than three numbers (lambda1 lambda2 ratio)";
+    const std::vector<std::pair<std::string, std::string>> bad_waves = {
+        {"wave 1e39", not_finite},
+        {"wave 1.5406 1e39", not_finite},
+        {"WAVE 1.5406 1.5444 -1e40", not_finite},
+        {"WAVE -1.5", not_positive},
+        {"WAVE 0", not_positive},
+        {"WAVE 0.70930 -0.71359 0.5", not_positive},
+        {"WAVE 0.70930 0.71359 0.5 2", too_many},
+        {"wave 1 2 3 4", too_many},
+    };
+    for (const auto& [bad, message] : bad_waves) {
         SCOPED_TRACE(bad);
         float l1 = -7, l2 = -7, ratio = -7;
         Read_LMK_Wave_Keyword(Lines{bad}, 1, 1, l1, l2, ratio);
         EXPECT_TRUE(Structure_File_Error);
-        EXPECT_EQ(Structure_File_Error_Message, " Bad wavelength values (not finite) in the WAVE keyword");
+        EXPECT_EQ(Structure_File_Error_Message, message);
         EXPECT_EQ(l1, -7.0f);
         EXPECT_EQ(l2, -7.0f);
         EXPECT_EQ(ratio, -7.0f);
@@ -218,6 +233,24 @@ TEST_F(Lmk, transformation_keyword_reads_numbers_or_a_setting_text) {
     Read_LMK_Transformation_Keyword(Lines{"TRANS a,b;0,0,0"}, 1, 1, m, o);
     EXPECT_TRUE(Structure_File_Error_Message.starts_with(" Bad matrix/origin setting in string: a,b;0,0,0 -> "))
         << Structure_File_Error_Message;
+    // Twelve numbers of a singular matrix are no change of setting: refused, matrix and origin
+    // as they were (it had been returned with the error clear).
+    const Mat3<float> before = m;
+    const Vec3<float> origin_before = o;
+    for (const std::string singular : {"TRANS 1 0 0 0 1 0 0 0 0 0 0 0", "TRANS 1 2 3 2 4 6 0 0 1 0.5 0 0"}) {
+        SCOPED_TRACE(singular);
+        Read_LMK_Transformation_Keyword(Lines{singular}, 1, 1, m, o);
+        EXPECT_EQ(Structure_File_Error_Message,
+                  " Bad matrix/origin setting: singular matrix (determinant 0) in the TRANS keyword");
+        EXPECT_EQ(m, before);
+        EXPECT_EQ(o, origin_before);
+    }
+    // A matrix of determinant 1/3 (to a rhombohedral cell) is a change of setting.
+    Read_LMK_Transformation_Keyword(Lines{"TRANS 0.6666667 -0.3333333 -0.3333333 0.3333333 0.3333333 -0.6666667 "
+                                          "0.3333333 0.3333333 0.3333333 0 0 0"},
+                                    1, 1, m, o);
+    EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_FLOAT_EQ(m[1][2], -0.6666667f);
     // Thirteen numbers are no matrix: the text goes to the setting parser and is refused.
     Read_LMK_Transformation_Keyword(Lines{"TRANS 1 0 0 0 1 0 0 0 1 0 0 0 5"}, 1, 1, m, o);
     EXPECT_TRUE(Structure_File_Error);
