@@ -318,7 +318,9 @@ void Import_Shelx_Structure(Refinement_Job& job) {
                                                                                                 : 1;
     LTMD_Atom_Lists::Site_Atom_List_Type atoms;
     SF::Clear_Structure_File_Error();
-    SF::Extract_Shelx_Atoms(all, atoms_from, n, n_fvar, fvar, sfac, cell_record, atoms);
+    // The Q peaks of a result file, after END, are no atoms.
+    SF::Extract_Shelx_Atoms(all, atoms_from, SF::Shelx_Lines_Before_End(all, n), n_fvar, fvar, sfac, cell_record,
+                            atoms);
     Show_Shelx_Atom_Reading(file);
 
     const int nat = Atoms_Taken(std::min<int>(atoms.N_Atoms, static_cast<int>(atoms.Atom.size())), file);

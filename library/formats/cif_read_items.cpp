@@ -34,6 +34,7 @@ constexpr std::size_t Gathered_Length = 256;
 struct Item_Value {
     std::string text;
     int line = 0;  // line of the item used, 0 when none was found
+    bool next_line = false;  // the text is the following line's (the item's own line has none)
 };
 
 Item_Value text_item(std::span<const std::string> lines, int& first_line, int last_line, std::string_view name,
@@ -44,8 +45,10 @@ Item_Value text_item(std::span<const std::string> lines, int& first_line, int la
     if (!item_line_holds(lines, position, last_line, name)) return item;
     first_line = position;
     item.line = position;
-    if (item.text.empty() && next_line_value && position < static_cast<int>(lines.size()))
+    if (item.text.empty() && next_line_value && position < static_cast<int>(lines.size())) {
         item.text = std::string(Trim_Blanks(lines[static_cast<std::size_t>(position)]));
+        item.next_line = true;
+    }
     return item;
 }
 
@@ -79,7 +82,8 @@ std::string adjust_setting_end(std::string symbol) {
 }
 
 // The Hall or Hermann-Mauguin symbol: the quoted text, or a value written without quotes, which
-// is one word (Pnma, P21/c: other programs write symbols without blanks so); "?", "." and a
+// is the rest of the line up to a comment ("Pnma", "P21/c", and "P 21/c" or "-P 2ybc" as
+// hand-made files write them: the first word alone would name another group); "?", "." and a
 // comment give a blank symbol, and so does an item name, loop or text field on the next line
 // (no value).
 std::string symbol_value(std::span<const std::string> lines, int& first_line, int last_line,
@@ -95,7 +99,38 @@ std::string symbol_value(std::span<const std::string> lines, int& first_line, in
     if (word == "?" || word == "." || std::string_view("#_;").find(word.front()) != std::string_view::npos ||
         starts_with_word(word, "loop_") || starts_with_word(word, "data_"))
         return {};
-    return word;
+    std::string_view rest = Trim_Blanks(item.text);
+    for (std::size_t i = 1; i < rest.size(); ++i) {
+        if (rest[i] == '#' && (rest[i - 1] == ' ' || rest[i - 1] == '\t')) {
+            rest = rest.substr(0, i);
+            break;
+        }
+    }
+    return std::string(Trim_Blanks(rest));
+}
+
+// The elements of one formula word. A word that runs several elements together ("C6H12O6",
+// "SiO2", "NaCl": a capital letter after a digit or a small letter) is split before each of its
+// capitals, so that no symbol holds a count or a second element. Other words are one element
+// each ("Cl2", "Cu0.5", and words in capitals only such as "CL2", whose letters cannot be told
+// apart).
+std::vector<std::string_view> formula_elements(std::string_view word) {
+    auto upper = [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; };
+    bool runs_together = false;
+    for (std::size_t i = 1; i < word.size(); ++i) {
+        const unsigned char before = static_cast<unsigned char>(word[i - 1]);
+        if (upper(word[i]) && (std::isdigit(before) || std::islower(before) || before == '.')) runs_together = true;
+    }
+    if (!runs_together) return {word};
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < word.size(); ++i) {
+        if (!upper(word[i])) continue;
+        parts.push_back(word.substr(start, i - start));
+        start = i;
+    }
+    parts.push_back(word.substr(start));
+    return parts;
 }
 
 // A rest of a formula word counts as a count when it does not begin with a letter and reads as
@@ -111,10 +146,10 @@ bool formula_count(std::string_view rest, float& count) {
     return true;
 }
 
-// The layout of the table that holds an operator item at item_line: inside a loop, the number
-// of its columns and the operator's column (0-based), with the rows from the line after the
-// names; outside one, a single column whose rows follow the item's line.
-struct Operator_Table {
+// The layout of the table that holds an item at item_line: inside a loop, the number of its
+// columns and the item's column (0-based), with the rows from the line after the names;
+// outside one, a single column whose rows follow the item's line.
+struct Loop_Table {
     bool in_loop = false;
     int columns = 1;
     int column = 0;
@@ -123,8 +158,8 @@ struct Operator_Table {
 
 bool is_name_line(std::string_view line) { return !line.empty() && line.front() == '_'; }
 
-Operator_Table operator_table(std::span<const std::string> lines, int item_line, int last) {
-    Operator_Table table;
+Loop_Table loop_table(std::span<const std::string> lines, int item_line, int last) {
+    Loop_Table table;
     table.first_row_line = item_line + 1;
     int loop_line = 0;
     for (int i = item_line - 1; i >= 1; --i) {
@@ -225,15 +260,17 @@ void Extract_Cif_Formula_Sum(std::span<const std::string> lines, int& first_line
     const auto close = text.rfind('\'');
     if (text.empty() || text.front() == '?' || open == std::string::npos || close <= open) return;
 
-    std::array<std::string, Cif_Formula_Words> words;
-    int n = 0;
-    LTMD_Text_Utilities::Split_Words_Quoted(std::string_view(text).substr(open + 1, close - open - 1), words, n, 10);
-    std::size_t room = std::min<std::size_t>(words.size(), symbols.size());
+    // Every element of the value, also beyond the caller's room, so that none is lost unseen.
+    std::vector<std::string> elements;
+    for (const Row_Word& word :
+         split_row_words(std::string_view(text).substr(open + 1, close - open - 1), std::string::npos, Gathered_Length))
+        for (const std::string_view part : formula_elements(word.text)) elements.emplace_back(part);
+    std::size_t room = symbols.size();
     if (counts) room = std::min(room, counts->size());
-    n = std::clamp(n, 0, static_cast<int>(room));
+    const std::size_t n = std::min(room, elements.size());
 
-    for (int i = 0; i < n; ++i) {
-        const std::string& word = words[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string& word = elements[i];
         std::string symbol = word;
         float count = 1.0f;
         if (word.size() >= 2) {
@@ -245,10 +282,14 @@ void Extract_Cif_Formula_Sum(std::span<const std::string> lines, int& first_line
                 if (word.size() >= 3 && !formula_count(std::string_view(word).substr(2), count)) count = 1.0f;
             }
         }
-        symbols[static_cast<std::size_t>(i)] = cut_text(symbol, symbol_length);
-        if (counts) (*counts)[static_cast<std::size_t>(i)] = count;
+        symbols[i] = cut_text(symbol, symbol_length);
+        if (counts) (*counts)[i] = count;
     }
-    n_elements = n;
+    n_elements = static_cast<int>(n);
+    if (elements.size() > room)
+        LTMD_Text_Utilities::Set_Text_Utilities_Error(
+            "The formula sum holds " + std::to_string(elements.size()) + " elements: only the first " +
+            std::to_string(room) + " are kept");
 }
 
 void Extract_Cif_Hall_Symbol(std::span<const std::string> lines, int& first_line, int last_line, std::string& hall,
@@ -284,6 +325,27 @@ void Extract_Cif_Wavelength(std::span<const std::string> lines, int& first_line,
         if (n == 1) {
             wavelength = values[0];
             first_line = i;
+            return;
+        }
+        // A name alone on its line inside a loop ("_diffrn_radiation_wavelength_id",
+        // "_diffrn_radiation_wavelength", "_diffrn_radiation_wavelength_wt", then rows): the
+        // item's column of the first row, the first wavelength listed.
+        const Loop_Table table = loop_table(lines, i, last);
+        if (!table.in_loop || !Trim_Blanks(line).empty()) return;
+        std::vector<Row_Word> row;
+        for (int r = table.first_row_line; r <= last && static_cast<int>(row.size()) < table.columns; ++r) {
+            const std::string_view text = Trim_Blanks(lines[static_cast<std::size_t>(r - 1)]);
+            if (text.empty() || text.front() == '#') continue;
+            if (text.front() == '_' || text.front() == ';' || starts_with_word(text, "loop_") ||
+                starts_with_word(text, "data_"))
+                break;
+            for (Row_Word& w : split_row_words(text, std::string::npos, Gathered_Length)) row.push_back(std::move(w));
+        }
+        float value = 0.0f, sigma = 0.0f;
+        if (static_cast<int>(row.size()) >= table.columns &&
+            read_number_word(row[static_cast<std::size_t>(table.column)].text, value, sigma)) {
+            wavelength = value;
+            first_line = i;
         }
         return;
     }
@@ -297,7 +359,7 @@ void Extract_Cif_Symmetry_Operators(std::span<const std::string> lines, int& fir
                                       "_space_group_symop_operation_xyz", false);
     if (item.line == 0) return;
     const int last = std::min(last_line, static_cast<int>(lines.size()));
-    const Operator_Table table = operator_table(lines, item.line, last);
+    const Loop_Table table = loop_table(lines, item.line, last);
 
     std::vector<std::string> row;
     auto take_words = [&](std::string_view text) {
@@ -334,10 +396,12 @@ void Extract_Cif_Title(std::span<const std::string> lines, int& first_line, int 
     const Item_Value item = text_item(lines, first_line, last_line, "_publ_section_title", true);
     std::string text = item.text;
     if (text == "; ?" || text == "#") return;
-    if (item.line > 0 && text.size() <= 3) {
+    // A text field: its opening ";" stands alone on the line after the item (a short value on
+    // the item's own line, such as Si, is the title).
+    if (item.line > 0 && item.next_line && !text.empty() && text.size() <= 3 && text.front() == ';') {
         const std::size_t second = static_cast<std::size_t>(item.line) + 1;
         text = second < lines.size() ? std::string(Trim_Blanks(lines[second])) : std::string{};
-    } else if (item.line > 0 && text.front() == ';') {
+    } else if (item.line > 0 && !text.empty() && text.front() == ';') {
         // A text field whose first line carries text after its opening ";".
         text = std::string(Trim_Left(std::string_view(text).substr(1)));
     }

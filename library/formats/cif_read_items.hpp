@@ -42,16 +42,19 @@ void Extract_Cif_Chemical_Name(std::span<const std::string> lines, int& first_li
                                std::string& name, std::size_t name_length = std::string::npos);
 
 // "_chemical_formula_sum": the words between the first and last single quote (the value, or
-// the next line when the item's own line has none) split into at most 15 element symbols and
-// their counts ('C6 H12 O6': C 6, H 12, O 6). No pair of single quotes, or a leading "?", gives
-// 0 elements. symbols and counts need room for 15 entries; fewer entries are filled as far as
-// they reach.
+// the next line when the item's own line has none) split into element symbols and their counts
+// ('C6 H12 O6': C 6, H 12, O 6); a word that runs elements together is split before its
+// capitals ('C6H12O6' and 'SiO2' as 'C6 H12 O6' and 'Si O2'). No pair of single quotes, or a
+// leading "?", gives 0 elements. symbols (and counts) are filled as far as they reach; when
+// the formula holds more elements than they have room for, the text-utilities error pair says
+// how many there were and how many were kept.
 void Extract_Cif_Formula_Sum(std::span<const std::string> lines, int& first_line, int last_line, int& n_elements,
                              std::span<std::string> symbols, std::optional<std::span<float>> counts = std::nullopt,
                              std::size_t symbol_length = Cif_Element_Length);
 
-// "_symmetry_space_group_name_Hall", else "_space_group_name_Hall": the quoted text, or the one
-// word of a value without quotes ("Pnma", "P21/c"); "?", "." and "#" give a blank symbol; taken
+// "_symmetry_space_group_name_Hall", else "_space_group_name_Hall": the quoted text, or a value
+// without quotes up to the end of its line or a comment ("Pnma", "P21/c", P 21/c, -P 2ybc: the
+// whole symbol, never its first word); "?", "." and "#" give a blank symbol; taken
 // from the next line when the item's own line has no value (an item name, "loop_" or ";" there
 // gives a blank symbol).
 void Extract_Cif_Hall_Symbol(std::span<const std::string> lines, int& first_line, int last_line,
@@ -64,7 +67,8 @@ void Extract_Cif_Hall_Symbol(std::span<const std::string> lines, int& first_line
 void Extract_Cif_HM_Symbol(std::span<const std::string> lines, int& first_line, int last_line,
                            std::string& hm, std::size_t symbol_length = Cif_Symbol_Length);
 
-// "_diffrn_radiation_wavelength" when exactly one number follows it; 0.71073 otherwise.
+// "_diffrn_radiation_wavelength" when exactly one number follows it, or, when the name heads a
+// column of a loop, the number in that column of the loop's first row; 0.71073 otherwise.
 void Extract_Cif_Wavelength(std::span<const std::string> lines, int& first_line, int last_line, float& wavelength);
 
 // The operator texts of "_symmetry_equiv_pos_as_xyz", else "_space_group_symop_operation_xyz".
@@ -82,9 +86,9 @@ void Extract_Cif_Symmetry_Operators(std::span<const std::string> lines, int& fir
                                     int& n_operators, std::span<std::string> operators,
                                     std::size_t operator_length = Cif_Operator_Length);
 
-// "_publ_section_title": the value, the next line when the item's line has none, or the second
-// line after the item when that holds 3 characters or fewer (a text field opened by ";"). "; ?"
-// and "#" give a blank title; quoted text loses its outer quotes.
+// "_publ_section_title": the value on the item's line (however short: Si), the next line when
+// the item's line has none, or the second line after the item when the next line opens a text
+// field (";" alone). "; ?" and "#" give a blank title; quoted text loses its outer quotes.
 void Extract_Cif_Title(std::span<const std::string> lines, int& first_line, int last_line, std::string& title,
                        std::size_t title_length = Cif_Title_Length);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "library/formats/cif_read_support.hpp"
 #include "library/formats/rcf_internal.hpp"
 #include "library/formats/rcf_phase.hpp"
 #include "library/formats/structure_files_state.hpp"
@@ -79,9 +80,12 @@ void Locate_Cif_Data_Blocks(std::string_view file_name, int& n_blocks, std::span
     const std::size_t capacity = std::min(names.size(), ranges.size());
     const int n = int(lines.size());
     for (int i = 1; i <= n; ++i) {
+        // The blocks as the structure reader numbers them: "data_" in any case (CIF names are
+        // case-insensitive, DATA_two opens a block), a data_global block passed over only
+        // before the first structure block (after one it is a block of its own).
         const std::string_view line = Trim_Left(lines[std::size_t(i - 1)]);
-        if (line.empty() || line.front() == '#' || line.find("data_global") != line.npos || !line.starts_with("data_"))
-            continue;
+        if (line.empty() || line.front() == '#' || !cif_detail::starts_with_word(line, "data_")) continue;
+        if (n_blocks == 0 && cif_detail::starts_with_word(line, "data_global")) continue;
         if (n_blocks >= 1) ranges[std::size_t(n_blocks - 1)][1] = i - 1;
         if (std::size_t(n_blocks) >= capacity) {
             too_many(file_name, capacity);

@@ -27,9 +27,11 @@ inline constexpr std::size_t Rcf_Block_Line_Length = 80;
 void Locate_File_Blocks(std::string_view file_name, int& n_blocks, std::span<std::string> names,
                         std::span<std::array<int, 2>> ranges, std::size_t name_length = std::string::npos);
 
-// Blocks open at lines that begin (after their leading blanks) with "data_" in lower case, other
-// than "data_global"; the name is the rest of that line. Each block runs to the line before the
-// next, the last to the end of the file.
+// Blocks open at lines that begin (after their leading blanks) with "data_" in any case, as the
+// CIF structure reader counts them: a "data_global" block before the first other block is
+// passed over, one after it is a block of its own; the name is the rest of that line. Each
+// block runs to the line before the next, the last to the end of the file, so that block k is
+// the one Read_Cif_Structure reads as phase k.
 void Locate_Cif_Data_Blocks(std::string_view file_name, int& n_blocks, std::span<std::string> names,
                             std::span<std::array<int, 2>> ranges, std::size_t name_length = std::string::npos);
 

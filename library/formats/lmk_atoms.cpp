@@ -21,7 +21,9 @@ using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 using LTMD_Text_Utilities::Upper_Case_Copy;
 
-constexpr std::size_t Label_Word_Length = 5;
+// Labels are kept as the writer writes them, whole up to the atom record's width (Fe1_oct and
+// Fe1_oc2 stay two atoms).
+constexpr std::size_t Label_Word_Length = LTMD_Atom_Lists::Label_Length;
 constexpr std::size_t Species_Word_Length = 5;
 constexpr int Max_Atom_Values = 10;
 

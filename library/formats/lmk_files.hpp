@@ -133,8 +133,8 @@ void Read_LMK_Transformation_Keyword(std::span<const std::string> lines, int fir
 // 12 13 23) on the next line.
 
 // Reads one ATOM line into the atom (set to its defaults first). The line loses the words
-// read (keyword, label, species). The label is cut to 5 characters; the chemical symbol comes
-// from the species ("Fe3+" -> "Fe", "O2-" -> "O"), the scattering symbol is the species' first
+// read (keyword, label, species). The label is kept whole up to 20 characters; the chemical
+// symbol comes from the species ("Fe3+" -> "Fe", "O2-" -> "O"), the scattering symbol is the species' first
 // four characters as typed, the charge is taken from the species when not given. Messages:
 // " Error reading the ATOM keyword"; "Error reading parameters of atom:" + label (no value);
 // "Error reading Coordinates of atom:" + label (one or two values); "Value not finite in the
@@ -221,8 +221,10 @@ void Read_LMK_Molecules(std::span<const std::string> lines, int n_lines,
 // the label right-aligned, the Type (the scattering symbol when it is an ion of the chemical
 // symbol, such as Fe3+, else the chemical symbol), x y z Biso occupancy as value(su) fields of
 // 14 columns, moment and charge (F8.2), "# " and the info text; then "Beta" or "U_ij" lines for
-// anisotropic atoms of U-type "beta" or "u_ij" (none for "b_ij"). Labels come back cut to five
-// characters, values to the digits written (five decimals without an uncertainty).
+// anisotropic atoms of U-type "beta" or "u_ij" (none for "b_ij"); a Beta or U_ij value without
+// an uncertainty is written with six significant digits (at least five decimals), so that the
+// small betas of a large cell keep their digits. Labels come back whole, values to the digits
+// written (five decimals for the other values without an uncertainty).
 void Write_LMK(int unit, const Cell_Type& cell, const Symmetry_Group_Type& group, const Site_Atom_List_Type& atoms,
                std::optional<std::string_view> title = std::nullopt);
 

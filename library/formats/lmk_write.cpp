@@ -16,6 +16,7 @@ namespace LTMD_Structure_Files {
 
 namespace {
 
+using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 using LTMD_Unit_Cell::Tensor6;
 
@@ -73,9 +74,24 @@ std::string f8_2_field(float value) {
     return text;
 }
 
+// A value without an uncertainty written with six significant digits (at least five decimals,
+// trailing zeros after them dropped), left-aligned in width columns with a blank after it: the
+// betas of a large cell (0.00003) keep their digits, which five decimals would lose.
+std::string significant_field(float value, std::size_t width) {
+    if (!std::isfinite(value) || value == 0.0f || std::fabs(value) >= 1.0f) return value_field(value, 0.0f, width);
+    const int decimals = std::clamp(5 - int(std::floor(std::log10(std::fabs(double(value))))), 5, 12);
+    std::string text(Trim_Blanks(runtime::Format("(F20." + std::to_string(decimals) + ")", value)));
+    const std::size_t point = text.find('.');
+    while (text.size() > point + 6 && text.back() == '0') text.pop_back();
+    if (value > 0.0f) text.insert(0, 1, ' ');  // the sign's column, as value(su) fields have it
+    text.resize(std::max(width, text.size() + 1), ' ');
+    return text;
+}
+
 std::string six_fields(const Tensor6& v, const Tensor6& s) {
     std::string line;
-    for (std::size_t k = 0; k < 6; ++k) line += value_field(v[k], s[k], 14);
+    for (std::size_t k = 0; k < 6; ++k)
+        line += s[k] == 0.0f ? significant_field(v[k], 14) : value_field(v[k], s[k], 14);
     return line;
 }
 

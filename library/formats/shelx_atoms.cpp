@@ -71,10 +71,11 @@ int decode_parameter(float& v, int n_fvar, std::span<const float> fvar) {
     return 0;
 }
 
-void note(const shelx_detail::Joined_Line& line, std::string reason, int undefined_free_variable = 0) {
+void note(const shelx_detail::Joined_Line& line, std::string reason, int undefined_free_variable = 0,
+          bool species_outside = false) {
     std::string text;
     for (const std::string& word : shelx_detail::Words(line.text)) text += (text.empty() ? "" : " ") + word;
-    notes.push_back({line.first, std::move(text), std::move(reason), undefined_free_variable});
+    notes.push_back({line.first, std::move(text), std::move(reason), undefined_free_variable, species_outside});
 }
 
 struct Read_Atom {
@@ -85,6 +86,15 @@ struct Read_Atom {
 }  // namespace
 
 const std::vector<Shelx_Line_Note>& Shelx_Atom_Notes() { return notes; }
+
+int Shelx_Lines_Before_End(std::span<const std::string> lines, int n_end) {
+    const int last = std::clamp(n_end, 0, int(lines.size()));
+    for (int i = 1; i <= last; ++i) {
+        const std::vector<std::string> words = shelx_detail::Words(lines[std::size_t(i - 1)]);
+        if (!words.empty() && LTMD_Text_Utilities::Upper_Case_Copy(words[0]) == "END") return i - 1;
+    }
+    return last;
+}
 
 std::string Shelx_Note_Text(const Shelx_Line_Note& n) {
     return "line " + std::to_string(n.line) + ": " + n.reason + ": " + n.text;
@@ -155,12 +165,19 @@ void Extract_Shelx_Atoms(std::span<const std::string> lines, int n_ini, int n_en
         Site_Atom_Type& atom = read.atom;
         read.joined = joined;
         atom.Label = Cut(words[0], LTMD_Atom_Lists::Label_Length);
-        if (sp < 0 || std::size_t(sp) > species.size()) {
-            note(joined, "species number " + std::to_string(sp) +
-                             " is outside the SFAC list: the atom is kept without a chemical symbol");
-        } else if (sp > 0) {
-            atom.Chem_Symbol = LTMD_Atom_Lists::Chemical_Symbol_Of(species[std::size_t(sp - 1)]);
+        // Species are numbered from 1 in the order of the SFAC list: an atom whose number
+        // names none has no element and is left out. A file without species (the instruction
+        // template, whose SFAC line the user fills in) places its atoms on species 0: they
+        // are kept without a chemical symbol.
+        const bool template_atom = sp == 0 && species.empty();
+        if (!template_atom && (sp < 1 || std::size_t(sp) > species.size())) {
+            note(joined,
+                 "not read as an atom, species number " + std::to_string(sp) + " is outside the SFAC list (" +
+                     std::to_string(species.size()) + " species)",
+                 0, true);
+            continue;
         }
+        if (!template_atom) atom.Chem_Symbol = LTMD_Atom_Lists::Chemical_Symbol_Of(species[std::size_t(sp - 1)]);
         atom.X = {v[0], v[1], v[2]};
         if (n_numbers >= 4) atom.Occ = v[3];
         if (part_sof_given) atom.Occ = part_sof;

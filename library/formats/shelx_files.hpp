@@ -109,9 +109,11 @@ void Extract_Shelx_Title(std::span<const std::string> lines, int& n_ini, int n_e
 //   U22 U33 U23 U13 U12 (thermal type "aniso");
 // - a line with that look (label, integer species number, a number) that fits none of these
 //   is passed over and noted with its line number (Shelx_Atom_Notes), as is an atom whose
-//   species number lies outside the species list (kept without a chemical symbol).
+//   species number lies outside the species list (0, negative, or beyond its last entry: the
+//   atom is left out; species 0 with an empty list, the instruction template's form, gives an
+//   atom without a chemical symbol);
 // Each atom: label (word 1, 20 characters), chemical symbol from entry (word 2) of the
-// species list (first letter upper, second lower; species 0 gives a blank symbol), x, y, z,
+// species list (first letter upper, second lower; 1 is the first entry), x, y, z,
 // occupancy, Uiso or U11..U23 (stored 11 22 33 12 13 23), U-type "u_ij". Completed: every
 // parameter (coordinates, occupancy, Uiso, U_ij) decoded from SHELXL's code 10m + p (|p| <= 5):
 // m = 0 free as written, m = 1 fixed at p, m > 1 p fv(m), a negative code -(10m + p) giving
@@ -130,8 +132,13 @@ struct Shelx_Line_Note {
     std::string text;    // the joined line, as its words stand
     std::string reason;
     int undefined_free_variable = 0;  // the free variable an atom left out refers to, else 0
+    bool species_outside = false;     // an atom left out: its species number names no SFAC entry
 };
 const std::vector<Shelx_Line_Note>& Shelx_Atom_Notes();
+// The last line (1-based) before the first END instruction of lines 1..n_end, else n_end: the
+// lines after END (a result file's difference peaks Q1, Q2, ... in the shape of atom lines)
+// hold no structure.
+int Shelx_Lines_Before_End(std::span<const std::string> lines, int n_end);
 // "line N: reason: text".
 std::string Shelx_Note_Text(const Shelx_Line_Note& note);
 
@@ -139,13 +146,14 @@ std::string Shelx_Note_Text(const Shelx_Line_Note& note);
 // The structure of a SHELX instruction or result file: the cell (CELL, ZERR; Cartesian frame
 // "A" unless frame is given), the space group (SYMM texts, "-X,-Y,-Z" for a positive LATT and
 // the centring translations of |LATT|, built as generators) and the atoms (SFAC, FVAR and the
-// atom lines from the FVAR line on), each completed with its multiplicity, Biso = 78.95683
+// atom lines from the FVAR line on, up to END: the Q peaks after it are no atoms), each completed with its multiplicity, Biso = 78.95683
 // Uiso and, for anisotropic atoms, beta coefficients (U-type "beta"). The three outputs are
 // replaced. Does not clear the structure-file pair; sets it when the cell cannot be built from
 // the file (no valid CELL line), when the generators give no group, on an overflow of a table,
-// when the atom lines are refused and when an atom refers to a free variable that the FVAR
+// when the atom lines are refused, when an atom refers to a free variable that the FVAR
 // lines do not define (the message names the atom, its line and the free variable: the file is
-// refused rather than read without that atom). Atoms are completed only when the pair is clear.
+// refused rather than read without that atom) and when an atom's species number names no entry
+// of the SFAC list (the message names the atom, its line and the number). Atoms are completed only when the pair is clear.
 void Read_Shelx_Structure(std::span<const std::string> lines, int n_lines, LTMD_Unit_Cell::Cell_Type& cell,
                           LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
                           LTMD_Atom_Lists::Site_Atom_List_Type& atoms,
@@ -158,7 +166,10 @@ enum Shelx_Job_Kind : int { Shelx_Patterson = 0, Shelx_Direct_Methods = 1, Shelx
 // Writes a SHELX instruction file (replacing one of the same name): TITL, CELL, ZERR, LATT,
 // SYMM (the reduced operators but the identity), empty SFAC and UNIT, the job block of
 // job_kind (PATT, TREF, or L.S./FVAR/WGHT/FMAP and one atom line per atom on species 0 with
-// the occupancy written fixed, plus 10), HKLF 4 and END. A group that is centrosymmetric with
+// the occupancy written fixed, plus 10), HKLF 4 and END. Labels are SHELX's 4 characters and
+// stay distinct: a cut label that another atom has (C1011 beside C101) ends in the lowest free
+// number instead (C102), and each label written otherwise than the atom's own is told in a
+// "REM <label> is written <label>" line before the atom lines. A group that is centrosymmetric with
 // its inversion centre off the origin cannot be written with LATT: the file then ends with the
 // line " ERROR: Origin not at -1 " after ZERR and the structure-file pair is set. Open and write
 // failures set the pair and leave any earlier file of that name as it was.

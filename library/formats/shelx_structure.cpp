@@ -89,15 +89,27 @@ void Read_Shelx_Structure(std::span<const std::string> lines, int n_lines, LTMD_
     {
         // After an earlier failure the atoms are still read, but the first message stands.
         LTMD_Error_Pairs::Saved_Error_Pair first(Structure_File_Error, Structure_File_Error_Message);
-        Extract_Shelx_Atoms(lines, n_ini, n_end, n_fvar, fvar, species, cell, atoms);
+        Extract_Shelx_Atoms(lines, n_ini, Shelx_Lines_Before_End(lines, n_end), n_fvar, fvar,
+                            std::span<const std::string>(species).first(
+                                std::size_t(std::clamp(n_species, 0, Shelx_Max_Species))),
+                            cell, atoms);
         if (!first.Saved_Flag()) first.Release();
     }
     if (Structure_File_Error) return;
-    // An atom tied to a free variable that the file does not define cannot be placed: the file
-    // is refused, naming it, rather than read without it.
+    // An atom tied to a free variable that the file does not define cannot be placed, and one
+    // whose species number names no SFAC entry has no element: the file is refused, naming the
+    // atom, rather than read without it.
     for (const Shelx_Line_Note& note : Shelx_Atom_Notes()) {
-        if (note.undefined_free_variable == 0) continue;
         const std::string label = note.text.substr(0, note.text.find(' '));
+        if (note.species_outside) {
+            const std::vector<std::string> words = shelx_detail::Words(note.text);
+            Set_Structure_File_Error("The atom " + label + " (line " + std::to_string(note.line) +
+                                     ") has species number " + (words.size() > 1 ? words[1] : std::string()) +
+                                     ", which names no element of the SFAC list (" + std::to_string(n_species) +
+                                     " species)");
+            return;
+        }
+        if (note.undefined_free_variable == 0) continue;
         Set_Structure_File_Error("The atom " + label + " (line " + std::to_string(note.line) +
                                  ") refers to free variable " + std::to_string(note.undefined_free_variable) +
                                  ", which the FVAR lines do not define");

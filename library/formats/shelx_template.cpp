@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "library/formats/shelx_files.hpp"
 #include "library/formats/structure_files_state.hpp"
+#include "library/maths/text_case.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
@@ -50,6 +52,50 @@ std::string fields(std::string_view edit, const std::array<float, N>& values) {
     std::string text;
     for (const float v : values) text += field(edit, v);
     return text;
+}
+
+// SHELX takes labels of at most 4 characters. The atoms' labels cut to 4, made distinct: a
+// label that fits is kept as it is; a cut label that another atom already has, or that another
+// atom's own short label is, keeps its first characters and ends in the lowest number that is
+// free (C1011 beside C101 is written C102). Labels are compared in capitals, as SHELX reads
+// them.
+std::vector<std::string> shelx_labels(const LTMD_Atom_Lists::Site_Atom_List_Type& atoms, std::size_t n) {
+    using LTMD_Text_Utilities::Upper_Case_Copy;
+    constexpr std::size_t Width = 4;
+    std::vector<std::string> labels(n);
+    std::vector<std::string> taken;  // in capitals
+    const auto is_taken = [&](const std::string& label) {
+        return std::find(taken.begin(), taken.end(), Upper_Case_Copy(label)) != taken.end();
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string own(LTMD_Text_Utilities::Trim_Blanks(atoms.Atom[i].Label));
+        if (own.size() <= Width) taken.push_back(Upper_Case_Copy(own));
+    }
+    std::vector<std::string> written;  // in capitals, the labels given so far
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string own(LTMD_Text_Utilities::Trim_Blanks(atoms.Atom[i].Label));
+        std::string label = own.substr(0, std::min(own.size(), Width));
+        const bool clash = std::find(written.begin(), written.end(), Upper_Case_Copy(label)) != written.end() ||
+                           (own.size() > Width && is_taken(label));
+        if (clash) {
+            bool found = false;
+            for (std::size_t digits = 1; digits < Width && !found; ++digits) {
+                const std::string stem = label.substr(0, std::min(label.size(), Width - digits));
+                int limit = 1;
+                for (std::size_t d = 0; d < digits; ++d) limit *= 10;
+                for (int k = 1; k < limit && !found; ++k) {
+                    const std::string candidate = stem + std::to_string(k);
+                    if (candidate.size() > Width || is_taken(candidate)) continue;
+                    label = candidate;
+                    found = true;
+                }
+            }
+        }
+        taken.push_back(Upper_Case_Copy(label));
+        written.push_back(Upper_Case_Copy(label));
+        labels[i] = label;
+    }
+    return labels;
 }
 
 }  // namespace
@@ -106,10 +152,17 @@ void Write_Shelx_Template(std::string_view file_name, int job_kind, std::string_
             line("WGHT 0.2");
             line("FMAP 2");
             const std::size_t n = std::min(std::size_t(std::max(atoms.N_Atoms, 0)), atoms.Atom.size());
+            const std::vector<std::string> labels = shelx_labels(atoms, n);
+            // A label written otherwise than the atom's own is said in a REM line, which SHELX
+            // passes over, so that the user can tell the atoms apart.
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::string own(LTMD_Text_Utilities::Trim_Blanks(atoms.Atom[i].Label));
+                if (labels[i] != own) line("REM " + own + " is written " + labels[i]);
+            }
             for (std::size_t i = 0; i < n; ++i) {
                 const auto& atom = atoms.Atom[i];
                 // Every atom on species 0 (the SFAC line is left empty), occupancy fixed (+10).
-                line(runtime::Format("(A,I3)", runtime::Fixed(atom.Label, 4), 0) + fields("F11.5", atom.X) +
+                line(runtime::Format("(A,I3)", runtime::Fixed(labels[i], 4), 0) + fields("F11.5", atom.X) +
                      field("F11.5", atom.Occ + 10.0f));
             }
             break;

@@ -69,7 +69,10 @@ float project_residuals(Lm_Problem& p, Lm_Work& w) {
             if (w.wa2[l] != 0.0f) {
                 float sum = 0.0f;
                 for (int i = 0; i <= j; ++i) sum += fjac(i, j) * (w.qtf[i] / w.fnorm);
-                gnorm = std::max(gnorm, std::fabs(sum / w.wa2[l]));
+                // A NaN residual makes the cosine NaN: it is kept, so that the orthogonality
+                // test cannot pass (std::max would drop it and report convergence).
+                const float cosine = std::fabs(sum / w.wa2[l]);
+                if (std::isnan(cosine) || cosine > gnorm) gnorm = cosine;
             }
         }
     }

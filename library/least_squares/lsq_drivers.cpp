@@ -316,6 +316,14 @@ void run_driver(const Driver_Call& c) {
     standard_deviations(c, n, curv, corr, d, singular, sx, info);
     if (!singular) flag_undetermined(c, n, curv, sx, info);
     if (listing) write_inverse_listing(*c.listing_unit, n, corr, curv);
+    // A residual that is NaN or infinite (an observation or a model value that is no number)
+    // leaves no sum of squares to minimise: the core cannot converge, and the sigmas derived
+    // from its last Jacobian describe no fit.
+    const bool finite_residuals = std::all_of(fvec.begin(), fvec.end(), [](float v) { return std::isfinite(v); });
+    if (!finite_residuals) {
+        std::fill(sx.begin(), sx.end(), 0.0f);
+        detail::Set_LSQ_Error(" => A residual is not a finite number (NaN or infinite): no fit, no standard deviations");
+    }
 
     if (c.state) {
         put_back(*c.state, saved, x, x0, sx);
@@ -324,7 +332,10 @@ void run_driver(const Driver_Call& c) {
         std::fill(c.caller_sx.begin(), c.caller_sx.end(), 0.0f);
         std::copy(sx.begin(), sx.end(), c.caller_sx.begin());
     }
-    outcome_text(kind, info, chi2_start, tol, maxfev, conditions, c.info_text);
+    if (finite_residuals)
+        outcome_text(kind, info, chi2_start, tol, maxfev, conditions, c.info_text);
+    else
+        c.info_text = "Convergence NOT reached: Chi2 is not a finite number (a residual is NaN or infinite)";
     if (c.residuals) c.residuals->assign(fvec.begin(), fvec.end());
 }
 

@@ -44,6 +44,19 @@ void take_cycle(Fit_State_Type& state, std::span<const int> free_index, std::spa
     }
 }
 
+// Chi2 of the values a, with the weights of the cycle; yc receives the model at a. Kept out of
+// line: only a guarded cycle calls it, and inlined it slows the fit's cycles by a tenth.
+[[gnu::noinline]] float chi2_at(const Marquardt_Model_Routine& model, const Marquardt_Points& points,
+                                std::span<const float> a, int n) {
+    float sum = 0.0f;
+    for (int i = 0; i < points.nobs; ++i) {
+        model(i + 1, points.x[i], points.yc[i], a, nullptr);
+        const float r = points.y[i] - points.yc[i];
+        sum += points.w[i] * r * r;
+    }
+    return sum / detail::Chi2_Divisor(points.nobs, n);
+}
+
 }  // namespace
 
 namespace detail {
@@ -298,9 +311,18 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, const Marquardt_Poi
             break;
         }
         const float change = detail::Chi2_Change_Percent(chi2, previous);
+        // A step that the divergence guard would cut back is no converged one: the values
+        // then kept are not those whose Chi2 was compared.
+        bool guarded = false;
+        if (conditions.constrained)
+            for (int j = 0; j < n; ++j) {
+                const float v = state.values[free_index[j]];
+                if (std::fabs(v) > 1.0e-7f && std::fabs(a[j] - v) / std::fabs(v) > 0.01f * conditions.max_change_percent)
+                    guarded = true;
+            }
         if (ifail != 0) {
             detail::Show_Cycle_Failure(screen, ifail);
-            if (change > 0.001f || ifail != 1) {
+            if (change > 0.001f || ifail != 1 || guarded) {
                 to_screen(" => Marquardt convergence not reached (F-lambda increased too much, see output file).");
                 runtime::Write(unit, "(/,A)", " => Marquardt convergence not reached (F-lambda increased too much).");
                 detail::Write_Not_Converged_Advice(unit, n);
@@ -312,7 +334,7 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, const Marquardt_Poi
             }
             break;
         }
-        if (change < 0.0001f) {
+        if (change < 0.0001f && !guarded) {
             const std::string done = " => Convergence reached! : Chi2(old)-Chi2(new) < 0.000001 * Chi2(old)";
             to_screen(done);
             runtime::Write(unit, "(/,A,/)", done);
@@ -321,14 +343,19 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, const Marquardt_Poi
         }
         take_cycle(state, free_index, a, sa);
         sigmas_taken = true;
-        previous = chi2;
-        if (conditions.constrained) {
-            // The divergence guard, keeping the sigmas of the cycle.
+        if (guarded) {
+            // The divergence guard, keeping the sigmas of the cycle. The Chi2 shown and compared
+            // with the next cycle's is that of the values kept, not of the step cut back.
             std::vector<float> kept(sa.begin(), sa.end());
             int restored = 0;
             Restore_Diverging_Parameters(a, kept, restored, conditions, state);
             if (restored != 0) detail::Write_Restored_Note(unit, conditions.max_change_percent);
+            chi2 = chi2_at(model, points, a.first(std::size_t(n)), n);
+            // The step was too long for the guard: the next one is damped harder (ten times
+            // the lambda of this step) instead of less, so that it can stay within the limit.
+            lambda *= 100.0f;
         }
+        previous = chi2;
         to_screen(detail::Cycle_Line(ic, chi2, lambda, ntrials));
         if (conditions.max_cycles <= 50)
             detail::Write_Cycle_Table(unit, ic, chi2, free_index, state.values, state.sigmas);

@@ -235,7 +235,21 @@ void Marquardt_LSQ_Fit_Record(const LSQ_Record_Model_Routine& model, LSQ_Data_Re
                     held = true;
                 }
             }
-            if (held) detail::Write_Restored_Note(unit, conditions.Divergence_Percent);
+            if (held) {
+                detail::Write_Restored_Note(unit, conditions.Divergence_Percent);
+                // The Chi2 shown and compared with the next cycle's is that of the values kept,
+                // not of the step cut back.
+                const auto old_values = params.Value;
+                std::copy_n(LSQ_New_Values.begin(), params.Num_Params, params.Value.begin());
+                for (int i = 0; i < data.Num_Obs; ++i) model(i + 1, data.X_Obs[i], data.Y_Calc[i], params, std::nullopt);
+                chi2 = weighted_sum(data) / detail::Chi2_Divisor(data.Num_Obs, n);
+                params.Value = old_values;
+                previous = chi2;
+                // The step was too long for the guard: the next one is damped harder (ten
+                // times the lambda of this step) instead of less, so that it can stay within
+                // the limit.
+                lambda *= 100.0f;
+            }
         }
         next_line(detail::Cycle_Line(cycle, chi2, lambda, ntrials));
         if (conditions.Num_Cycles <= 50) Write_Marquardt_Cycle_Listing(cycle, unit, chi2, params);

@@ -2,6 +2,7 @@
 // magnetic group, and the mode check of the set-up by number, symbol or generators.
 #include "library/magnetic/magnetic_group.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -304,6 +305,27 @@ int Add_Copies(Magnetic_Space_Group_Type& group, int n, int r, const Operator_Cl
     return next;
 }
 
+// The set-up takes operator 1 as the identity. A file may list the operators in another
+// order: the identity (without time reversal) found elsewhere among the first n is moved to
+// the front, with its texts, the others keeping their order.
+void Identity_First(Magnetic_Space_Group_Type& group, int n) {
+    int found = -1;
+    for (int i = 0; i < n && found < 0; ++i) {
+        const auto& op = group.Operators[std::size_t(i)];
+        if (Same_Rotation(op.Rotation, Identity) && Is_Integer_Vector(op.Translation) &&
+            std::lround(group.Magnetic_Operators[std::size_t(i)].Inversion_Or_Phase) == 1)
+            found = i;
+    }
+    if (found <= 0) return;
+    auto to_front = [found](auto& list) {
+        if (int(list.size()) > found) std::rotate(list.begin(), list.begin() + found, list.begin() + found + 1);
+    };
+    to_front(group.Operators);
+    to_front(group.Magnetic_Operators);
+    to_front(group.Operator_Texts);
+    to_front(group.Moment_Operator_Texts);
+}
+
 }  // namespace
 
 void Set_Magnetic_Group_From_Operators(Magnetic_Space_Group_Type& group) {
@@ -313,6 +335,7 @@ void Set_Magnetic_Group_From_Operators(Magnetic_Space_Group_Type& group) {
         Set_Magnetic_Error(" The operator lists of the magnetic group are shorter than its multiplicity");
         return;
     }
+    Identity_First(group, n);
     Operator_Classes k;
     if (!Classify_Operators(group, n, k)) return;
     Store_Translations(group, k);

@@ -2,11 +2,13 @@
 #include "library/magnetic/magnetic_lmk.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "library/maths/finite_reads.hpp"
@@ -64,6 +66,70 @@ float value_after_last_comma(std::string_view text) {
     float v = 0.0f;
     if (!LTMD::Read_Finite(text.substr(k + 1), v)) return 0.0f;
     return v;
+}
+
+// How many list items a read target takes.
+template <class T>
+int item_count(const T&) {
+    return 1;
+}
+template <class T, std::size_t N>
+int item_count(const std::array<T, N>&) {
+    return int(N);
+}
+template <class T>
+int item_count(const std::vector<T>& v) {
+    return int(v.size());
+}
+
+// Whether a list-directed read of `items` values from the text meets a '/'. The list read
+// ends at a slash: a fraction such as "1/2" gives its numerator as the value, and a slash
+// before the last item leaves the remaining items as they were. Either way the values read
+// are not those written, so the line is refused instead.
+bool slash_in_values(std::string_view t, int items) {
+    auto separator = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '/'; };
+    std::size_t p = 0;
+    int taken = 0;
+    bool after_value = false;
+    while (p < t.size() && taken < items) {
+        const char c = t[p];
+        if (c == ' ' || c == '\t') {
+            ++p;
+            continue;
+        }
+        if (c == '/') return true;
+        if (c == ',' || c == ';') {
+            if (!after_value) ++taken;  // a null value
+            after_value = false;
+            ++p;
+            continue;
+        }
+        std::size_t e = p;
+        if (c == '\'' || c == '"') {
+            const std::size_t close = t.find(c, p + 1);
+            e = close == std::string_view::npos ? t.size() : close + 1;
+        }
+        while (e < t.size() && !separator(t[e])) ++e;
+        const std::string_view value = t.substr(p, e - p);
+        // "r*value" or "r*" stands for r items.
+        const std::size_t star = value.find('*');
+        int count = 1;
+        if (star != std::string_view::npos && star > 0 && star <= 9 &&
+            value.find_first_not_of("0123456789") == star)
+            count = std::max(1, std::stoi(std::string(value.substr(0, star))));
+        taken += std::min(count, items);
+        if (e < t.size() && t[e] == '/') return true;
+        after_value = true;
+        p = e;
+    }
+    return false;
+}
+
+// LTMD::Read_Finite of numbers, refusing a line whose values the read would cut at a slash.
+template <class... Values>
+bool read_numbers(std::string_view text, Values&&... values) {
+    if (slash_in_values(text, (item_count(values) + ...))) return false;
+    return LTMD::Read_Finite(text, std::forward<Values>(values)...);
 }
 
 // One call's state: the records and the place in the block.
@@ -215,13 +281,13 @@ bool Block_Reader::read_domain(int i) {
     };
     if (c > 0.001f) {
         d.Chirality_Domains = true;
-        if (!LTMD::Read_Finite(after, d.Populations[kk][0], d.Populations[kk][1]))
+        if (!read_numbers(after, d.Populations[kk][0], d.Populations[kk][1]))
             return fail(" Error reading magnetic S-domains");
         d.Population_Labels[kk][0] = label();
         d.Population_Labels[kk][1] = label();
     } else {
         d.Chirality_Domains = false;
-        if (!LTMD::Read_Finite(after, d.Populations[kk][0])) return fail(" Error reading magnetic S-domains");
+        if (!read_numbers(after, d.Populations[kk][0])) return fail(" Error reading magnetic S-domains");
         d.Population_Labels[kk][0] = label();
     }
     d.Num_Domains = k;
@@ -237,7 +303,7 @@ bool Block_Reader::read_fourier(int i) {
     Vec3<float> r{}, im{};
     float phase = 0.0f;
     const std::string rest = from_column(work(i), 4);
-    if (!LTMD::Read_Finite(rest, k, j, r, im, phase))
+    if (!read_numbers(rest, k, j, r, im, phase))
         return fail(" Error reading Fourier Coefficient #" + number_text("(i3)", sets));
     if (k < 1 || k > Max_Structure_Kvectors)
         return fail(" Propagation vector number out of range (1 to 12) in Fourier Coefficient #" +
@@ -277,7 +343,7 @@ bool Block_Reader::read_bfcoef(int i) {
     const std::string message = " Error reading Coefficient of Basis Functions #" + number_text("(i3)", sets);
     const std::string rest = from_column(work(i), 7);
     int k = 0, r = 0;
-    if (!LTMD::Read_Finite(rest, k, r)) return fail(message);
+    if (!read_numbers(rest, k, r)) return fail(message);
     if (k < 1 || k > Max_Structure_Kvectors)
         return fail(" Propagation vector number out of range (1 to 12) in Coefficient of Basis Functions #" +
                     number_text("(i3)", sets));
@@ -287,7 +353,7 @@ bool Block_Reader::read_bfcoef(int i) {
     const int n = std::abs(s.Num_Basis_Functions[std::size_t(r - 1)]);
     std::vector<float> c(std::size_t(n), 0.0f);
     float phase = 0.0f;
-    if (!LTMD::Read_Finite(rest, k, r, c, phase)) return fail(message);
+    if (!read_numbers(rest, k, r, c, phase)) return fail(message);
     const std::size_t kk = std::size_t(k - 1);
     a.N_Coef = sets;
     a.Imat[kk] = r;
@@ -306,13 +372,13 @@ bool Block_Reader::read_basr(int& i, int r) {
     const int n = s.Num_Basis_Functions[std::size_t(r - 1)];
     const int m = std::abs(n);
     std::vector<float> re(std::size_t(3 * m), 0.0f), im(std::size_t(3 * m), 0.0f);
-    if (!LTMD::Read_Finite(from_column(work(i), 5), re))
+    if (!read_numbers(from_column(work(i), 5), re))
         return fail(" Error reading basis fuctions (BASR) of irrep " + where);
     if (n < 0) {
         const int j = i + 1;
         const std::string w = j < end ? work(j) : std::string();
         if (!starts(w, "basi")) return fail(" Lacking BASI keyword of irrep " + where);
-        if (!LTMD::Read_Finite(from_column(w, 5), im))
+        if (!read_numbers(from_column(w, 5), im))
             return fail(" Error reading basis fuctions (BASI) of irrep " + where);
         i = j;
     }
@@ -336,7 +402,7 @@ bool Block_Reader::read_model_name(const std::string& w) {
 bool Block_Reader::read_field(const std::string& w) {
     float strength = 0.0f;
     Vec3<float> direction{};
-    if (!LTMD::Read_Finite(from_column(w, 10), strength, direction))
+    if (!read_numbers(from_column(w, 10), strength, direction))
         return fail(" Error reading magnetic field in magnetic phase");
     Lmk_Field_Strength = strength;
     atoms.Direction = direction;
@@ -366,7 +432,7 @@ bool Block_Reader::read_kvectors(int& i) {
     i = run(i, "kvect", [&](int j) {
         if (n_kvec >= Max_Structure_Kvectors) return fail(" Too many propagation vectors, the maximum allowed is 12! ");
         Vec3<float> k{};
-        if (!LTMD::Read_Finite(from_column(work(j), 6), k)) return fail(" Error reading propagation vectors");
+        if (!read_numbers(from_column(work(j), 6), k)) return fail(" Error reading propagation vectors");
         s.Kvectors[std::size_t(n_kvec++)] = k;
         return true;
     });
@@ -377,11 +443,11 @@ bool Block_Reader::read_kvectors(int& i) {
 bool Block_Reader::read_irreps(const std::string& w) {
     const std::string rest = from_column(w, 7);
     int n = 0;
-    if (!LTMD::Read_Finite(rest, n)) return fail(" Error reading number of irreducible representations");
+    if (!read_numbers(rest, n)) return fail(" Error reading number of irreducible representations");
     if (n < 0 || n > Max_Structure_Irreps)
         return fail(" Number of irreducible representations out of range, the maximum allowed is 4! ");
     std::vector<int> nbf(std::size_t(n), 0);
-    if (!LTMD::Read_Finite(rest, n, nbf))
+    if (!read_numbers(rest, n, nbf))
         return fail(" Error reading number of basis functions of irreducible representations");
     s.Num_Irreps = n;
     for (int r = 0; r < n; ++r) {
@@ -401,7 +467,7 @@ bool Block_Reader::read_icomp(int& i) {
         if (r >= s.Num_Irreps) return fail(" Too many ICOMP lines for the number of irreducible representations");
         const int n = std::abs(s.Num_Basis_Functions[std::size_t(r)]);
         std::vector<int> flags(std::size_t(n), 0);
-        if (!LTMD::Read_Finite(from_column(work(j), 6), flags))
+        if (!read_numbers(from_column(work(j), 6), flags))
             return fail(" Error reading real/imaginary indicators of BF coeff. of irreducible representations");
         for (int f = 0; f < n; ++f) s.Imaginary_Flags[std::size_t(r)][std::size_t(f)] = flags[std::size_t(f)];
         ++r;
@@ -449,7 +515,7 @@ bool Block_Reader::read_matom(int i) {
     if (n_atoms >= int(atoms.Atom.size())) return fail(" Too many magnetic atoms in magnetic phase");
     Magnetic_Atom_Type& a = atoms.Atom[std::size_t(n_atoms++)];
     std::string label, symbol;
-    if (!LTMD::Read_Finite(from_column(raw(i), 6), runtime::Fixed(label, 10), runtime::Fixed(symbol, 4), a.X, a.Biso,
+    if (!read_numbers(from_column(raw(i), 6), runtime::Fixed(label, 10), runtime::Fixed(symbol, 4), a.X, a.Biso,
                            a.Occ))
         return fail(" Error reading magnetic atom #" + number_text("(i4)", n_atoms));
     a.Label = label;
@@ -463,7 +529,7 @@ bool Block_Reader::read_matom(int i) {
 bool Block_Reader::read_chi(const std::string& w) {
     if (n_atoms == 0) return fail(" Local Susceptibility given before any magnetic atom");
     Magnetic_Atom_Type& a = atoms.Atom[std::size_t(n_atoms - 1)];
-    if (!LTMD::Read_Finite(from_column(w, 4), a.Chi))
+    if (!read_numbers(from_column(w, 4), a.Chi))
         return fail(" Error reading Local Susceptibility Coefficient for atom #" + number_text("(i3)", n_atoms));
     const auto& c = a.Chi;
     const bool equal = std::abs(c[0] - c[1]) < 1.0e-5f && std::abs(c[0] - c[2]) < 1.0e-5f;

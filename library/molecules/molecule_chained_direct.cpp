@@ -37,6 +37,16 @@ std::string atom_name(const Molecule_Record& m, int i) {
     return label.empty() ? "#" + std::to_string(i) : std::string(label);
 }
 
+// A bond angle lies between 0 and 180 degrees: 200 is no angle between two bonds (it would be
+// placed as 160). False, with the error set, for one outside (or not a number).
+bool bond_angle_in_range(const Molecule_Record& m, int i) {
+    const float theta = m.Atom_Coordinates[static_cast<std::size_t>(i - 1)][1];
+    if (theta >= 0.0f && theta <= 180.0f) return true;
+    set_routine_error(Zmatrix_To_Cartesian_Text.routine,
+                      "the bond angle is outside 0 to 180 degrees for atom: " + atom_name(m, i));
+    return false;
+}
+
 // Places atom i (4th or later) from its entry and its reference atoms, all placed before it.
 // False, with the error set, when a reference is missing, names no atom placed before it, or
 // the references span no frame.
@@ -49,6 +59,7 @@ bool place_from_references(Molecule_Record& m, int i) {
                               "the connectivity is wrong for atom: " + atom_name(m, i));
             return false;
         }
+    if (!bond_angle_in_range(m, i)) return false;
     const Vec3<float> a = at(refs[0]);
     const Vec3<float> b = at(refs[1]);
     const Vec3<float> c = at(refs[2]);
@@ -69,14 +80,13 @@ bool place_from_references(Molecule_Record& m, int i) {
     const float ca = LTMD_Numerics::Cosine_Deg_Single(entry[1]);
     const float sa = std::sqrt(std::fabs(1.0f - ca * ca));
     const float ct = LTMD_Numerics::Cosine_Deg_Single(entry[2]);
-    const float s = entry[2] < 0.0f ? -1.0f : 1.0f;
-    // c3 = d sin(theta) |sin(tau)| with the sign of tau (so 200 lies on the side of 160). The
-    // sine is taken directly: the same value as the square root of sin^2(theta) (1 - cos^2(tau)),
-    // whose difference of nearly equal single-precision numbers near tau = 0 or 180 would move
-    // the atom out of its plane by up to d * 3e-4.
+    // c3 = d sin(theta) sin(tau): a torsion is periodic, so 200 lies where -160 does. The sine
+    // is taken directly: the same value as the square root of sin^2(theta) (1 - cos^2(tau)) with
+    // the sign of tau, whose difference of nearly equal single-precision numbers near tau = 0 or
+    // 180 would move the atom out of its plane by up to d * 3e-4.
     const float c1 = d * ca;
     const float c2 = d * ct * sa;
-    const float c3 = s * d * sa * std::fabs(LTMD_Numerics::Sine_Deg_Single(entry[2]));
+    const float c3 = d * sa * LTMD_Numerics::Sine_Deg_Single(entry[2]);
 
     Vec3<float> e1, e3;
     for (int k = 0; k < 3; ++k) {
@@ -98,6 +108,7 @@ bool zmatrix_to_cartesian_in_place(Molecule_Record& m) {
         refs[1] = {1, 0, 0};
     }
     if (m.N_Atoms >= 3) {
+        if (!bond_angle_in_range(m, 3)) return false;
         const float d = x[2][0];
         const float theta = x[2][1];
         if (refs[2][0] == 1) {

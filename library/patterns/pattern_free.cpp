@@ -188,7 +188,9 @@ void Read_Pattern_Free_Format(int unit, Diffraction_Pattern& pattern) {
     pattern.X_Min = pattern.X_Max = pattern.Step = 0.0f;
 
     if (read_header(unit, pattern) == Header_End::Failed) return;
-    if (pattern.Point_Count < 11 || pattern.X_Min > pattern.X_Max || pattern.Step > pattern.X_Max)
+    // The step is compared with the width of the range, not with its end, so that a range
+    // below zero (-30 1 -10) reads as well as one above it.
+    if (pattern.Point_Count < 11 || pattern.X_Min > pattern.X_Max || pattern.Step > pattern.X_Max - pattern.X_Min)
         return Set_Pattern_Error(Range_Failure);
 
     if (pattern.Point_Count > Reading::Max_Pattern_Points) return Set_Pattern_Error(Reading::Too_Many_Points_Message);
@@ -207,6 +209,8 @@ void Read_Pattern_Free_Format(int unit, Diffraction_Pattern& pattern) {
     for (int i = 0; i < pattern.Point_Count; ++i) pattern.X[std::size_t(i)] = pattern.X_Min + float(i) * pattern.Step;
     if (!numbers || values.size() < std::size_t(pattern.Point_Count))
         return Set_Pattern_Error(" Error in Intensity file, Number of intensities values is wrong!!");
+    // "nan", or a number beyond single precision (1e39 reads as an infinity), is no intensity.
+    if (!Reading::Finite_Points(pattern)) return;
 
     Set_Intensity_Range(pattern);
     if (pattern.Scattering_Variable == "2theta" && pattern.X_Max > 180.0f) pattern.Scattering_Variable = "TOF";

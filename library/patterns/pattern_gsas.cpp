@@ -93,22 +93,34 @@ int read_block(int unit, int n, int groups, const std::array<Column, K>& columns
 }
 
 // Counts are integers in their I2 fields: read them as such, then keep them as reals.
-void read_counts_block(int unit, int n, std::vector<float>& counts, std::vector<float>& y) {
+// Returns the number of points read whole, as read_block does.
+int read_counts_block(int unit, int n, std::vector<float>& counts, std::vector<float>& y) {
     int point = 0;
     std::string line;
     while (point < n) {
-        if (!Read_Pattern_Line(unit, line, std::string::npos).ok()) return;
+        if (!Read_Pattern_Line(unit, line, std::string::npos).ok()) return point;
         std::size_t at = 0;
         for (int g = 0; g < 10 && point < n; ++g, ++point) {
             int count = 0;
             float value = 0.0f;
-            if (!read_field(line, at, 2, "I2", count)) return void(runtime::Backspace(unit));
+            if (!read_field(line, at, 2, "I2", count)) return runtime::Backspace(unit), point;
             counts[std::size_t(point)] = float(count);
-            if (!read_field(line, at + 2, 6, "F6.0", value)) return void(runtime::Backspace(unit));
+            if (!read_field(line, at + 2, 6, "F6.0", value)) return runtime::Backspace(unit), point;
             y[std::size_t(point)] = value;
             at += 8;
         }
     }
+    return point;
+}
+
+// A data block that ends (at the end of the file or at a record that does not read) before
+// the bank's channels: its missing points would read as intensity 0 with variance 0, an
+// infinite weight.
+bool block_is_whole(int read, int channels, std::string_view type) {
+    if (read >= channels) return true;
+    Set_Pattern_Error(" Error in Intensity file, the " + std::string(type) + " bank ends after " + std::to_string(read) +
+                      " of its " + std::to_string(channels) + " channels");
+    return false;
 }
 
 struct Bank_Line {
@@ -190,12 +202,14 @@ void Read_Pattern_GSAS(int unit, Diffraction_Pattern& pattern, std::optional<std
         pattern.Constant_Step = true;
         if (!constant_bintyp(b.bintyp)) return Set_Pattern_Error(" => Only BINTYP=CONST is allowed for ESD data");
         constant_abscissae();
+        int read = 0;
         if (tof) {
-            read_block<1>(unit, n, 10, {Column{8, "F8.0"}}, {&pattern.Y});
+            read = read_block<1>(unit, n, 10, {Column{8, "F8.0"}}, {&pattern.Y});
         } else {
             std::fill(counts.begin(), counts.end(), 0.0f);
-            read_counts_block(unit, n, counts, pattern.Y);
+            read = read_counts_block(unit, n, counts, pattern.Y);
         }
+        if (!block_is_whole(read, n, "STD")) return Set_Intensity_Range(pattern);
         // Each intensity is the sum over `count` detector cells.
         for (std::size_t i = 0; i < size; ++i)
             pattern.Variance[i] = std::fabs(pattern.Y[i]) / (counts[i] == 0.0f ? 1.0f : counts[i]);
@@ -203,7 +217,8 @@ void Read_Pattern_GSAS(int unit, Diffraction_Pattern& pattern, std::optional<std
         if (!constant_bintyp(b.bintyp)) return Set_Pattern_Error(" => Only BINTYP=CONST is allowed for ESD data");
         pattern.Constant_Step = true;
         constant_abscissae();
-        read_block<2>(unit, n, 5, {Column{8, "F8.0"}, Column{8, "F8.0"}}, {&pattern.Y, &sigma});
+        const int read = read_block<2>(unit, n, 5, {Column{8, "F8.0"}, Column{8, "F8.0"}}, {&pattern.Y, &sigma});
+        if (!block_is_whole(read, n, "ESD")) return Set_Intensity_Range(pattern);
         for (std::size_t i = 0; i < size; ++i)
             if (!Reading::Variance_From_Sigma(sigma[i], int(i) + 1, pattern.Variance[i])) return Set_Intensity_Range(pattern);
     } else if (b.type == "ALT") {
@@ -215,12 +230,8 @@ void Read_Pattern_GSAS(int unit, Diffraction_Pattern& pattern, std::optional<std
         pattern.Constant_Step = !ralf;
         const int read = read_block<3>(unit, n, 4, {Column{8, "F8.0"}, Column{7, "F7.0"}, Column{5, "F5.0"}},
                                        {&pattern.X, &pattern.Y, &sigma});
-        // Channels left unread have no abscissa: their neighbours' widths cannot be formed.
-        if (ralf && read < n) {
-            Set_Intensity_Range(pattern);
-            return Set_Pattern_Error(" Error in Intensity file, the RALF bank ends after " + std::to_string(read) + " of its " +
-                                     std::to_string(n) + " channels");
-        }
+        // Channels left unread have no abscissa (nor, with RALF, a width).
+        if (!block_is_whole(read, n, ralf ? "RALF" : "ALT")) return Set_Intensity_Range(pattern);
         // Abscissae are stored in 1/32 of the unit.
         for (std::size_t i = 0; i < size; ++i) pattern.X[i] /= 32.0f;
         if (ralf) {

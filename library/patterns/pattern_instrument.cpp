@@ -284,8 +284,8 @@ void Read_Pattern_Format6(int unit, Diffraction_Pattern& p) {
         y.insert(y.end(), line_y.begin(), line_y.end());
         ++read;
     }
-    // The format's convention: the last line before the marker is not kept.
-    const int n = static_cast<int>(Values_Per_Line * read - Values_Per_Line);
+    // Every data line read is kept, the last one before the marker too.
+    const int n = static_cast<int>(Values_Per_Line * read);
     p.Point_Count = n;
     if (n <= 0) return Set_Pattern_Error(No_Points_Message);
     if (!Allocate_Points(p, n)) return;

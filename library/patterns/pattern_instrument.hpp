@@ -38,10 +38,9 @@ void Read_Pattern_Format5(int unit, Diffraction_Pattern& pattern);
 
 // Format 6: a title, the step (columns 17-24, F8.3), the start (F8.3), two monitors (2F8.0),
 // then lines of ten (count, intensity) pairs in I2,F6.0 up to the line whose first intensity
-// is -1000, at most nint(18 / Step) lines. Point_Count = 10 x (lines before the marker) - 10:
-// by the format's convention the last data line before the marker is not kept. Variance =
-// |Y| f / count, f = m1 / m2 when m2 is 1 or more, else 1. More data lines than the capacity
-// are refused.
+// is -1000, at most nint(18 / Step) lines. Point_Count = 10 x (lines before the marker), or
+// 10 x nint(18 / Step) without a marker. Variance = |Y| f / count, f = m1 / m2 when m2 is 1 or
+// more, else 1. More data lines than the capacity are refused.
 void Read_Pattern_Format6(int unit, Diffraction_Pattern& pattern);
 
 // Format 8: a title, a line not used, start, step, end in free format, at least 20 points of

@@ -28,10 +28,12 @@ std::string_view Value_From(std::string_view line, std::size_t first) {
     return first - 1 < line.size() ? line.substr(first - 1) : std::string_view();
 }
 
-// Abscissae from X_Min and Step, Variance = |Y| and the intensity range over n points.
+// Abscissae from X_Min and Step, Variance = |Y| and the intensity range over n points; an
+// intensity "nan" or beyond single precision (1e39 reads as an infinity) is refused.
 void Complete(Diffraction_Pattern& p, int n) {
     Fill_Abscissae(p, n);
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) p.Variance[i] = std::fabs(p.Y[i]);
+    if (!Finite_Points(p)) return;
     Set_Intensity_Range(p);
 }
 
@@ -93,6 +95,7 @@ void Read_Pattern_CSV(int unit, Diffraction_Pattern& p) {
         p.Variance[i] = std::fabs(p.Y[i]);
     }
     p.Point_Count = read;
+    if (!Finite_Points(p)) return;
     Set_Intensity_Range(p);
 }
 
@@ -154,6 +157,7 @@ void Read_Pattern_JCP(int unit, Diffraction_Pattern& p) {
             if (!data_read) return Set_Pattern_Error(message);
             const int n = p.Point_Count;
             for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) p.Variance[i] = std::fabs(p.Y[i]);
+            if (!Finite_Points(p)) return;
             Set_Intensity_Range(p);
             return;
         }

@@ -169,6 +169,8 @@ void Read_Pattern_UXD(int unit, Diffraction_Pattern& p) {
     // Count rates: the variance of the counts divided by the counting time once more.
     const float divisor = rates && step_time > 0.0f ? step_time : 1.0f;
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) p.Variance[i] = std::fabs(p.Y[i]) / divisor;
+    // "nan", or a count beyond single precision (1e39 reads as an infinity), is no intensity.
+    if (!Finite_Points(p)) return;
     Set_Intensity_Range(p);
 }
 

@@ -1,6 +1,7 @@
 // XYSIGMA pattern files: reader and writer.
 #include "library/patterns/pattern_xysigma.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -26,6 +27,9 @@ using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 
 constexpr std::size_t Line_Width = 180;
+// Header lines are read wider than data lines, so that a keyword line keeps a whole value: the
+// writer's "TITLE " line holds six characters and a title of up to 180.
+constexpr std::size_t Header_Line_Width = 2 * Line_Width;
 constexpr std::size_t Format_Length = 132;
 constexpr std::string_view Header_Failure = " Error reading a profile DATA file of XYSigma format";
 
@@ -189,9 +193,9 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern) {
     }
 
     std::string line;
-    if (!runtime::Rewind(unit).ok() || !Read_Pattern_Line(unit, line, Line_Width).ok())
+    if (!runtime::Rewind(unit).ok() || !Read_Pattern_Line(unit, line, Header_Line_Width).ok())
         return Set_Pattern_Error(Header_Failure);
-    pattern.Title = line;
+    pattern.Title = Trim_Right(std::string_view(line).substr(0, Title_Length));
 
     if (only_numbers(line)) {
         // No heading at all (a bare two- or three-column file): the first line is the first
@@ -201,21 +205,26 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern) {
         LTMD_Text_Utilities::Reset_FindFMT_State(0);
     } else if (starts_with(line, "XYDATA")) {
         for (int number = 2; number <= 6; ++number) {
-            if (!Read_Pattern_Line(unit, line, Line_Width).ok()) return Set_Pattern_Error(Header_Failure);
+            if (!Read_Pattern_Line(unit, line, Header_Line_Width).ok()) return Set_Pattern_Error(Header_Failure);
             apply_keywords(line, pattern, true);
             if (starts_with(line, "INTER") && !read_inter_line(line, number, inter))
                 return Set_Pattern_Error(" Error reading");
             if (starts_with(line, "TEMP")) {
-                float t = 0.0f;
+                // The sample temperature, then the set temperature as the writer puts it; a
+                // line with one number gives both.
+                float t = 0.0f, set = 0.0f;
                 const std::string_view numbers = std::string_view(line).substr(4, 76);
-                if (!runtime::Read_List(numbers, t).ok()) t = 0.0f;
+                if (!runtime::Read_List(numbers, t, set).ok()) {
+                    if (!runtime::Read_List(numbers, t).ok()) t = 0.0f;
+                    set = t;
+                }
                 pattern.Sample_Temperature = t;
-                pattern.Set_Temperature = t;
+                pattern.Set_Temperature = set;
             }
         }
     } else {
         for (;;) {
-            if (!Read_Pattern_Line(unit, line, Line_Width).ok()) return Set_Pattern_Error(Header_Failure);
+            if (!Read_Pattern_Line(unit, line, Header_Line_Width).ok()) return Set_Pattern_Error(Header_Failure);
             const std::string_view text = Trim_Left(line);
             if (apply_keywords(text, pattern, false)) continue;
             if (!text.empty() && (text[0] == '!' || text[0] == '#')) continue;
@@ -236,6 +245,7 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern) {
 
     const int capacity = pattern.Point_Count;
     int n = 0;
+    float widest_step = 0.0f;
     for (int attempt = 0; attempt < capacity; ++attempt) {
         std::string data, format;
         LTMD_Text_Utilities::FindFMT(unit, data, "ffff", format, Format_Length);
@@ -246,8 +256,16 @@ void Read_Pattern_XYSigma(int unit, Diffraction_Pattern& pattern) {
         float x = 0.0f, y = 0.0f, sigma = 0.0f, y_calc = 0.0f;
         if (!runtime::Read(data, format, x, y, sigma, y_calc).ok())
             return Set_Pattern_Error(" Error in Intensity file, check your instr parameter!");
-        // A line of zeros after the tenth point marks the end of the data.
-        if (n >= 10 && std::fabs(x) < 1e-6f && y < 1e-6f && sigma < 1e-6f) break;
+        // A line of zeros after the tenth point marks the end of the data, unless its abscissa
+        // continues the scan (the same direction, no wider than 1.5 of the widest step so far):
+        // a scan through 0 keeps its point there, whatever its intensity and sigma.
+        if (n >= 10 && std::fabs(x) < 1e-6f && y < 1e-6f && sigma < 1e-6f) {
+            const float last = pattern.X[std::size_t(n - 1)];
+            const float direction = last - pattern.X[std::size_t(n - 2)];
+            const bool continues = (x - last) * direction > 0.0f && std::fabs(x - last) <= 1.5f * widest_step;
+            if (!continues) break;
+        }
+        if (n > 0) widest_step = std::max(widest_step, std::fabs(x - pattern.X[std::size_t(n - 1)]));
         const auto i = std::size_t(n++);
         pattern.X[i] = x;
         pattern.Y[i] = y;

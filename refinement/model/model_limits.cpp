@@ -53,6 +53,11 @@ std::optional<int> Dimension_Value(std::string_view line) {
     if (start > bang) return std::nullopt;
     const std::string_view text = line.substr(start, bang - start);
     if (LTMD_Text_Utilities::Trim_Blanks(text).empty()) return std::nullopt;
+    // A slash right after the number ("1/2") would end the free-format read there and give
+    // the numerator: like any value that is no whole number, it is none.
+    const std::string_view first = LTMD_Text_Utilities::Trim_Left(text);
+    if (const std::size_t end = first.find_first_of(" \t,;/"); end != std::string_view::npos && first[end] == '/')
+        return std::nullopt;
     int value = 0;
     std::vector<bool> nulls;
     const runtime::Io_Result r = runtime::Read_List_Nulls(text, nulls, value);

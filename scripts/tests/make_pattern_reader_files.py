@@ -234,7 +234,7 @@ expected("format5_monitors.dat", "Q02", 0, grid(5.0, 0.1, n), y, 2.0 * f32(y), 5
 
 # Format 6: step in columns 17-24 and start in columns 1-8 (3 implied decimals), monitors in
 # columns 1-8 and 9-16; lines of ten (count I2, intensity F6.0) pairs up to a line whose first
-# intensity is -1000. The last line before the marker is not kept.
+# intensity is -1000. Every line before the marker is data.
 lines = 6
 y = counts(10 * lines)
 c = rng.integers(1, 3, 10 * lines)
@@ -242,7 +242,7 @@ text = "P01 oracle\n" + " " * 16 + "%8d" % 100 + "\n" + "%8d" % 8000 + "\n" + "%
 text += "".join("".join("%2d%6d" % (a, b) for a, b in zip(cc, yy)) + "\n" for cc, yy in zip(chunks(c, 10), chunks(y, 10)))
 text += " 0 -1000" + " 0     0" * 9 + "\n"
 write("format6.dat", text)
-n = 10 * lines - 10
+n = 10 * lines
 expected("format6.dat", "P01", 0, grid(8.0, 0.1, n), y[:n], y[:n] * 2.0 / c[:n], 8.0, 8.0 + (n - 1) * 0.1, 0.1)
 
 # Format 8: title, a line, start, step, end; ten F8.0 intensities a line, then the standard

@@ -77,6 +77,11 @@ TEST(Cif_Items, formula_sum) {
         {"_chemical_formula_sum ?", {}, {}},
         {"_chemical_formula_sum\n'Ca Ti O3'", {"Ca", "Ti", "O"}, {1, 1, 3}},
         {"_chemical_formula_sum\n;\nCa Ti O3\n;", {}, {}},
+        // Elements written together are told apart by their capitals (counts by hand).
+        {"_chemical_formula_sum 'C6H12O6'", {"C", "H", "O"}, {6, 12, 6}},
+        {"_chemical_formula_sum 'SiO2 NaCl'", {"Si", "O", "Na", "Cl"}, {1, 2, 1, 1}},
+        {"_chemical_formula_sum 'Cu0.5Zn0.5 Fe2O4'", {"Cu", "Zn", "Fe", "O"}, {0.5f, 0.5f, 2, 4}},
+        {"_chemical_formula_sum 'CL2 NA'", {"CL", "NA"}, {2, 1}},
         {"_chemical_formula_sum 'A1 B2 C3 D4 E5 F6 G7 H8 I9 J10 K11 L12 M13 N14 O15 P16 Q17'",
          {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O"},
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
@@ -94,13 +99,27 @@ TEST(Cif_Items, formula_sum) {
             EXPECT_FLOAT_EQ(counts[i], row.counts[i]);
         }
     }
-    // A caller's table of fewer entries is filled as far as it reaches.
+    // A caller's table of fewer entries is filled as far as it reaches, and the loss is told.
     const auto lines = lines_of("_chemical_formula_sum 'C6 H12 O6'");
     int first = 1, n = 0;
     std::vector<std::string> two(2);
+    LTMD_Text_Utilities::Clear_Text_Utilities_Error();
     Extract_Cif_Formula_Sum(lines, first, 1, n, two);
     EXPECT_EQ(n, 2);
     EXPECT_EQ(two[1], "H");
+    EXPECT_TRUE(LTMD_Text_Utilities::Text_Utilities_Error);
+    EXPECT_NE(LTMD_Text_Utilities::Text_Utilities_Error_Message.find("3 elements"), std::string::npos);
+    // A formula of 17 elements (the audit's) is read whole by a caller with room for it.
+    const auto seventeen = lines_of(
+        "_chemical_formula_sum 'C6 H12 O6 N S P K Ca Mg Fe Zn Cu Mn Co Ni Se Mo'");
+    std::vector<std::string> symbols(20);
+    first = 1;
+    LTMD_Text_Utilities::Clear_Text_Utilities_Error();
+    Extract_Cif_Formula_Sum(seventeen, first, 1, n, symbols);
+    ASSERT_EQ(n, 17);
+    EXPECT_EQ(symbols[15], "Se");
+    EXPECT_EQ(symbols[16], "Mo");
+    EXPECT_FALSE(LTMD_Text_Utilities::Text_Utilities_Error);
 }
 
 TEST(Cif_Items, space_group_symbols) {
@@ -114,6 +133,12 @@ TEST(Cif_Items, space_group_symbols) {
         // A value without quotes is one word, as gemmi writes compact symbols.
         {"_symmetry_space_group_name_H-M P21/c", "P21/c", ""},
         {"_symmetry_space_group_name_H-M Pnma   # orthorhombic", "Pnma", ""},
+        // Without quotes and with blanks, as hand-made files write it: the whole symbol, never
+        // its first word alone (P would be P 1).
+        {"_symmetry_space_group_name_H-M P 21/c", "P 21/c", ""},
+        {"_symmetry_space_group_name_H-M P 21/c  # monoclinic", "P 21/c", ""},
+        {"_symmetry_space_group_name_H-M\nP 21 21 21", "P 21 21 21", ""},
+        {"_symmetry_space_group_name_Hall -P 2ybc", "", "-P 2ybc"},
         {"_space_group_name_H-M_alt Fm-3m\n_space_group_name_Hall -P1", "Fm-3m", "-P1"},
         {"_symmetry_space_group_name_H-M .", "", ""},
         // No value: the next line's item name, loop or text field is none.
@@ -238,6 +263,9 @@ TEST(Cif_Items, titles_and_names) {
         {"_publ_section_title\n;Crystal structure of gemmi\n more\n;", "Crystal structure of gemmi", ""},
         {"_publ_section_title 'Quoted title'", "Quoted title", ""},
         {"_publ_section_title\n; ?", "", ""},
+        // A short value on the item's own line is the title, not a line further on.
+        {"_publ_section_title Si\n_chemical_formula_sum 'Si'\n_cell_formula_units_Z 8", "Si", ""},
+        {"_publ_section_title\nSi\n_cell_formula_units_Z 8", "Si", ""},
         {"_chemical_name_common 'common salt'\n_chemical_name_systematic 'sodium chloride'", "", "common salt"},
         {"_chemical_name_common ?\n", "", "?"},
         {"_chemical_name_common\n_chemical_name_systematic 'sodium chloride'", "", "sodium chloride"},
@@ -272,6 +300,14 @@ TEST(Cif_Items, wavelength_and_z) {
         {"_cell_formula_units_Z 4 8\n_diffrn_radiation_wavelength ?", 0.71073f, 0},
         {"_cell_formula_units_Z 2.0", 0.71073f, 2},
         {"", 0.71073f, 0},
+        // A loop of wavelengths, as the suite's powder CIF writes it: the first row's
+        // (gemmi reads 1.540560).
+        {"loop_\n_diffrn_radiation_wavelength_id\n_diffrn_radiation_wavelength\n"
+         "_diffrn_radiation_wavelength_wt\n1 1.540560 1.0\n2 1.544390 0.5",
+         1.540560f, 0},
+        {"loop_\n_diffrn_radiation_wavelength\n1.5406(1)\n", 1.5406f, 0},
+        {"loop_\n_diffrn_radiation_wavelength_id\n_diffrn_radiation_wavelength\n1 ?", 0.71073f, 0},
+        {"loop_\n_diffrn_radiation_wavelength_id\n_diffrn_radiation_wavelength\n", 0.71073f, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

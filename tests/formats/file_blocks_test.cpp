@@ -40,20 +40,23 @@ std::string ninety_line_cif() {
     return text;
 }
 
-TEST(File_Blocks, cif_blocks_skip_the_global_block_capitals_and_comments) {
+TEST(File_Blocks, cif_blocks_skip_a_leading_global_block_and_comments) {
     test_support::Scratch_Directory dir("file_blocks_cif");
     const auto path = dir.path() / "two.cif";
     write(path, ninety_line_cif());
     Blocks b;
     Locate_Cif_Data_Blocks(path.string(), b.n, b.names, b.ranges);
     EXPECT_FALSE(Structure_File_Error);
-    ASSERT_EQ(b.n, 2);
-    EXPECT_EQ(b.names[0], "first");
-    EXPECT_EQ(b.names[1], "second");
-    EXPECT_EQ(b.ranges[0], (std::array<int, 2>{10, 49}));
-    EXPECT_EQ(b.ranges[1], (std::array<int, 2>{50, 90}));
-    EXPECT_EQ(b.names[2], "");
-    EXPECT_EQ(b.ranges[2], (std::array<int, 2>{0, 0}));
+    // DATA_ in capitals opens a block (CIF names are case-insensitive).
+    ASSERT_EQ(b.n, 3);
+    EXPECT_EQ(b.names[0], "capitals");
+    EXPECT_EQ(b.names[1], "first");
+    EXPECT_EQ(b.names[2], "second");
+    EXPECT_EQ(b.ranges[0], (std::array<int, 2>{5, 9}));
+    EXPECT_EQ(b.ranges[1], (std::array<int, 2>{10, 49}));
+    EXPECT_EQ(b.ranges[2], (std::array<int, 2>{50, 90}));
+    EXPECT_EQ(b.names[3], "");
+    EXPECT_EQ(b.ranges[3], (std::array<int, 2>{0, 0}));
 
     // No data_ line: no block, no error.
     const auto none = dir.path() / "none.cif";
@@ -70,8 +73,29 @@ TEST(File_Blocks, cif_blocks_skip_the_global_block_capitals_and_comments) {
     EXPECT_TRUE(Structure_File_Error);
     EXPECT_EQ(Structure_File_Error_Message, "More blocks in " + path.string() + " than the 1 the lists hold");
     EXPECT_EQ(n, 1);
-    EXPECT_EQ(one_name[0], "fir");
-    EXPECT_EQ(one_range[0], (std::array<int, 2>{10, 49}));
+    EXPECT_EQ(one_name[0], "cap");
+    EXPECT_EQ(one_range[0], (std::array<int, 2>{5, 9}));
+}
+
+// data_one, data_global, DATA_two: gemmi lists the three blocks one, global and two, and the
+// structure reader reads DATA_two as phase 3; each block gets its own lines.
+TEST(File_Blocks, cif_blocks_are_those_the_structure_reader_numbers) {
+    test_support::Scratch_Directory dir("file_blocks_case");
+    const auto path = dir.path() / "m3.cif";
+    write(path,
+          "data_one\n_cell_length_a 10\n_cell_length_b 11\n_cell_length_c 12\n"
+          "data_global\n_journal_year 2020\n"
+          "DATA_two\n_cell_length_a 7\n_cell_length_b 11\n_cell_length_c 12\n");
+    Blocks b;
+    Locate_File_Blocks(path.string(), b.n, b.names, b.ranges);
+    EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(b.n, 3);
+    EXPECT_EQ(b.names[0], "one");
+    EXPECT_EQ(b.names[1], "global");
+    EXPECT_EQ(b.names[2], "two");
+    EXPECT_EQ(b.ranges[0], (std::array<int, 2>{1, 4}));
+    EXPECT_EQ(b.ranges[1], (std::array<int, 2>{5, 6}));
+    EXPECT_EQ(b.ranges[2], (std::array<int, 2>{7, 10}));
 }
 
 // Lines past the reader's columns are read cut, and the cut is no error of the text utilities:
@@ -120,8 +144,8 @@ TEST(File_Blocks, rcf_phases_and_the_extension_dispatch) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {cif.string(), 2, ""},
-        {cifx.string(), 2, ""},
+        {cif.string(), 3, ""},
+        {cifx.string(), 3, ""},
         {rcf, 2, ""},
         {(dir.path() / "noext").string(), 0, "No extension was found in the name of the file!"},
         {(dir.path() / "x.txt").string(), 0, "Extension for this file not valid!"},

@@ -238,7 +238,8 @@ TEST_F(Lmk, atom_lines_give_label_species_values_and_charge) {
          1.0f, 0, 3, " octahedral site"},
         {"ATOM O1 O 0.1 0.2 0.3", "O1", "O", "O", {0.1f, 0.2f, 0.3f}, 0, 0, 0, 0, "None"},
         {"ATOM Mn1 Mn 0 0 0 0.5 1.0 4.5 2", "Mn1", "Mn", "Mn", {0, 0, 0}, 0.5f, 1.0f, 4.5f, 2, "None"},
-        {"atom Fe1_oct FE 0 0 0", "Fe1_o", "Fe", "FE", {0, 0, 0}, 0, 0, 0, 0, "None"},
+        {"atom Fe1_oct FE 0 0 0", "Fe1_oct", "Fe", "FE", {0, 0, 0}, 0, 0, 0, 0, "None"},
+        {"ATOM Fe1_oc2 Fe 0 0 0", "Fe1_oc2", "Fe", "Fe", {0, 0, 0}, 0, 0, 0, 0, "None"},
         {"ATOM O2 O2- 0 0 0", "O2", "O", "O2-", {0, 0, 0}, 0, 0, 0, -2, "None"},
         {"ATOM F1 Fe+3 0 0 0", "F1", "Fe", "Fe+3", {0, 0, 0}, 0, 0, 0, 3, "None"},
         {"ATOM K1 K+1 0 0 0", "K1", "K", "K+1", {0, 0, 0}, 0, 0, 0, 1, "None"},
@@ -353,7 +354,7 @@ TEST_F(Lmk, atom_ranges_fail_whole_on_a_bad_line_or_a_full_list) {
     Read_LMK_Atom_Table(Lines{"ATOM Fe1_octahedral Fe 0.1 0.2 0.3", "BETA x", "ATOM O1 O 0.5 0 0"}, 1, 3, table);
     ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
     ASSERT_EQ(table.N_Atoms, 2);
-    EXPECT_EQ(table.Label[0], "Fe1_o");
+    EXPECT_EQ(table.Label[0], "Fe1_octahedr");  // the table's 12 characters
     EXPECT_EQ(table.Code[0], 0);
     EXPECT_EQ(table.X[1], (Vec3<float>{0.5f, 0, 0}));
     Read_LMK_Atom_Table(Lines{"ATOM A O 0 0 0", "ATOM B O 0 0 0", "ATOM C O 0 0 0"}, 1, 3, table);

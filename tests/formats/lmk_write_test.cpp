@@ -123,10 +123,10 @@ TEST_F(Lmk_Writer, anisotropic_lines_by_u_type) {
     const Lines lines = written([&](int unit) { Write_LMK_Atom_List(atoms, unit, &cell); });
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[2], "Beta    0.00400       0.00400       0.00400       0.00000       0.00000       0.00000      ");
-    // U = beta / (2 pi^2 a*^2) = 0.004 * 25 / 19.739208 = 0.00507.
-    EXPECT_TRUE(lines[3].starts_with("!U_ij   0.00507       0.00507")) << lines[3];
+    // U = beta / (2 pi^2 a*^2) = 0.004 * 25 / 19.739208 = 0.00506606, to six significant digits.
+    EXPECT_TRUE(lines[3].starts_with("!U_ij   0.00506606    0.00506606")) << lines[3];
     EXPECT_TRUE(lines[5].starts_with("U_ij   0.01000")) << lines[5];
-    EXPECT_TRUE(lines[6].starts_with("!Beta   0.00790")) << lines[6];  // 0.01 * 19.739208 / 25
+    EXPECT_TRUE(lines[6].starts_with("!Beta   0.00789568")) << lines[6];  // 0.01 * 19.739208 / 25
     EXPECT_TRUE(lines[4].starts_with("Atom       B"));
     EXPECT_TRUE(lines[7].starts_with("Atom       C"));
 
@@ -319,6 +319,41 @@ TEST_F(Lmk_Writer, values_that_fill_their_columns_stay_apart_and_read_back) {
             EXPECT_NEAR(b.U[k], a.U[k], 1e-9) << k;
             EXPECT_NEAR(b.U_Std[k], a.U_Std[k], 1e-9) << k;
         }
+    }
+}
+
+// A large cell (40 x 45 x 50 A) has betas of a few 1e-5: written with their significant digits
+// they give back the U_ij they came from, and labels that differ past five characters stay two
+// atoms (Fe1_oct, Fe1_oc2).
+TEST_F(Lmk_Writer, small_betas_and_long_labels_survive_a_round_trip) {
+    Cell_Type cell;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({40.0f, 45.0f, 50.0f}, {90, 100, 90}, cell, "A");
+    Symmetry_Group_Type group;
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 21/c 1", group);
+    Site_Atom_List_Type atoms;
+    atoms.N_Atoms = 2;
+    atoms.Atom = {atom("Fe1_oct", "Fe", {0.1f, 0.2f, 0.3f}), atom("Fe1_oc2", "Fe", {0.2f, 0.3f, 0.4f})};
+    const std::vector<LTMD_Unit_Cell::Tensor6> u = {{0.0200f, 0.0250f, 0.0150f, 0.0030f, -0.0020f, 0.0010f},
+                                                     {0.0120f, 0.0110f, 0.0130f, -0.0004f, 0.0006f, 0.0002f}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        atoms.Atom[i].Occ = 1.0f;
+        atoms.Atom[i].Thermal_Type = "aniso";
+        atoms.Atom[i].U_Type = "beta";
+        atoms.Atom[i].U = LTMD_Unit_Cell::Beta_From_U(u[i], cell);
+    }
+    const Lines lines = written([&](int unit) { Write_LMK(unit, cell, group, atoms); });
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    Cell_Type cell2;
+    Symmetry_Group_Type group2;
+    Site_Atom_List_Type atoms2;
+    read_back(lines, cell2, group2, atoms2);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(atoms2.N_Atoms, 2);
+    EXPECT_EQ(atoms2.Atom[0].Label, "Fe1_oct");
+    EXPECT_EQ(atoms2.Atom[1].Label, "Fe1_oc2");
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto back = LTMD_Unit_Cell::U_From_Beta(atoms2.Atom[i].U, cell2);
+        for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(back[k], u[i][k], 1e-6) << atoms2.Atom[i].Label << " U " << k;
     }
 }
 

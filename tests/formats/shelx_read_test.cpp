@@ -338,7 +338,7 @@ TEST_F(Shelx, riders_take_the_nearest_earlier_heavy_atom) {
     EXPECT_FLOAT_EQ(find(atoms, "H4")->Uequiv, 4.0f);
 }
 
-TEST_F(Shelx, atom_lines_leave_out_undefined_free_variables_and_note_species_out_of_range) {
+TEST_F(Shelx, atom_lines_leave_out_undefined_free_variables_and_species_out_of_range) {
     Cell_Type cell;
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({5, 6, 7}, {90, 90, 90}, cell, "A");
     const std::vector<std::string> species = {"C", "H"};
@@ -358,14 +358,19 @@ TEST_F(Shelx, atom_lines_leave_out_undefined_free_variables_and_note_species_out
          "line 2: not read as an atom, a parameter refers to free variable 3, which the FVAR lines do not define: "
          "C2 1 0.1 0.2 0.3 11 -31.0",
          "C"},
-        {"C1 3 0.1 0.2 0.3 11 0.02", 1, {"C1"},
-         "line 1: species number 3 is outside the SFAC list: the atom is kept without a chemical symbol: "
+        // A species number that names no SFAC entry gives no element: the atom is left out.
+        {"C1 3 0.1 0.2 0.3 11 0.02\nH1 2 0.1 0.2 0.3 11 0.02", 1, {"H1"},
+         "line 1: not read as an atom, species number 3 is outside the SFAC list (2 species): "
          "C1 3 0.1 0.2 0.3 11 0.02",
-         ""},
-        {"REM x\nC1 -1 0.1 0.2 0.3 11 0.02", 1, {"C1"},
-         "line 2: species number -1 is outside the SFAC list: the atom is kept without a chemical symbol: "
+         "H"},
+        {"REM x\nC1 -1 0.1 0.2 0.3 11 0.02\nC2 1 0.1 0.2 0.3 11 0.02", 1, {"C2"},
+         "line 2: not read as an atom, species number -1 is outside the SFAC list (2 species): "
          "C1 -1 0.1 0.2 0.3 11 0.02",
-         ""},
+         "C"},
+        {"C1 0 0.1 0.2 0.3 11 0.02\nC2 1 0.1 0.2 0.3 11 0.02", 1, {"C2"},
+         "line 1: not read as an atom, species number 0 is outside the SFAC list (2 species): "
+         "C1 0 0.1 0.2 0.3 11 0.02",
+         "C"},
     };
     const std::vector<float> fvar = {1.0f, 0.5f, 0.5f};
     for (const auto& c : cases) {
@@ -631,7 +636,9 @@ TEST_F(Shelx, result_files_in_both_break_layouts_read_as_cctbx_reads_them) {
         ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
         for (const auto& n : Shelx_Atom_Notes()) ADD_FAILURE() << Shelx_Note_Text(n);
         EXPECT_EQ(group.Multiplicity, 4);
-        ASSERT_EQ(atoms.N_Atoms, int(want.atoms.size() + want.peaks.size()));
+        // The Q peaks after END are difference peaks, not atoms (cctbx lists them apart).
+        ASSERT_FALSE(want.peaks.empty());
+        ASSERT_EQ(atoms.N_Atoms, int(want.atoms.size()));
         for (std::size_t k = 0; k < want.atoms.size(); ++k) {
             const auto& a = atoms.Atom[k];
             const auto& w = want.atoms[k];
@@ -645,19 +652,14 @@ TEST_F(Shelx, result_files_in_both_break_layouts_read_as_cctbx_reads_them) {
             const auto u = LTMD_Unit_Cell::U_From_Beta(a.U, cell);
             for (int i = 0; i < 6; ++i) EXPECT_NEAR(u[i], aniso->second[i], 1e-6) << w.label << " U " << i;
         }
-        for (std::size_t k = 0; k < want.peaks.size(); ++k) {
-            const auto& a = atoms.Atom[want.atoms.size() + k];
-            EXPECT_EQ(a.Label, want.peaks[k].label);
-            for (int i = 0; i < 3; ++i) EXPECT_NEAR(a.X[i], want.peaks[k].x[i], 1e-6);
-            EXPECT_FLOAT_EQ(a.Uequiv, 0.05f);
-        }
+        for (const auto& peak : want.peaks) EXPECT_EQ(find(atoms, peak.label), nullptr) << peak.label;
 
         // From line 1 on, the instructions of the atoms' shape (ZERR, UNIT, SHEL, OMIT, ...)
         // stay instructions: the same atoms, nothing noted.
         std::vector<std::string> species = {"C", "H", "N", "O", "S", "FE", "CO"};
         std::vector<float> fvar = {0.4123f, 0.631f, 0.274f, 0.855f};
         Site_Atom_List_Type all;
-        Extract_Shelx_Atoms(lines, 1, int(lines.size()), 4, fvar, species, cell, all);
+        Extract_Shelx_Atoms(lines, 1, Shelx_Lines_Before_End(lines, int(lines.size())), 4, fvar, species, cell, all);
         EXPECT_EQ(all.N_Atoms, atoms.N_Atoms);
         EXPECT_TRUE(Shelx_Atom_Notes().empty());
     }
@@ -750,7 +752,7 @@ TEST_F(Shelx, p21c_result_file_reads_to_cell_group_and_atoms) {
     EXPECT_EQ(group.Multiplicity, 4);
     EXPECT_EQ(group.Centric_Code, 2);
     EXPECT_EQ(group.Lattice_Type, "P");
-    ASSERT_EQ(atoms.N_Atoms, 8);  // the Q peak after END too
+    ASSERT_EQ(atoms.N_Atoms, 7);  // the Q peak after END is no atom
 
     const Monoclinic m{7.5, 10.2, 12.3, 105.5 * M_PI / 180.0};
     const auto* o1 = find(atoms, "O1");
@@ -783,7 +785,42 @@ TEST_F(Shelx, p21c_result_file_reads_to_cell_group_and_atoms) {
     EXPECT_NEAR(find(atoms, "H2")->Uequiv, 1.2 * ueq2, 2e-6);
     EXPECT_NEAR(find(atoms, "H2")->Occ, 0.65, 1e-6);
     EXPECT_NEAR(find(atoms, "O2")->Occ, 0.35, 1e-6);
-    EXPECT_FLOAT_EQ(find(atoms, "Q1")->Uequiv, 0.05f);
+    EXPECT_EQ(find(atoms, "Q1"), nullptr);
+}
+
+// A result file whose atoms name species the SFAC list does not hold is refused, naming the
+// atom; the Q peaks after END are not read (the audit's file, cut down).
+TEST_F(Shelx, result_file_with_a_species_outside_the_sfac_list_is_refused) {
+    const std::string head =
+        "TITL t\nCELL 0.71073 7.1 8.2 9.3 90 101.2 90\nLATT 1\nSYMM -X, 1/2+Y, 1/2-Z\nSFAC C H O\n"
+        "UNIT 24 40 8\nFVAR 0.5\nC1 1 0.1 0.2 0.3 11.0 0.02\n";
+    const std::string tail = "HKLF 4\nEND\nQ1    1   0.2500  0.3100  0.4200  11.00000  0.05    0.35\n";
+    struct Case {
+        std::string atom;
+        std::string message;  // empty: read
+    };
+    const std::vector<Case> cases = {
+        {"O1 3 0.2 0.3 0.4 11.0 0.02\n", ""},
+        {"O1 7 0.2 0.3 0.4 11.0 0.02\n",
+         "The atom O1 (line 9) has species number 7, which names no element of the SFAC list (3 species)"},
+        {"O2 0 0.2 0.3 0.45 11.0 0.02\n",
+         "The atom O2 (line 9) has species number 0, which names no element of the SFAC list (3 species)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.atom);
+        Clear_Structure_File_Error();
+        const auto lines = split(head + c.atom + tail);
+        Cell_Type cell;
+        Symmetry_Group_Type group;
+        Site_Atom_List_Type atoms;
+        Read_Shelx_Structure(lines, int(lines.size()), cell, group, atoms);
+        EXPECT_EQ(Structure_File_Error, !c.message.empty());
+        EXPECT_EQ(Structure_File_Error_Message, c.message);
+        if (!c.message.empty()) continue;
+        ASSERT_EQ(atoms.N_Atoms, 2);
+        EXPECT_EQ(atoms.Atom[1].Chem_Symbol, "O");
+        EXPECT_EQ(find(atoms, "Q1"), nullptr);
+    }
 }
 
 TEST_F(Shelx, latt_gives_centring_and_inversion) {

@@ -1,6 +1,7 @@
 // SHELX instruction template writer, and its files read back by the SHELX reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -64,6 +65,46 @@ TEST(Shelx_Template, writes_the_layout_of_each_line) {
     const std::vector<std::string> tail = {"SFAC ", "UNIT ", "L.S. 10", "FVAR 1.0", "WGHT 0.2", "FMAP 2",
                                            "Na1   0    0.25000    0.25000    0.25000   11.00000", "HKLF 4", "END "};
     for (std::size_t k = 0; k < tail.size(); ++k) EXPECT_EQ(lines[15 + k], tail[k]);
+}
+
+// Labels longer than SHELX's 4 characters are cut, and those the cut would merge (C1011 beside
+// C101; C1011 and C1012) get the lowest free number in their place, each said in a REM line; the
+// file reads back to as many atoms, all apart.
+TEST(Shelx_Template, cut_labels_stay_distinct_and_are_told) {
+    test_support::Scratch_Directory dir("shelx_template_labels");
+    const std::string file = (dir.path() / "labels.ins").string();
+    const std::vector<std::string> own = {"C1011", "C101", "C1", "C1012", "Fe1_oct", "c102"};
+    Site_Atom_List_Type atoms;
+    LTMD_Atom_Lists::Allocate_Atom_List(int(own.size()), atoms);
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        atoms.Atom[i].Label = own[i];
+        atoms.Atom[i].X = {0.1f * float(i + 1), 0.2f, 0.3f};
+        atoms.Atom[i].Occ = 1.0f;
+    }
+    Clear_Structure_File_Error();
+    Write_Shelx_Template(file, Shelx_Refinement, "labels", 0.71073f, 4, cubic(10), group_of("P 1"), atoms);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    const auto lines = split(test_support::Read_File(file));
+    // C101 and c102 are taken by atoms of their own (SHELX reads labels in capitals).
+    const std::vector<std::string> labels = {"C103", "C101", "C1", "C104", "Fe1_", "c102"};
+    const std::vector<std::string> rems = {"REM C1011 is written C103", "REM C1012 is written C104",
+                                           "REM Fe1_oct is written Fe1_"};
+    const auto fmap = std::find(lines.begin(), lines.end(), "FMAP 2");
+    ASSERT_NE(fmap, lines.end());
+    for (std::size_t k = 0; k < rems.size(); ++k) EXPECT_EQ(*(fmap + 1 + std::ptrdiff_t(k)), rems[k]);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        EXPECT_EQ((fmap + 1 + std::ptrdiff_t(rems.size() + i))->substr(0, 6), (labels[i] + "    ").substr(0, 4) + "  ");
+
+    Cell_Type cell;
+    Symmetry_Group_Type group;
+    Site_Atom_List_Type back;
+    Read_Shelx_Structure(lines, int(lines.size()), cell, group, back);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(back.N_Atoms, int(labels.size()));
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(back.Atom[i].Label, labels[i]);
+        EXPECT_FLOAT_EQ(back.Atom[i].X[0], 0.1f * float(i + 1));
+    }
 }
 
 TEST(Shelx_Template, values_that_fill_or_overflow_their_fields_stay_apart) {

@@ -67,8 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!parts[std::size_t(k)].empty()) fuzz_support::Write_File(names[k], parts[std::size_t(k)]);
     const bool list = !parts[2].empty();
     std::vector<std::string> entries = {"a"};
+    bool more = false;  // lines of the list past those converted
     if (list) {
-        FUZZ_CHECK(Magconvert::Read_Name_List("jobs.buf", entries), "the list file does not open");
+        FUZZ_CHECK(Magconvert::Read_Name_List("jobs.buf", entries, &more), "the list file does not open");
         for (const std::string& entry : entries)
             if (entry.find_first_of("/\\") != std::string::npos) return 0;
     }
@@ -98,8 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::filesystem::remove_all("oracle");
 
-    FUZZ_CHECK(status == (all_converted ? Magconvert::Exit_Success : Magconvert::Exit_Failed),
-               "exit status " + std::to_string(status) + " where the entries give " + (all_converted ? "0" : "1"));
+    const bool whole = all_converted && !more;
+    FUZZ_CHECK(status == (whole ? Magconvert::Exit_Success : Magconvert::Exit_Failed),
+               "exit status " + std::to_string(status) + " where the entries give " + (whole ? "0" : "1"));
     if (!failed_rcf.empty() && !expected.count(failed_rcf))
         FUZZ_CHECK(!fuzz_support::File_Exists(failed_rcf), "a failed conversion left its control file " + failed_rcf);
     for (const std::string& name : fuzz_support::Files_Added(inputs)) {

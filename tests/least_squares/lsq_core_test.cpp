@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "library/least_squares/lsq.hpp"
@@ -155,6 +156,40 @@ TEST(LsqCore, ZeroStartingResidualsEndOnTheGradientTest) {
     EXPECT_EQ(info, 4);
     EXPECT_EQ(nfev, 1);
     EXPECT_EQ(njev, 1);
+}
+
+// A NaN residual gives no sum of squares: MINPACK's lmdif (scipy.optimize.leastsq on the
+// residuals x1 - 1, NaN, x2 from (1, 2)) never reports convergence and ends on the evaluation
+// limit, info 5. Both fits do the same, whether the NaN is there from the start or appears in
+// one residual only.
+TEST(LsqCore, NanResidualIsNeverConvergence) {
+    for (const bool analytic : {false, true}) {
+        SCOPED_TRACE(analytic);
+        auto residuals = [](std::span<const float> p, std::span<float> f) {
+            f[0] = p[0] - 1.0f;
+            f[1] = std::numeric_limits<float>::quiet_NaN();
+            f[2] = p[1];
+        };
+        LM_Model_Numeric numeric = [&](int, int, std::span<const float> p, std::span<float> f, int& iflag) {
+            if (iflag != 0) residuals(p, f);
+        };
+        LM_Model_Analytic with_jacobian = [&](int, int, std::span<const float> p, std::span<float> f, LSQ_Matrix& j,
+                                              int& iflag) {
+            if (iflag == 1) residuals(p, f);
+            if (iflag == 2) j(0, 0) = 1.0f, j(0, 1) = 0.0f, j(1, 0) = 0.0f, j(1, 1) = 0.0f, j(2, 0) = 0.0f, j(2, 1) = 1.0f;
+        };
+        std::vector<float> p = {1.0f, 2.0f}, f(3);
+        std::vector<int> ipvt(2);
+        LSQ_Matrix fjac;
+        LM_Fit_Counts counts;
+        const LM_Fit_Controls controls{1e-5f, 1e-5f, 0.0f, 50, 0.0f, 1, 100.0f, 0};
+        if (analytic)
+            LM_Fit_Analytic(with_jacobian, 3, 2, p, f, fjac, controls, counts, ipvt);
+        else
+            LM_Fit_Numeric(numeric, 3, 2, p, f, controls, counts, fjac, ipvt);
+        EXPECT_EQ(counts.info, 5);
+        EXPECT_GE(counts.nfev, 50);
+    }
 }
 
 TEST(LsqCore, NegativeFlagFromTheModelStopsTheFit) {

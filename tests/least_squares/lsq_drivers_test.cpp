@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,33 @@ TEST_F(LsqDrivers, ParameterTheDataCannotFixGetsNoSigma) {
             EXPECT_FALSE(cond.converged);
             EXPECT_EQ(text, "Final Singular Matrix!, problem with parameter #  4");
         }
+    }
+}
+
+// One observation that is NaN: the three drivers say that the fit did not converge, and give
+// no standard deviations (the analytic ones kept those of the starting Jacobian).
+TEST_F(LsqDrivers, NanObservationIsNoConvergedFit) {
+    enum Kind { State_Analytic, Vector_Analytic, State_Numeric };
+    for (Kind kind : {State_Analytic, Vector_Analytic, State_Numeric}) {
+        SCOPED_TRACE(int(kind));
+        SetUp();
+        Y[7] = std::numeric_limits<float>::quiet_NaN();
+        float chi2 = 0.0f;
+        std::string text;
+        std::vector<float> x = {1.0f, 0.1f, 0.0f}, sx(3, -1.0f);
+        if (kind == State_Analytic) LM_Der(Analytic, 20, cond, state, chi2, text);
+        if (kind == Vector_Analytic) LM_Der_Values(Analytic, 20, cond, x, sx, chi2, text);
+        if (kind == State_Numeric) LM_Der_Numeric(Numeric, 20, cond, state, chi2, text);
+        if (kind != Vector_Analytic) {
+            const int model[3] = {0, 2, 3};
+            for (int k = 0; k < 3; ++k) sx[k] = state.sigmas[model[k]];
+        }
+        EXPECT_FALSE(cond.converged);
+        EXPECT_EQ(text, "Convergence NOT reached: Chi2 is not a finite number (a residual is NaN or infinite)");
+        EXPECT_EQ(text.find("Convergence reached"), std::string::npos);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(sx[k], 0.0f) << k;
+        EXPECT_TRUE(LSQ_Error_Flag);
+        EXPECT_NE(LSQ_Error_Message.find("not a finite number"), std::string::npos) << LSQ_Error_Message;
     }
 }
 

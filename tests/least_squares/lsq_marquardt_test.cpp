@@ -324,6 +324,63 @@ TEST_F(MarquardtFit, ConstrainedFitRestoresDivergingParametersAndMarksThem) {
     EXPECT_NE(text.find("\n " + Pad("Slope-*", 40) + "     2 "), std::string::npos);
 }
 
+// A peak on a background started far from its values (the background must rise by two
+// thirds): with the divergence guard at 5 %, no cycle moves a parameter by more than 5 % (the
+// cycle that converges included), the Chi2 given is that of the values returned, and
+// convergence is said only where the guarded fit has reached the values of the free one.
+TEST_F(MarquardtFit, DivergenceGuardHoldsInEveryCycleAndChi2IsThatOfTheValuesKept) {
+    Pattern p = lsq_test::Synthetic_Pattern(lsq_test::Far_Start_Truth, 81, 0.0f, 0.25f, 2024u);
+    auto start = [] {
+        Fit_State_Type s;
+        s.param_count = 4;
+        for (int l = 0; l < 4; ++l)
+            s.values[l] = lsq_test::Far_Start_Values[l], s.codes[l] = 1, s.names[l] = lsq_test::Far_Start_Names[l];
+        return s;
+    };
+    std::vector<std::vector<float>> passes;  // the values of every gradient pass
+    auto model = [&](int i, float x, float& yc, std::span<const float> a, float* d) {
+        if (d && i == 1) passes.emplace_back(a.begin(), a.end());
+        yc = lsq_test::Peaks(x, a, d);
+    };
+    const Marquardt_Points points{p.x, p.y, p.w, p.yc, 81};
+    Listing out("guard");
+    float chi2 = 0.0f;
+    Fit_State_Type free_fit = start();
+    Fit_Conditions_Type free_cond;
+    free_cond.max_cycles = 100;
+    Marquardt_LSQ_Fit(model, points, free_cond, free_fit, out.unit, chi2, nullptr);
+    ASSERT_TRUE(free_cond.converged);
+    const float free_chi2 = chi2;
+    for (const int cycles : {6, 30, 300}) {
+        SCOPED_TRACE(cycles);
+        passes.clear();
+        Fit_State_Type state = start();
+        Fit_Conditions_Type cond;
+        cond.max_cycles = cycles;
+        cond.constrained = true;
+        cond.max_change_percent = 5.0f;
+        Marquardt_LSQ_Fit(model, points, cond, state, out.unit, chi2, nullptr);
+        ASSERT_GE(passes.size(), 2u);
+        for (std::size_t k = 1; k < passes.size(); ++k)
+            for (int j = 0; j < 4; ++j)
+                EXPECT_LE(std::fabs(passes[k][j] - passes[k - 1][j]), 0.05f * std::fabs(passes[k - 1][j]) * 1.0001f)
+                    << "pass " << k << " parameter " << j;
+        float sum = 0.0f;
+        for (int i = 0; i < 81; ++i) {
+            const float r = p.y[i] - lsq_test::Peaks(p.x[i], std::span<const float>(state.values.data(), 4), nullptr);
+            sum += p.w[i] * r * r;
+        }
+        EXPECT_NEAR(chi2, sum / 77.0f, 1e-4f * chi2);
+        if (cycles == 300) {
+            EXPECT_TRUE(cond.converged);
+        }
+        if (cond.converged) {
+            EXPECT_NEAR(chi2, free_chi2, 1e-3f * free_chi2);
+            for (int l = 0; l < 4; ++l) EXPECT_NEAR(state.values[l], free_fit.values[l], 2e-3f * std::fabs(free_fit.values[l])) << l;
+        }
+    }
+}
+
 TEST(LsqRestoreDiverging, GuardTable) {
     Fit_Conditions_Type cond;
     cond.max_change_percent = 10.0f;

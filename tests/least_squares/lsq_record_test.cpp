@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/least_squares/lsq.hpp"
+#include "platform/runtime/format.hpp"
 #include "tests/least_squares/lsq_test_support.hpp"
 
 namespace {
@@ -180,6 +181,62 @@ TEST_F(RecordFit, DivergingNegativeParameterIsHeldBack) {
     EXPECT_EQ(LSQ_Free_Names[0], "Intercept-*");
     EXPECT_EQ(LSQ_Free_Names[1], "Slope");
     EXPECT_NE(out.Text().find("    because of local divergence (change > 20%)\n"), std::string::npos);
+}
+
+// The guard at 5 % on a peak whose background must rise by two thirds: the cycle lines and the
+// final Chi2 are those of the values kept, and convergence is said only where the guarded fit
+// has reached the values of the free one.
+TEST_F(RecordFit, DivergenceGuardNeverConvergesOnValuesItHeldBack) {
+    const LSQ_Data_Record data0 =
+        Data_From(lsq_test::Synthetic_Pattern(lsq_test::Far_Start_Truth, 81, 0.0f, 0.25f, 2024u));
+    auto start = [] {
+        LSQ_Parameter_Record r;
+        r.Num_Params = 4;
+        for (int l = 0; l < 4; ++l)
+            r.Value[l] = lsq_test::Far_Start_Values[l], r.Code[l] = 1, r.Name[l] = lsq_test::Far_Start_Names[l];
+        return r;
+    };
+    Listing out("guard");
+    LSQ_Data_Record data = data0;
+    LSQ_Parameter_Record free_fit = start();
+    LSQ_Conditions_Record free_cond;
+    free_cond.Num_Cycles = 100;
+    float chi2 = 0.0f;
+    Marquardt_LSQ_Fit_Record(Peak_Model, data, free_cond, free_fit, out.unit, chi2, nullptr);
+    ASSERT_TRUE(free_cond.Converged);
+    const float free_chi2 = chi2;
+    for (const int cycles : {6, 30, 300}) {
+        SCOPED_TRACE(cycles);
+        data = data0;
+        LSQ_Parameter_Record params = start();
+        LSQ_Conditions_Record cond;
+        cond.Num_Cycles = cycles;
+        cond.Limit_Divergence = true;
+        cond.Divergence_Percent = 5.0f;
+        std::vector<std::string> lines(400);
+        Marquardt_LSQ_Fit_Record(Peak_Model, data, cond, params, out.unit, chi2, &lines);
+        float sum = 0.0f;
+        for (int i = 0; i < 81; ++i) {
+            const float r = data.Y_Obs[i] -
+                            lsq_test::Peaks(data.X_Obs[i], std::span<const float>(params.Value.data(), 4), nullptr);
+            sum += data.Weight[i] * r * r;
+        }
+        EXPECT_NEAR(chi2, sum / 77.0f, 1e-4f * chi2);
+        if (cycles == 300) {
+            EXPECT_TRUE(cond.Converged);
+        }
+        if (cond.Converged) {
+            EXPECT_NEAR(chi2, free_chi2, 1e-3f * free_chi2);
+            for (int l = 0; l < 4; ++l)
+                EXPECT_NEAR(params.Value[l], free_fit.Value[l], 2e-3f * std::fabs(free_fit.Value[l])) << l;
+        } else {
+            // The last cycle line gives the Chi2 of the values returned.
+            std::string last;
+            for (const std::string& l : lines)
+                if (l.rfind(" => Cycle No.:", 0) == 0) last = l;
+            EXPECT_NE(last.find(runtime::Format("(F14.6)", chi2)), std::string::npos) << last;
+        }
+    }
 }
 
 TEST_F(RecordFit, TrialLimitDependsOnTheObservations) {

@@ -44,6 +44,12 @@ struct Pattern {
     std::vector<float> x, y, w, yc;
 };
 
+// One peak on a background, and a start far from it (the background two thirds low), for the
+// fits with the divergence guard: background, height, centre, FWHM.
+inline const std::vector<float> Far_Start_Truth = {5.0f, 100.0f, 10.3f, 2.9f};
+inline const std::vector<float> Far_Start_Values = {3.0f, 80.0f, 10.0f, 3.5f};
+inline const std::vector<std::string> Far_Start_Names = {"Bkg", "Height", "Centre", "FWHM"};
+
 // Poisson counts of the model on npoints from x0 with step dx, weights 1/max(y, 1).
 inline Pattern Synthetic_Pattern(std::span<const float> truth, int npoints, float x0, float dx, unsigned seed) {
     Pattern p;

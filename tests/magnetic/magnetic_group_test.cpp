@@ -308,43 +308,49 @@ TEST_F(MagneticGroup, RebuildsLibraryGroupsInAnyOrder) {
                 ops.push_back(o);
             }
         }
-        // A fixed shuffle that keeps the identity first.
+        // A fixed shuffle that keeps the identity first, and the same turned so that the
+        // identity comes third from the end (a file need not list it first).
         const std::size_t n = ops.size();
-        std::vector<Listed_Op> shuffled = {ops[0]};
+        std::vector<Listed_Op> in_order = {ops[0]};
         std::vector<bool> taken(n, false);
         taken[0] = true;
         for (std::size_t k = 1, pick = 0; k < n; ++k) {
             pick = (pick + 37) % n;
             while (taken[pick]) pick = (pick + 1) % n;
             taken[pick] = true;
-            shuffled.push_back(ops[pick]);
+            in_order.push_back(ops[pick]);
         }
-        auto g = listed(shuffled);
-        for (const auto& o : shuffled) {
-            g.Operator_Texts.push_back(text_of(o));
-            g.Moment_Operator_Texts.push_back("m" + std::to_string(g.Operator_Texts.size()));
+        for (const bool identity_first : {true, false}) {
+            SCOPED_TRACE(identity_first);
+            std::vector<Listed_Op> shuffled = in_order;
+            if (!identity_first) std::rotate(shuffled.begin(), shuffled.begin() + 3, shuffled.end());
+            auto g = listed(shuffled);
+            for (const auto& o : shuffled) {
+                g.Operator_Texts.push_back(text_of(o));
+                g.Moment_Operator_Texts.push_back("m" + std::to_string(g.Operator_Texts.size()));
+            }
+            const auto listed_moment_texts = g.Moment_Operator_Texts;
+            testing::internal::CaptureStdout();
+            Set_Magnetic_Group_From_Operators(g);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.symbol;
+            // the texts follow the rebuilt order, each listed text used once
+            for (int k = 0; k < g.Multiplicity; ++k) {
+                Listed_Op o{g.Operators[std::size_t(k)].Rotation, g.Operators[std::size_t(k)].Translation,
+                            g.Magnetic_Operators[std::size_t(k)].Inversion_Or_Phase};
+                const std::string& t = g.Operator_Texts[std::size_t(k)];
+                EXPECT_EQ(t.substr(0, t.find('|')), text_of(o).substr(0, text_of(o).find('|'))) << c.symbol << " " << k;
+            }
+            auto sorted_moments = g.Moment_Operator_Texts;
+            auto listed_sorted = listed_moment_texts;
+            std::sort(sorted_moments.begin(), sorted_moments.end());
+            std::sort(listed_sorted.begin(), listed_sorted.end());
+            EXPECT_EQ(sorted_moments, listed_sorted) << c.symbol;
+            EXPECT_FALSE(Magnetic_Error) << c.symbol;
+            EXPECT_EQ(g.Num_Reduced_Ops, c.reduced) << c.symbol;
+            EXPECT_EQ(g.Num_Centring, c.centring) << c.symbol;
+            EXPECT_EQ(g.Num_Anticentring, c.anticentring) << c.symbol;
+            expect_same_operator_set(g, ops);
         }
-        const auto listed_moment_texts = g.Moment_Operator_Texts;
-        testing::internal::CaptureStdout();
-        Set_Magnetic_Group_From_Operators(g);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.symbol;
-        // the texts follow the rebuilt order, each listed text used once
-        for (int k = 0; k < g.Multiplicity; ++k) {
-            Listed_Op o{g.Operators[std::size_t(k)].Rotation, g.Operators[std::size_t(k)].Translation,
-                        g.Magnetic_Operators[std::size_t(k)].Inversion_Or_Phase};
-            const std::string& t = g.Operator_Texts[std::size_t(k)];
-            EXPECT_EQ(t.substr(0, t.find('|')), text_of(o).substr(0, text_of(o).find('|'))) << c.symbol << " " << k;
-        }
-        auto sorted_moments = g.Moment_Operator_Texts;
-        auto listed_sorted = listed_moment_texts;
-        std::sort(sorted_moments.begin(), sorted_moments.end());
-        std::sort(listed_sorted.begin(), listed_sorted.end());
-        EXPECT_EQ(sorted_moments, listed_sorted) << c.symbol;
-        EXPECT_FALSE(Magnetic_Error) << c.symbol;
-        EXPECT_EQ(g.Num_Reduced_Ops, c.reduced) << c.symbol;
-        EXPECT_EQ(g.Num_Centring, c.centring) << c.symbol;
-        EXPECT_EQ(g.Num_Anticentring, c.anticentring) << c.symbol;
-        expect_same_operator_set(g, ops);
     }
 }
 

@@ -259,6 +259,17 @@ TEST_F(LmkReader, BadInputTable) {
         {"basr nan", {"irreps 1 1", "symm x,y,z", "basr 1 nan 0"},
          " Error reading basis fuctions (BASR) of irrep   1 for symmetry operator #   1"},
         {"domain population nan", {"magdom u,v,w,0 : nan"}, " Error reading magnetic S-domains"},
+        // A list read ends at a slash: a fraction would give its numerator, and a slash before
+        // the last value would leave the rest unread.
+        {"kvect fraction", {"kvect 1/2 0 0"}, " Error reading propagation vectors"},
+        {"kvect last value a fraction", {"kvect 0 0 1/3"}, " Error reading propagation vectors"},
+        {"kvect slash before the last value", {"kvect 0.5 0 / 0.5"}, " Error reading propagation vectors"},
+        {"atom coordinates fractions", {"matom Fe1 MFE3 1/3 2/3 0 0.5 1.0"}, " Error reading magnetic atom #   1"},
+        {"skp fraction", {"matom Fe Fe 0 0 0 0 1", "skp 1 1 0 0 1 0 0 0 1/2"}, " Error reading Fourier Coefficient #  1"},
+        {"field direction fraction", {"mag_field 1.0 0 1/2 1"}, " Error reading magnetic field in magnetic phase"},
+        {"chi fraction", {"matom Fe Fe 0 0 0 0 1", "chi 1 1 1 1/2 0 0"},
+         " Error reading Local Susceptibility Coefficient for atom #  1"},
+        {"domain population fraction", {"magdom u,v,w,0 : 1/2"}, " Error reading magnetic S-domains"},
     };
     for (const Case& c : cases) {
         Clear_Magnetic_Error();
@@ -268,6 +279,19 @@ TEST_F(LmkReader, BadInputTable) {
         EXPECT_EQ(Magnetic_Error_Message.substr(0, want.size()), want)
             << c.what << ": " << Magnetic_Error_Message;
     }
+}
+
+// A slash after the values, or in a comment after them, is outside the values read; repeat
+// counts still stand for their values.
+TEST_F(LmkReader, SlashAfterTheValuesLeavesThemAsWritten) {
+    const Read_Result r = Read({"mag_structure", "kvect 0.5 0 0 ! k = 1/2 0 0", "kvect 3*0.25 /",
+                                "matom Fe1 MFE3 0.25 0.5 0 0.5 1.0 / after", "end_mag"});
+    ASSERT_FALSE(Magnetic_Error) << Magnetic_Error_Message;
+    EXPECT_EQ(r.s.Kvectors[0], (LTMD::Vec3<float>{0.5f, 0.0f, 0.0f}));
+    EXPECT_EQ(r.s.Kvectors[1], (LTMD::Vec3<float>{0.25f, 0.25f, 0.25f}));
+    ASSERT_EQ(r.atoms.N_Atoms, 1);
+    EXPECT_EQ(r.atoms.Atom[0].X, (LTMD::Vec3<float>{0.25f, 0.5f, 0.0f}));
+    EXPECT_FLOAT_EQ(r.atoms.Atom[0].Occ, 1.0f);
 }
 
 TEST_F(LmkReader, LatticeLettersGiveTheirPoints) {

@@ -100,6 +100,9 @@ TEST_F(Direct_Conversions, zmatrix_places_the_first_three_atoms_on_the_standard_
     }
 }
 
+// A torsion is periodic: 200 places the atom where -160 does, 380 where 20 does. The positions
+// beyond 180 come from scipy: the bond direction turned by the angle about the normal of the
+// reference plane, then by the torsion about the bond.
 TEST_F(Direct_Conversions, zmatrix_fourth_atom_follows_its_torsion) {
     struct Case {
         float torsion;
@@ -107,7 +110,9 @@ TEST_F(Direct_Conversions, zmatrix_fourth_atom_follows_its_torsion) {
     };
     for (const Case& k : {Case{0.0f, {-0.4673f, 1.3197f, 0.0f}}, Case{90.0f, {-0.4673f, 0.0f, 1.3197f}},
                           Case{-90.0f, {-0.4673f, 0.0f, -1.3197f}}, Case{180.0f, {-0.4673f, -1.3197f, 0.0f}},
-                          Case{60.0f, {-0.4673f, 0.6598f, 1.1429f}}, Case{200.0f, {-0.4673f, -1.2401f, 0.4514f}}}) {
+                          Case{60.0f, {-0.4673f, 0.6598f, 1.1429f}}, Case{200.0f, {-0.46733f, -1.24011f, -0.45136f}},
+                          Case{-160.0f, {-0.46733f, -1.24011f, -0.45136f}}, Case{-200.0f, {-0.46733f, -1.24011f, 0.45136f}},
+                          Case{380.0f, {-0.46733f, 1.24011f, 0.45136f}}, Case{540.0f, {-0.46733f, -1.31970f, 0.0f}}}) {
         SCOPED_TRACE(k.torsion);
         Molecule_Record m = zmatrix({{0, 0, 0, 0, 0, 0},
                                      {1.5f, 0, 0, 1, 0, 0},
@@ -118,6 +123,41 @@ TEST_F(Direct_Conversions, zmatrix_fourth_atom_follows_its_torsion) {
         expect_near3(m.Atom_Coordinates[3], k.expected, 1e-4f);
         EXPECT_EQ(m.Atom_Connectivity[3], (Vec3<int>{1, 2, 3}));
     }
+}
+
+// A bond angle lies between 0 and 180 degrees; one outside (or not a number) is refused with
+// the atom's label, for atom 3 as for the later atoms, and the molecule is left as it was.
+TEST_F(Direct_Conversions, zmatrix_bond_angles_outside_0_to_180_are_refused) {
+    struct Case {
+        int atom;
+        float angle;
+    };
+    for (const Case& k : {Case{3, 200.0f}, Case{3, -10.0f}, Case{4, 200.0f}, Case{4, 180.5f}, Case{4, -0.5f},
+                          Case{4, std::nanf("")}}) {
+        SCOPED_TRACE(std::to_string(k.atom) + " " + std::to_string(k.angle));
+        std::vector<Zrow> rows = {{0, 0, 0, 0, 0, 0}, {1.5f, 0, 0, 1, 0, 0}, {1.4f, 109.5f, 0, 1, 2, 0}, {1.3f, 110.0f, 60.0f, 1, 2, 3}};
+        rows[std::size_t(k.atom - 1)].angle = k.angle;
+        Molecule_Record m = zmatrix(rows);
+        const Molecule_Record before = m;
+        Clear_Molecule_Error();
+        Zmatrix_to_Cartesian(m);
+        EXPECT_TRUE(Molecule_Error);
+        EXPECT_EQ(Molecule_Error_Message,
+                  "Error in Zmatrix_to_Cartesian: the bond angle is outside 0 to 180 degrees for atom: A" +
+                      std::to_string(k.atom));
+        EXPECT_EQ(m.Coordinate_Type, "Z");
+        EXPECT_EQ(m.Atom_Coordinates[3][0], before.Atom_Coordinates[3][0]);
+        EXPECT_EQ(m.Atom_Coordinates[1], before.Atom_Coordinates[1]);
+    }
+    // The ends of the range are angles: 0 and 180 put atom 4 on the line of its bond.
+    for (const float angle : {0.0f, 180.0f}) {
+        Clear_Molecule_Error();
+        Molecule_Record m = zmatrix({{0, 0, 0, 0, 0, 0}, {1.5f, 0, 0, 1, 0, 0}, {1.4f, 109.5f, 0, 1, 2, 0}, {1.3f, angle, 60.0f, 1, 2, 3}});
+        Zmatrix_to_Cartesian(m);
+        ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+        expect_near3(m.Atom_Coordinates[3], {angle == 0.0f ? 1.3f : -1.3f, 0.0f, 0.0f}, 1e-6f);
+    }
+    Clear_Molecule_Error();
 }
 
 // Torsions of 0 and +-180 keep the atom in the plane of its references: its out-of-plane

@@ -206,6 +206,13 @@ TEST_F(Chained_Conversions, a_failed_step_hands_nothing_back) {
     expect_refused(routine("Zmatrix_to_Spherical"), degenerate, cell,
                    "Error in Zmatrix_to_Spherical: Intermediate procedure fail (I)!");
 
+    Molecule_Record wide = zmatrix_molecule();
+    wide.Atom_Coordinates[3][1] = 200.0f;  // no bond angle
+    expect_refused(routine("Zmatrix_to_Fractional"), wide, cell,
+                   "Error in Zmatrix_to_Cartesian: the bond angle is outside 0 to 180 degrees for atom: Q4");
+    expect_refused(routine("Zmatrix_to_Spherical"), wide, cell,
+                   "Error in Zmatrix_to_Spherical: Intermediate procedure fail (I)!");
+
     Molecule_Record spherical = converted(zmatrix_molecule(), [](Molecule_Record& m) { Zmatrix_to_Spherical(m); });
     ASSERT_FALSE(Molecule_Error);
     spherical.In_Crystal = false;

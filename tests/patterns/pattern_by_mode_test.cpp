@@ -124,7 +124,7 @@ TEST_F(By_Mode, EveryModeWordReadsItsLayoutAndSetsItsTexts) {
         {"P14", "a.dat", format3_file(), "neutrons_cw", theta, theta_legend, intensity, "  3  - P14", true, 12, 10.0f},
         {"NLS", "a.dat", format4_file(), "xrays_cw", theta, theta_legend, intensity, "  4  - NLS", true, 20, 10.0f},
         {"Q02", "a.dat", format5_file(), "neutrons_cw", theta, theta_legend, intensity, "  5  - Q02", true, 20, 10.0f},
-        {"q03", "a.dat", format6_file(), "neutrons_cw", theta, theta_legend, intensity, "  6  - q03", true, 20, 10.0f},
+        {"q03", "a.dat", format6_file(), "neutrons_cw", theta, theta_legend, intensity, "  6  - q03", true, 30, 10.0f},
         {"OldP01", "a.dat", format1_file(), "neutrons_cw", theta, theta_legend, intensity, "  1  - OldP01", true, 11, 10.0f},
         {"HRPT", "a.dat", format8_file(), "neutrons_cw", theta, theta_legend, intensity, "  8  - HRPT", true, 25, 10.0f},
         {"Socabim", "a.uxd", uxd_file(), "xrays_cw", theta, theta_legend, intensity, "  9  - Socabim", true, 6, 10.0f},

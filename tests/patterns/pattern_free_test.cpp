@@ -136,6 +136,10 @@ TEST_F(Free_Format, MalformedFiles) {
         {"truncated intensities", "1 1 20\n" + intensities(15), count},
         {"non-numeric intensity", "1 1 20\n1 2 3 x 5\n" + intensities(20), count},
         {"repeat count", "1 1 20\n20*1\n", count},
+        {"not a number", "1 1 20\n" + intensities(10) + "nan\n" + intensities(9),
+         " Error in Intensity file, point 11 holds a value that single precision cannot hold"},
+        {"beyond single precision", "1 1 20\n" + intensities(11) + "1e39 -1e39\n" + intensities(7),
+         " Error in Intensity file, point 12 holds a value that single precision cannot hold"},
         {"huge promised count", "BANK   1 2000000000                               0.0 0.01\n1 2 3\n",
          " Error in Intensity file, Number of points above 10000000, check the range and step!"},
     };
@@ -160,6 +164,28 @@ TEST_F(Free_Format, MalformedFiles) {
     Diffraction_Pattern q;
     Read_Pattern_Free_Format(runtime::Max_Unit, q);
     EXPECT_EQ(Pattern_Error_Message, " End of file *.dat");
+}
+
+// Ranges below zero or across it read like any other: the step is set against the range's
+// width, never against its end.
+TEST_F(Free_Format, RangesBelowAndAcrossZero) {
+    struct Row {
+        const char* range;
+        int points;
+        float last;
+    };
+    const std::vector<Row> rows = {
+        {"-30 1 -10", 21, -10.0f},
+        {"-10 1 0", 11, 0.0f},
+        {"-5 0.5 5", 21, 5.0f},
+    };
+    for (const auto& row : rows) {
+        const auto p = read(std::string(row.range) + "\n" + intensities(row.points));
+        ASSERT_FALSE(Pattern_Error_Flag) << row.range << ": " << Pattern_Error_Message;
+        EXPECT_EQ(p.Point_Count, row.points) << row.range;
+        EXPECT_FLOAT_EQ(p.X[std::size_t(row.points - 1)], row.last) << row.range;
+        EXPECT_FLOAT_EQ(p.Y[std::size_t(row.points - 1)], float(row.points)) << row.range;
+    }
 }
 
 TEST_F(Free_Format, OversizedDataIsNotRead) {

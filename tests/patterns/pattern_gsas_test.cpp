@@ -101,18 +101,6 @@ TEST_F(GSAS, CountOfZeroCellsAndShortBlock) {
     auto p = read(header + bank_line(1, 30, "CONST", 1000, 5) + std_records(30, 0));
     ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
     EXPECT_FLOAT_EQ(p.Variance[3], 103.0f);
-    // One line short: its points stay 0 and no error is reported.
-    p = read(header + bank_line(1, 30, "CONST", 1000, 5) + std_records(30, 1, 1));
-    ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
-    EXPECT_FLOAT_EQ(p.Y[19], 119.0f);
-    EXPECT_FLOAT_EQ(p.Y[20], 0.0f);
-    EXPECT_FLOAT_EQ(p.Y[29], 0.0f);
-    EXPECT_FLOAT_EQ(p.Y_Min, 0.0f);
-    // A record that cannot be read ends the block the same way.
-    p = read(header + bank_line(1, 30, "CONST", 1000, 5) + std_records(10) + " 1   1x0\n" + std_records(10));
-    ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
-    EXPECT_FLOAT_EQ(p.Y[9], 109.0f);
-    EXPECT_FLOAT_EQ(p.Y[10], 0.0f);
 }
 
 TEST_F(GSAS, BankLinePlacementAndTitle) {
@@ -159,6 +147,66 @@ std::string alt_records(int n, double x0, double width, double y, double sigma) 
         if (i % 4 == 3 || i == n - 1) text += "\n";
     }
     return text;
+}
+
+// A block that ends before the bank's channels, at the end of the file, at the next BANK line
+// or at a record that does not read, is an error that names the bank's type and the count: its
+// missing points would be intensity 0 with variance 0.
+TEST_F(GSAS, ShortBlocksAreRefused) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::optional<std::string_view> bank;
+        std::string message;
+    };
+    auto tof_records = [](int n) {
+        std::string text;
+        char v[16];
+        for (int i = 0; i < n; ++i) {
+            std::snprintf(v, sizeof v, "%8d", 100 + i);
+            text += v;
+            if (i % 10 == 9 || i == n - 1) text += "\n";
+        }
+        return text;
+    };
+    std::string esd;
+    char pair[20];
+    for (int i = 0; i < 10; ++i) {
+        std::snprintf(pair, sizeof pair, "%8.1f%8.2f", 100.0 + i, 1.5);
+        esd += pair;
+        if (i % 5 == 4) esd += "\n";
+    }
+    const std::vector<Row> rows = {
+        {"STD cut short", header + bank_line(1, 50, "CONST", 500, 2) + std_records(30), std::nullopt,
+         " Error in Intensity file, the STD bank ends after 30 of its 50 channels"},
+        {"STD a line short", header + bank_line(1, 30, "CONST", 1000, 5) + std_records(30, 1, 1), std::nullopt,
+         " Error in Intensity file, the STD bank ends after 20 of its 30 channels"},
+        {"STD with a record that does not read",
+         header + bank_line(1, 30, "CONST", 1000, 5) + std_records(10) + " 1   1x0\n" + std_records(10), std::nullopt,
+         " Error in Intensity file, the STD bank ends after 10 of its 30 channels"},
+        {"STD up to the next bank", header + bank_line(1, 30, "CONST", 1000, 5) + std_records(20) +
+         bank_line(2, 10, "CONST", 1000, 5) + std_records(10), std::nullopt,
+         " Error in Intensity file, the STD bank ends after 20 of its 30 channels"},
+        {"time-of-flight STD", header + bank_line(1, 25, "CONST", 1000, 4) + tof_records(20), "TOF",
+         " Error in Intensity file, the STD bank ends after 20 of its 25 channels"},
+        {"ESD", header + bank_line(1, 12, "CONST", 1000, 10, "ESD") + esd, std::nullopt,
+         " Error in Intensity file, the ESD bank ends after 10 of its 12 channels"},
+        {"ALT with CONST", header + bank_line(1, 9, "CONST", 64, 32, "ALT") + alt_records(8, 2, 1, 40, 2),
+         std::nullopt, " Error in Intensity file, the ALT bank ends after 8 of its 9 channels"},
+        {"ALT with RALF", header + bank_line(1, 9, "RALF", 64, 32, "ALT") + alt_records(8, 2, 1, 40, 2), "TOF",
+         " Error in Intensity file, the RALF bank ends after 8 of its 9 channels"},
+    };
+    for (const auto& row : rows) {
+        Clear_Pattern_Error();
+        const auto p = read(row.text, row.bank);
+        EXPECT_TRUE(Pattern_Error_Flag) << row.name;
+        EXPECT_EQ(Pattern_Error_Message, row.message) << row.name;
+    }
+    // What was read stays, for a caller that shows it.
+    const auto p = read(header + bank_line(1, 50, "CONST", 500, 2) + std_records(30));
+    EXPECT_EQ(p.Point_Count, 50);
+    EXPECT_FLOAT_EQ(p.Y[29], 129.0f);
+    EXPECT_FLOAT_EQ(p.Y[30], 0.0f);
 }
 
 TEST_F(GSAS, AltRalfGivesIntensitiesPerThousandUnitsOfWidth) {

@@ -267,24 +267,31 @@ std::string Format6_File(float step, float m1, float m2, int lines, bool marker,
     return text;
 }
 
-TEST_F(Instrument_Formats, Format6_drops_the_last_line_before_the_marker) {
-    const auto p = Read_Text(Read_Pattern_Format6, Format6_File(0.05f, 4000.0f, 2000.0f, 30, true));
+TEST_F(Instrument_Formats, Format6_keeps_every_line_before_the_marker) {
+    // 30 lines of ten points (300 by hand count, the last intensity 10 + 299), then the marker.
+    auto p = Read_Text(Read_Pattern_Format6, Format6_File(0.05f, 4000.0f, 2000.0f, 30, true));
     ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
     EXPECT_EQ(p.Title, "Format 6 title");
-    EXPECT_EQ(p.Point_Count, 290);
+    EXPECT_EQ(p.Point_Count, 300);
     EXPECT_FLOAT_EQ(p.Step, 0.05f);
     EXPECT_FLOAT_EQ(p.X_Min, 5.0f);
-    EXPECT_FLOAT_EQ(p.X_Max, 5.0f + 289 * 0.05f);
+    EXPECT_FLOAT_EQ(p.X_Max, 5.0f + 299 * 0.05f);
     EXPECT_FLOAT_EQ(p.Monitor, 4000.0f);
-    EXPECT_FLOAT_EQ(p.Y[289], 10.0f + 289);
+    EXPECT_FLOAT_EQ(p.Y[299], 10.0f + 299);
+    EXPECT_FLOAT_EQ(p.Y_Max, 10.0f + 299);
     EXPECT_FLOAT_EQ(p.Variance[0], 10.0f * 2.0f / 2.0f);  // |Y| f / n with f = 2
     Expect_Constant_Step_Abscissae(p);
+    // One data line before the marker is a pattern of ten points.
+    p = Read_Text(Read_Pattern_Format6, Format6_File(0.1f, 1, 1, 1, true));
+    ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
+    EXPECT_EQ(p.Point_Count, 10);
+    EXPECT_FLOAT_EQ(p.Y[9], 19.0f);
 }
 
 TEST_F(Instrument_Formats, Format6_small_second_monitor_gives_factor_one) {
     const auto p = Read_Text(Read_Pattern_Format6, Format6_File(0.1f, 9000.0f, 0.5f, 3, true));
     ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
-    EXPECT_EQ(p.Point_Count, 20);
+    EXPECT_EQ(p.Point_Count, 30);
     EXPECT_FLOAT_EQ(p.Monitor, 9000.0f);
     EXPECT_FLOAT_EQ(p.Variance[0], 5.0f);
 }
@@ -293,7 +300,7 @@ TEST_F(Instrument_Formats, Format6_full_capacity_without_marker) {
     // Step 0.5: nint(36) = 36 lines of room.
     const auto p = Read_Text(Read_Pattern_Format6, Format6_File(0.5f, 1, 1, 36, false));
     ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
-    EXPECT_EQ(p.Point_Count, 350);
+    EXPECT_EQ(p.Point_Count, 360);
 }
 
 TEST_F(Instrument_Formats, Format6_malformed_files) {
@@ -305,7 +312,6 @@ TEST_F(Instrument_Formats, Format6_malformed_files) {
                      {"junk step", "t\n                 abcdefgh\n   5.000\n  1000    1000\n", m},
                      {"zero step", Format6_File(0.0f, 1, 1, 2, true), none},
                      {"marker on the first line", Format6_File(0.1f, 1, 1, 0, true), none},
-                     {"marker on the second line", Format6_File(0.1f, 1, 1, 1, true), none},
                      {"truncated before the marker", Format6_File(0.1f, 1, 1, 5, false), m},
                      {"junk counts", Format6_File(0.1f, 1, 1, 0, false) + " 2    xx\n", m},
                      {"more lines than the capacity", Format6_File(0.5f, 1, 1, 37, true),

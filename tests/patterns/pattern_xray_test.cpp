@@ -327,4 +327,36 @@ TEST_F(Xray_Formats, Xrdml_malformed_files) {
                       " Error reading a profile XRDML-DATA file: the intensities do not end on their line"}});
 }
 
+// ---------------------------------------------------------------- every layout
+
+// An intensity "nan", or one beyond single precision (1e39 reads as an infinity), is refused
+// with the point it stands at, whatever the layout.
+TEST_F(Xray_Formats, Non_finite_intensities_are_refused) {
+    using Reader = void (*)(int, Diffraction_Pattern&);
+    struct Row {
+        const char* name;
+        Reader reader;
+        std::string text;
+        int point;
+    };
+    const std::vector<Row> rows = {
+        {"UXD nan", Read_Pattern_UXD, "_START=10.0\n_STEPSIZE=0.1\n_COUNTS\n100\nnan\n40\n", 2},
+        {"UXD 1e39", Read_Pattern_UXD, Uxd_Header() + "_COUNTS\n1 2 3\n4 1e39 6\n", 5},
+        {"UXD angle and count", Read_Pattern_UXD, Uxd_Header() + "_2THETACOUNTS\n10.00 1\n10.02 -1e39\n", 2},
+        {"XRDML nan", Read_Pattern_XRDML, Xrdml_File("1 2 3 4 5 nan 7"), 6},
+        {"XRDML 1e39", Read_Pattern_XRDML, Xrdml_File("1e39 2 3"), 1},
+        {"CSV nan", Read_Pattern_CSV, Csv_File("5", "10.00,1\n10.02,2\n10.04,nan\n10.06,4\n10.08,5\n"), 3},
+        {"JCP 1e39", Read_Pattern_JCP, Jcp_Header("5") + "   10.000      1.000      2.000      3.000   1.0e39      5.000\n## END=\n", 4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Clear_Pattern_Error();
+        Diffraction_Pattern p;
+        Read_From_Text(row.reader, row.text, p);
+        EXPECT_TRUE(Pattern_Error_Flag);
+        EXPECT_EQ(Pattern_Error_Message, " Error in Intensity file, point " + std::to_string(row.point) +
+                                             " holds a value that single precision cannot hold");
+    }
+}
+
 }  // namespace

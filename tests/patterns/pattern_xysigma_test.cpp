@@ -59,7 +59,7 @@ TEST_F(XYSigma, FixedHeaderReadsPointsTitleTemperaturesAndStep) {
     EXPECT_EQ(p.Title, "Silicon standard");
     EXPECT_EQ(p.Point_Count, 20);
     EXPECT_FLOAT_EQ(p.Sample_Temperature, 295.0f);
-    EXPECT_FLOAT_EQ(p.Set_Temperature, 295.0f);  // the first temperature is copied
+    EXPECT_FLOAT_EQ(p.Set_Temperature, 300.0f);
     EXPECT_TRUE(p.Constant_Step);
     EXPECT_FLOAT_EQ(p.X_Min, 10.0f);
     EXPECT_FLOAT_EQ(p.X_Max, 10.95f);
@@ -167,6 +167,66 @@ TEST_F(XYSigma, LineOfZerosEndsTheDataOnlyFromTheEleventhPoint) {
     ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
     EXPECT_EQ(p.Point_Count, 11);
     EXPECT_FLOAT_EQ(p.X_Max, 10.5f);
+}
+
+// Scans that run through an abscissa of 0 keep their point there, whatever its intensity and
+// sigma; a line of zeros that does not continue the scan still ends the data.
+TEST_F(XYSigma, APointAtZeroInsideTheScanIsData) {
+    // From x0 in steps of step, n points; the point at 0 (if any) has intensity -3 and sigma 0.
+    auto scan = [](double x0, double step, int n) {
+        std::string text;
+        char line[96];
+        for (int i = 0; i < n; ++i) {
+            const double x = x0 + i * step;
+            const bool zero = std::fabs(x) < 1e-9;
+            std::snprintf(line, sizeof line, "%8.3f %8.3f %6.2f\n", zero ? 0.0 : x, zero ? -3.0 : 50.0 + i, zero ? 0.0 : 7.0);
+            text += line;
+        }
+        return text;
+    };
+    struct Row {
+        const char* name;
+        std::string data;
+        int points;
+        float x_max;
+    };
+    const std::vector<Row> rows = {
+        {"ascending through 0", scan(-2.0, 0.1, 41), 41, 2.0f},
+        {"descending through 0", scan(2.0, -0.1, 41), 41, -2.0f},
+        {"ending at 0", scan(-2.0, 0.1, 21), 21, 0.0f},
+        {"zeros after an ascending scan", scan(10.0, 0.1, 12) + "0 0 0\n" + scan(20.0, 0.1, 3), 12, 11.1f},
+        {"zeros after a descending scan", scan(20.0, -0.1, 12) + "0 0 0\n" + scan(5.0, 0.1, 3), 12, 18.9f},
+    };
+    for (const auto& row : rows) {
+        const auto p = read("zero cross\n" + row.data);
+        ASSERT_FALSE(Pattern_Error_Flag) << row.name << ": " << Pattern_Error_Message;
+        EXPECT_EQ(p.Point_Count, row.points) << row.name;
+        EXPECT_NEAR(p.X_Max, row.x_max, 1e-5f) << row.name;
+    }
+    const auto p = read("zero cross\n" + scan(-2.0, 0.1, 41));
+    EXPECT_EQ(p.X[20], 0.0f);
+    EXPECT_EQ(p.Y[20], -3.0f);
+    EXPECT_EQ(p.Variance[20], 1.0f);  // sigma 0 among given sigmas
+}
+
+// The TEMP line of a fixed header: the sample temperature, then the set temperature.
+TEST_F(XYSigma, TemperatureLine) {
+    struct Row {
+        const char* line;
+        float sample, set;
+    };
+    const std::vector<Row> rows = {
+        {"TEMP   295.500   300.000", 295.5f, 300.0f},
+        {"TEMP 10", 10.0f, 10.0f},
+        {"TEMP 300 K", 300.0f, 300.0f},
+        {"TEMP unknown", 0.0f, 0.0f},
+    };
+    for (const auto& row : rows) {
+        const auto p = read("XYDATA\nTITLE t\n\n\n" + std::string(row.line) + "\nINTER 1 1 0 0\n" + data_lines(3));
+        ASSERT_FALSE(Pattern_Error_Flag) << row.line << ": " << Pattern_Error_Message;
+        EXPECT_FLOAT_EQ(p.Sample_Temperature, row.sample) << row.line;
+        EXPECT_FLOAT_EQ(p.Set_Temperature, row.set) << row.line;
+    }
 }
 
 std::string inter_file(const std::string& inter, int n, double step) {
@@ -338,7 +398,9 @@ TEST_F(XYSigma, WriteThenReadIsExact) {
     test_support::Scratch_Directory dir("xysigma_round_trip");
     const std::string name = (dir.path() / "round.xys").string();
     for (bool constant_step : {true, false}) {
-        const auto original = sample_pattern(250, constant_step);
+        auto original = sample_pattern(250, constant_step);
+        // A title as long as the field: the TITLE line is then wider than a data line.
+        original.Title = std::string(174, 'T') + "456789";
         Write_Pattern_XYSigma(name, original);
         ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
         Diffraction_Pattern back;
@@ -347,7 +409,7 @@ TEST_F(XYSigma, WriteThenReadIsExact) {
         EXPECT_EQ(back.Point_Count, original.Point_Count);
         EXPECT_EQ(back.Title, original.Title);
         EXPECT_EQ(back.Sample_Temperature, original.Sample_Temperature);
-        EXPECT_EQ(back.Set_Temperature, original.Sample_Temperature);
+        EXPECT_EQ(back.Set_Temperature, original.Set_Temperature);
         EXPECT_EQ(back.Constant_Step, constant_step);
         EXPECT_TRUE(back.Scattering_Variable.empty() && back.X_Legend.empty() && back.Y_Legend.empty());
         for (int i = 0; i < original.Point_Count; ++i) {

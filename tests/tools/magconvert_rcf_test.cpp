@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -358,6 +359,52 @@ TEST_F(Rcf_Template, FormFactorCodesAndLongLabelsOfTheProgramsOwnCif) {
     }
     EXPECT_EQ(Magconvert::Magnetic_Form_Factor_Code("MMN2"), "MMN2");
     EXPECT_EQ(Magconvert::Magnetic_Form_Factor_Code("jho3"), "JHO3");
+}
+
+// Atoms whose labels are one once cut to the width of their line get labels of their own in
+// each phase (a number at the end, never one that another atom of the phase has), and the
+// conversion says which.
+TEST_F(Rcf_Template, LabelsCutToOneAreMadeDistinct) {
+    struct Row {
+        std::vector<std::string> labels;
+        std::vector<std::string> nuclear, magnetic;
+        std::size_t messages;
+    } rows[] = {
+        {{"Mn1_site_a", "Mn1_site_b"}, {"Mn1_si", "Mn1_s2"}, {"Mn1s", "Mn12"}, 2},
+        {{"Mn1_site_a", "Mn1_site_b", "Mn1_s2"}, {"Mn1_si", "Mn1_s3", "Mn1_s2"}, {"Mn1s", "Mn12", "Mn13"}, 3},
+        {{"Fe", "Fe", "Fe2"}, {"Fe", "Fe3", "Fe2"}, {"Fe", "Fe3", "Fe2"}, 2},
+        {{"Mn1_1", "Mn1_2"}, {"Mn1_1", "Mn1_2"}, {"Mn11", "Mn12"}, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.labels.front() + " ... " + r.labels.back());
+        Magnetic_Site_List_Type list;
+        for (const std::string& label : r.labels) list.Atom.push_back(Atom(label, "MN2+", 0.0f, 5.0f));
+        list.N_Atoms = static_cast<int>(list.Atom.size());
+        ::testing::internal::CaptureStdout();
+        const auto lines = Write(list, Four_Operator_Group());
+        std::fflush(stdout);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const int a1 = Find(lines, "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes");
+        const int a2 = Find(lines, "!     Ix     Iy     Iz    beta11  beta22  beta33    MagPh");
+        ASSERT_GT(a1, 0);
+        ASSERT_GT(a2, a1);
+        for (std::size_t i = 0; i < r.labels.size(); ++i) {
+            EXPECT_EQ(lines[a1 + 1 + 2 * i].substr(0, 7), (r.nuclear[i] + "      ").substr(0, 7)) << i;
+            EXPECT_EQ(lines[a2 + 1 + 4 * i].substr(0, 7), (r.magnetic[i] + "      ").substr(0, 7)) << i;
+        }
+        EXPECT_EQ(std::size_t(std::count(out.begin(), out.end(), '\n')), r.messages) << out;
+    }
+    ::testing::internal::CaptureStdout();
+    Magnetic_Site_List_Type list;
+    list.Atom = {Atom("Mn1_site_a", "MN2+", 0.0f, 5.0f), Atom("Mn1_site_b", "MN2+", 0.5f, 5.0f)};
+    list.N_Atoms = 2;
+    Write(list, Four_Operator_Group());
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              " => Atom Mn1_site_b is written Mn1_s2 in the nuclear phase: its label cut to 6 characters is that of "
+              "another atom\n"
+              " => Atom Mn1_site_b is written Mn12 in the magnetic phase: its label cut to 4 characters is that of "
+              "another atom\n");
 }
 
 // The codes of common ions name entries of the library's <j0> table, which the reader looks up.

@@ -29,6 +29,11 @@ TEST(Magconvert_Names, FileNameRules) {
         {"x.mcif.old", "x.mcif.old", "x", "x.rcf"},
         {"ABC.MCIF", "ABC.MCIF.mcif", "ABC.MCIF", "ABC.MCIF.rcf"},
         {"dir/sub.d/abc", "dir/sub.d/abc.mcif", "dir/sub.d/abc", "dir/sub.d/abc.rcf"},
+        // ".mcif" in a directory's name is no extension of the file.
+        {"data.mcif_dir/MnF2.mcif", "data.mcif_dir/MnF2.mcif", "data.mcif_dir/MnF2", "data.mcif_dir/MnF2.rcf"},
+        {"data.mcif_dir/MnF2", "data.mcif_dir/MnF2.mcif", "data.mcif_dir/MnF2", "data.mcif_dir/MnF2.rcf"},
+        {"a.mcif/b.mcif.old", "a.mcif/b.mcif.old", "a.mcif/b", "a.mcif/b.rcf"},
+        {"a.mcif\\b.mcif", "a.mcif\\b.mcif", "a.mcif\\b", "a.mcif\\b.rcf"},
         {"abc   ", "abc.mcif", "abc", "abc.rcf"},
         {"", ".mcif", "", ".rcf"},
     };
@@ -256,14 +261,23 @@ TEST_F(Magconvert_Run, ListLengths) {
     EXPECT_FALSE(Magconvert::Read_Name_List("missing.buf", names));
 }
 
-// A list of 350 entries converts the first 300 and no more.
+// A list of 350 entries converts the first 300 and no more, and says so with a failed status;
+// a list of exactly 300 is converted whole.
 TEST_F(Magconvert_Run, ListOf350ConvertsThe300First) {
     Copy_Example("m.mcif");
     std::string text;
-    for (int i = 0; i < 350; ++i) text += "m\n";
-    Write_Text("many.buf", text);
+    for (int i = 0; i < 300; ++i) text += "m\n";
+    Write_Text("full.buf", text);
     std::string out;
-    EXPECT_EQ(Run({"many.buf"}, out), Magconvert::Exit_Success);
+    EXPECT_EQ(Run({"full.buf"}, out), Magconvert::Exit_Success);
+    EXPECT_EQ(out.find("were not converted"), std::string::npos);
+    for (int i = 300; i < 350; ++i) text += "m\n";
+    Write_Text("many.buf", text);
+    EXPECT_EQ(Run({"many.buf"}, out), Magconvert::Exit_Failed);
+    EXPECT_NE(out.find(" => The list file many.buf names more than 300 files: the names after line 300 were not "
+                       "converted\n"),
+              std::string::npos)
+        << out;
     std::size_t progress = 0;
     for (std::size_t at = out.find(" => Treating file: m.mcif\n"); at != std::string::npos;
          at = out.find(" => Treating file: m.mcif\n", at + 1))

@@ -40,19 +40,21 @@ struct Conversion_Names {
     std::string Rcf_Name;   // the control file written: Job_Code + ".rcf"
 };
 
-// When ".mcif" occurs in the input (exact case) the file read is the input as given and the
-// job code is the part before the first ".mcif"; otherwise the file read is the input
+// When ".mcif" occurs in the file's name (exact case; the directories before the last slash or
+// backslash are not searched) the file read is the input as given and the job code is the part
+// before the first ".mcif" of the file's name; otherwise the file read is the input
 // (trailing blanks dropped) + ".mcif" and the job code the input. So "abc" and "abc.mcif"
 // both read abc.mcif and write abc.rcf, "x.mcif.old" writes x.rcf, "ABC.MCIF" reads
-// ABC.MCIF.mcif.
+// ABC.MCIF.mcif, "d.mcif_dir/abc.mcif" writes d.mcif_dir/abc.rcf.
 Conversion_Names Derive_Conversion_Names(std::string_view input);
 
 // An argument that contains ".buf" (exact case) names a list file.
 bool Is_List_File_Name(std::string_view argument);
 
 // The entries of a list file, one per line, each without its trailing blanks (a blank line is
-// an entry of its own); at most Max_List_Entries. False when the file cannot be opened.
-bool Read_Name_List(std::string_view list_file, std::vector<std::string>& names);
+// an entry of its own); at most Max_List_Entries. `more`, when given, tells whether the file
+// holds lines after those. False when the file cannot be opened.
+bool Read_Name_List(std::string_view list_file, std::vector<std::string>& names, bool* more = nullptr);
 
 // Wavelength, angular range and resolution of the pattern of a control-file template.
 struct Instrument_Settings {

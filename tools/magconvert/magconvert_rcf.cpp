@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/magnetic/mcif_read.hpp"
 #include "library/maths/text_state.hpp"
@@ -67,6 +68,7 @@ std::string Nuclear_Species(std::string_view species) {
 // 4 characters: a longer label loses its underscores, then is cut (Mn1_1 gives Mn11, Fe1_long
 // Fe1l). The nuclear phase keeps the label to its 6 characters.
 constexpr std::size_t Magnetic_Line_Label_Length = 4;
+constexpr std::size_t Nuclear_Line_Label_Length = 6;
 std::string Magnetic_Line_Label(std::string_view label) {
     std::string text(Trim_Right(label));
     if (text.size() <= Magnetic_Line_Label_Length) return text;
@@ -76,6 +78,43 @@ std::string Magnetic_Line_Label(std::string_view label) {
 }
 
 bool Is_Magnetic(const LTMD_Atom_Lists::Magnetic_Atom_Type& atom) { return atom.Vaviru >= Magnetic_Moment_Threshold; }
+
+// The labels of one phase's atom lines, distinct: a label whose cut form is that of an atom
+// before it ends instead in the smallest number, from 2, that gives a label of the width no
+// other atom of the phase has (Mn1_site_a and Mn1_site_b give Mn1_si and Mn1_s2 in 6
+// characters). Each label so changed is reported on standard output, so that the atom can be
+// found again in the control file.
+std::vector<std::string> Distinct_Labels(std::span<const LTMD_Atom_Lists::Magnetic_Atom_Type* const> atoms,
+                                         std::size_t width, bool magnetic) {
+    std::vector<std::string> labels;
+    for (const auto* atom : atoms) {
+        std::string label = magnetic ? Magnetic_Line_Label(atom->Label) : std::string(Trim_Right(atom->Label));
+        labels.push_back(std::string(Trim_Right(std::string_view(label).substr(0, std::min(label.size(), width)))));
+    }
+    const std::vector<std::string> cut = labels;
+    for (std::size_t i = 1; i < labels.size(); ++i) {
+        const auto before = labels.begin() + std::ptrdiff_t(i);
+        // Taken: the label of an atom before, or the cut label of one after.
+        const auto taken = [&](const std::string& text) {
+            return std::find(labels.begin(), before, text) != before ||
+                   std::find(cut.begin() + std::ptrdiff_t(i + 1), cut.end(), text) != cut.end();
+        };
+        if (std::find(labels.begin(), before, labels[i]) == before) continue;
+        for (int k = 2;; ++k) {
+            const std::string number = std::to_string(k);
+            if (number.size() >= width) break;  // more atoms of one label than the width can number
+            const std::string candidate = cut[i].substr(0, std::min(cut[i].size(), width - number.size())) + number;
+            if (taken(candidate)) continue;
+            labels[i] = candidate;
+            runtime::Write_Line(runtime::Output_Unit,
+                                " => Atom " + std::string(Trim_Right(atoms[i]->Label)) + " is written " + candidate +
+                                    " in the " + (magnetic ? "magnetic" : "nuclear") + " phase: its label cut to " +
+                                    std::to_string(width) + " characters is that of another atom");
+            break;
+        }
+    }
+    return labels;
+}
 
 // The atoms the list holds (never past its array, whatever its count says).
 std::span<const LTMD_Atom_Lists::Magnetic_Atom_Type> Listed_Atoms(const LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms) {
@@ -140,23 +179,32 @@ void Write_Pattern_Section(Line_Writer& out, std::string_view job_code, const In
 
 void Write_Nuclear_Atoms(Line_Writer& out, std::span<const LTMD_Atom_Lists::Magnetic_Atom_Type> atoms) {
     out.Line("!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes");
-    for (const auto& atom : atoms)
+    std::vector<const LTMD_Atom_Lists::Magnetic_Atom_Type*> written;
+    for (const auto& atom : atoms) written.push_back(&atom);
+    const std::vector<std::string> labels = Distinct_Labels(written, Nuclear_Line_Label_Length, false);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const auto& atom = *written[i];
         out.Formatted("(a6,1x,a4,2x,4f9.5,f10.5,3i4,i5,2x,a/13x,4f9.2,f10.2)",
-                      Fixed(atom.Label, static_cast<int>(LTMD_Atom_Lists::Magnetic_Label_Length)),
+                      Fixed(labels[i], static_cast<int>(LTMD_Atom_Lists::Magnetic_Label_Length)),
                       Fixed(Nuclear_Species(atom.Scatt_Symbol), static_cast<int>(LTMD_Atom_Lists::Scatt_Symbol_Length)), atom.X,
                       atom.Biso, atom.Occ, 0, 0, 0, 0, "  # ", std::array<float, 5>{});
+    }
 }
 
 void Write_Magnetic_Atoms(Line_Writer& out, std::span<const LTMD_Atom_Lists::Magnetic_Atom_Type> atoms) {
     out.Line("!Atom   Typ  Mag Vek    X      Y      Z       Biso    Occ      Rx      Ry      Rz");
     out.Line("!     Ix     Iy     Iz    beta11  beta22  beta33    MagPh");
-    for (const auto& atom : atoms) {
-        if (!Is_Magnetic(atom)) continue;
+    std::vector<const LTMD_Atom_Lists::Magnetic_Atom_Type*> written;
+    for (const auto& atom : atoms)
+        if (Is_Magnetic(atom)) written.push_back(&atom);
+    const std::vector<std::string> labels = Distinct_Labels(written, Magnetic_Line_Label_Length, true);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const auto& atom = *written[i];
         const std::string_view symbol = atom.Scatt_Symbol;
         const std::string code =
             Magnetic_Form_Factor_Code(symbol.substr(0, std::min(symbol.size(), LTMD_Atom_Lists::Scatt_Symbol_Length)));
         out.Formatted("(a6,1x,a4,i3,1x,i2,1x,4f8.5,f9.5,3f8.3,2x,a/tr18,4f8.2,f9.2,3f8.2/tr2,6f8.3,f9.5/tr2,6f8.2,f9.2)",
-                      Fixed(Magnetic_Line_Label(atom.Label), static_cast<int>(LTMD_Atom_Lists::Magnetic_Label_Length)),
+                      Fixed(labels[i], static_cast<int>(LTMD_Atom_Lists::Magnetic_Label_Length)),
                       Fixed(code, 4), 1,
                       0, atom.X, atom.Biso, atom.Occ, atom.Rk[0], "    #", std::array<float, 8>{}, atom.Ik[0],
                       std::array<float, 4>{}, std::array<float, 7>{});

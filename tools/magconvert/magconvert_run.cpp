@@ -115,7 +115,8 @@ int Run_Conversions(std::span<const std::string> arguments) {
     runtime::Run_Inputs inputs;
     if (Is_List_File_Name(input)) {
         std::vector<std::string> entries;
-        if (!Read_Name_List(input, entries)) {
+        bool more = false;
+        if (!Read_Name_List(input, entries, &more)) {
             Say(" => Error opening the list file: " + runtime::Input_Open_Failure(Trim_Right(input)));
             return Exit_Failed;
         }
@@ -129,6 +130,12 @@ int Run_Conversions(std::span<const std::string> arguments) {
             const Conversion_Names names = Derive_Conversion_Names(entry);
             Say(" => Treating file: " + names.Mcif_Name);
             if (!Convert_One_File(names, state)) return Exit_Failed;
+        }
+        if (more) {
+            Say(" => The list file " + runtime::Quoted_Input(Trim_Right(input)) + " names more than " +
+                std::to_string(Max_List_Entries) + " files: the names after line " +
+                std::to_string(Max_List_Entries) + " were not converted");
+            return Exit_Failed;
         }
         return Exit_Success;
     }
