@@ -256,10 +256,11 @@ void Read_Current_Instrm(std::string_view file_name) {
         return;
     }
 
+    // Each file describes a whole instrument: nothing of an earlier file is kept (its motors,
+    // names and offsets, its pixel counts and efficiency map would otherwise stand beside the
+    // new file's values, the motors with limits of 0).
     Current_Instrm_Record& c = Current_Instrm;
-    c.det_offsets = {};
-    c.ang_limits = {};
-    c.disp_limits = {};
+    c = Current_Instrm_Record{};
     c.wave_min = 0.5f;
     c.wave_max = 0.5f;
     c.setting = Identity();

@@ -84,7 +84,9 @@ inline Current_Orientation_Record Current_Orientation;
 bool Is_Laue_Instrument(const Current_Instrm_Record& instrument);
 
 // Reads an instrument definition file into Current_Instrm, sets Current_Orientation when the
-// file holds a UBMAT block and marks the instrument set. The orientation wavelength is the mean
+// file holds a UBMAT block and marks the instrument set. The instrument is cleared first, so
+// it holds only what this file gives (a Laue file without DET_ALPHAS leaves no efficiency
+// map); a file without UBMAT leaves the orientation as it was. The orientation wavelength is the mean
 // of the two wavelength limits the file leaves (WAVE gives both, WAVE_LIMITS each; 0.5 when
 // neither line is present). GEOM gives the code (its first word) and the text after it, cut at
 // 15 characters whatever the code's width. Failures go to the module's error pair, which is not

@@ -104,9 +104,15 @@ void Set_Instrm_Directory(std::optional<std::string_view> working_directory, std
             char code[8];
             std::snprintf(code, sizeof code, "%04d%d", *year, *cycle);
             Cycle_Text = std::string(code + 2);
-            Instrm_Directory = root + Cycle_Text + "\\" + name + "\\";
-        } else {
-            Instrm_Directory = root + "data\\" + name + "\\";
+        }
+        const std::string folder = year && cycle ? root + Cycle_Text + "\\" : root + "data\\";
+        Instrm_Directory = folder + name + "\\";
+        // The tree files an instrument under its name in lower case, as the numor search takes
+        // it ("P02" is the folder p02): the name as given first, then in lower case.
+        if (!Directory_Exists(Instrm_Directory)) {
+            std::string lower = name;
+            LTMD_Text_Utilities::Lower_Case_In_Place(lower);
+            if (Directory_Exists(folder + lower + "\\")) Instrm_Directory = folder + lower + "\\";
         }
     }
     Instrm_Directory_Set = Directory_Exists(Instrm_Directory);

@@ -88,10 +88,13 @@ void Write_File_Form(int u, const Current_Instrm_Record& c, const Current_Orient
     }
     Write(u, "(A,2F8.3,2I5)", "DIM_XY ", c.horiz_size, c.vert_size, c.horiz_pixels, c.vert_pixels);
     Write(u, "(A,2F8.4)", "GAPS_DET ", c.anode_gap, c.cathode_gap);
-    if (laue)
+    // The wavelength of the orientation goes with its UB matrix; without one the instrument's
+    // own wavelength is written (the orientation's is then 0, which would read back as the
+    // instrument's wavelength).
+    if (laue || (!o.orient_set && c.wave_min != c.wave_max))
         Write(u, "(A,2F8.5)", "WAVE_LIMITS ", c.wave_min, c.wave_max);
     else
-        Write(u, "(A,F8.5)", "WAVE ", o.wave);
+        Write(u, "(A,F8.5)", "WAVE ", o.orient_set ? o.wave : c.wave_min);
     if (!laue && o.orient_set) {
         const LTMD::Mat3<float> ub = Ub_Before_Setting(c, o);
         Write(u, "(A)", "UBMAT");
@@ -107,8 +110,9 @@ void Write_File_Form(int u, const Current_Instrm_Record& c, const Current_Orient
     if (num_disp > 0)
         Motor_Lines(u, "DISP_LIMITS", num_disp, c.disp_names.data(), c.disp_limits.data(), c.disp_offsets.data());
     Write(u, "(A,3F10.4)", "DET_OFF ", c.det_offsets);
-    if (!laue && c.horiz_pixels > 0 && c.vert_pixels > 0 && c.horiz_pixels <= 512 && c.vert_pixels <= 512 &&
-        c.alphas.Rows >= c.horiz_pixels && c.alphas.Columns >= c.vert_pixels) {
+    // Every detector size the reader takes: a map left out would read back as ones.
+    if (!laue && c.horiz_pixels > 0 && c.vert_pixels > 0 && c.alphas.Rows >= c.horiz_pixels &&
+        c.alphas.Columns >= c.vert_pixels) {
         Write(u, "(A)", "DET_ALPHAS");
         const std::string line_format = "(" + std::to_string(c.horiz_pixels) + "F8.4)";
         std::vector<float> line(std::size_t(c.horiz_pixels));
@@ -168,7 +172,10 @@ void Write_Report(int u, const Current_Instrm_Record& c, const Current_Orientati
     Write(u, "(A)", " ");
     for (int i = 0; i < 3; ++i) Write(u, "(2X,3F11.6,8X,3F11.5)", o.ub[std::size_t(i)], o.ub_inv[std::size_t(i)]);
     Write(u, "(A)", " ");
-    if (!laue) Write(u, "(A,F8.4,A)", "  WAVELENGTH:", o.wave, " angstroms");
+    // Without an orientation, the instrument's wavelength (the mean of its limits, as the
+    // reader gives an orientation read with it).
+    if (!laue)
+        Write(u, "(A,F8.4,A)", "  WAVELENGTH:", o.orient_set ? o.wave : 0.5f * (c.wave_min + c.wave_max), " angstroms");
 }
 
 }  // namespace

@@ -21,7 +21,11 @@ namespace LTMD_Instrument_Data {
 //    name in 12 columns, the limits in F8.2 and the offset in F10.4, each number with a blank in
 //    front (a field it fills grows by one column) and in the exponent form when it does not fit;
 //  - SETTING is written with six decimals;
-//  - DET_ALPHAS only for a non-Laue detector of at most 512 x 512 pixels whose map covers it.
+//  - WAVE is the orientation's wavelength when an orientation is set, else the instrument's
+//    (WAVE_LIMITS when its two limits differ), so that a file without UBMAT keeps it; the
+//    report's WAVELENGTH line follows the same rule (the mean of the limits);
+//  - DET_ALPHAS for a non-Laue detector whose map covers it, whatever its size, one detector
+//    line of F8.4 values per text line.
 // Without file_form, the report. Writes lines only; changes nothing and sets no error.
 void Write_Current_Instrm_Data(std::optional<int> unit = std::nullopt, std::optional<bool> file_form = std::nullopt);
 

@@ -11,6 +11,7 @@
 #include "library/instrument/numor_records.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/directory_date_time.hpp"
 #include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -118,6 +119,18 @@ bool Try_Folder(Numor_Search& s, std::string_view folder, bool compressed_allowe
     if (!compressed_allowed) return false;
     const std::string compressed = path + ".Z";
     if (!runtime::File_Exists(compressed)) return false;
+    // The temporary directory is needed only here: a plain file of the tree is found without it.
+    if (!Temp_Directory_Exists) {
+        Temp_Directory_Exists = LTMD_Directory_Date_Time::Directory_Exists(Temp_Directory);
+        if (!Temp_Directory_Exists) {
+            // The cause first: the message is cut at 150 characters and the path may be long.
+            Set_Instrument_Data_Error(" Decompression failed, the temporary directory does not exist: " +
+                                      std::string(Trim_Right(Temp_Directory)));
+            s.failed = true;
+            Set_Results(s, "", "");
+            return false;
+        }
+    }
     if (!Decompress(s, compressed)) {
         s.failed = true;
         Set_Results(s, "", "");
@@ -163,7 +176,7 @@ void Locate_Numor_File(int numor, std::string_view instrument, std::string& path
     Set_Results(s, "", "");
 
     if (!Data_Directory_Exists) Set_Data_Directories();
-    if (!Data_Directory_Exists || !Temp_Directory_Exists) return;
+    if (!Data_Directory_Exists) return;
     if (numor < 0 || numor > 999999) {
         Set_Instrument_Data_Error(" Numor " + std::to_string(numor) + " is outside 0 to 999999");
         return;

@@ -35,10 +35,12 @@ void Set_Uncompress_Command(std::string_view program, std::span<const std::strin
 // Temp_Directory as the six-digit numor text; compressed_path then names the ".Z" file, otherwise
 // it equals path. The directories are taken from the environment (Set_Data_Directories) while the
 // root is not known to exist.
-// path is blank when nothing is found, when either directory is missing, and when a
-// decompression fails; a failed decompression (the archiver cannot be started, ends with a
-// non-zero status or is stopped by a signal, or its output cannot be written) and a run number
-// outside 0 to 999999 also set the error pair. A failed decompression leaves no copy behind.
+// path is blank when nothing is found, when the root is missing, and when a decompression
+// fails; a failed decompression (the temporary directory does not exist, the archiver cannot be
+// started, ends with a non-zero status or is stopped by a signal, or its output cannot be
+// written) and a run number outside 0 to 999999 also set the error pair. The temporary
+// directory is needed only to decompress: a plain file is found without it. A failed
+// decompression leaves no copy behind.
 void Locate_Numor_File(int numor, std::string_view instrument, std::string& path,
                        std::optional<int> year = std::nullopt, std::optional<int> cycle = std::nullopt,
                        std::string* compressed_path = nullptr);

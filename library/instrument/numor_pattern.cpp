@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "library/instrument/instrument_current.hpp"
@@ -96,16 +97,36 @@ struct Detector_Table {
     }
 };
 
-// The grid of the merging routes: x(m) = x_min + (m - 1) step, allocated in the pattern.
-bool Allocate_Grid(Diffraction_Pattern& pattern, float x_min, float x_max, float step) {
+// The grid of the merging routes, allocated in the pattern: x(m) = x_min + (m - 1) step, each
+// point computed in double from the first one. The number of points is the integer nearest to
+// (x_max - x_min) / step, plus 1, less any point that would lie past x_max, where no detector
+// gives it a value (4.25 degrees in steps of 0.5 ended in a point at 4.5 with nothing in it); a
+// last point that passes x_max by rounding alone (a thousandth of the step) is x_max itself.
+bool Allocate_Grid(Diffraction_Pattern& pattern, float x_min, float x_max, double step) {
+    const double low = x_min, high = x_max;
+    const double slack = 1.0e-3 * step;
+    int points = int(std::lround((high - low) / step)) + 1;
+    while (points > 1 && low + double(points - 1) * step > high + slack) --points;
     pattern.X_Min = x_min;
     pattern.X_Max = x_max;
-    pattern.Step = step;
-    const int points = int(std::lround((x_max - x_min) / step)) + 1;
+    pattern.Step = float(step);
     LTMD_Diffraction_Patterns::Allocate_Pattern_Arrays(pattern, points);
     if (LTMD_Diffraction_Patterns::Pattern_Error_Flag && int(pattern.X.size()) != points) return false;
-    for (int m = 0; m < points; ++m) pattern.X[std::size_t(m)] = x_min + float(m) * step;
+    for (int m = 0; m < points; ++m) pattern.X[std::size_t(m)] = float(std::min(low + double(m) * step, high));
     return true;
+}
+
+// The step between two angles held in single precision, in double and rounded to the decimal
+// resolution those angles can carry (the power of ten at or above two units in their last
+// place): 10.1 - 10.0 is 0.10000038 in single precision, a step that over 1442 points moved the
+// grid 0.0005 degrees past the last angle; rounded it is 0.1.
+double Step_Between(float a, float b) {
+    const double step = std::fabs(double(a) - double(b));
+    const float larger = std::max(std::fabs(a), std::fabs(b));
+    const double last_place = double(std::nextafter(larger, std::numeric_limits<float>::infinity())) - double(larger);
+    const double resolution = std::pow(10.0, std::ceil(std::log10(2.0 * last_place)));
+    const double rounded = std::round(step / resolution) * resolution;
+    return rounded > 0.0 ? rounded : step;
 }
 
 // Spline value at t in the interval (x[k], x[k+1]), the cubic-spline formula of Press et al.,
@@ -508,8 +529,8 @@ void Merge_Multidetector_Numors(std::span<const Powder_Numor_Record> numors, int
         if (!route.Check(numors[std::size_t(e)])) return;
     const Powder_Numor_Record& first = numors[std::size_t(entries.front())];
     route.norm_monitor = norm_value ? *norm_value : first.Per_Frame_Values(1, 0);
-    const float step = std::fabs(first.Per_Frame_Values(2, 0) - first.Per_Frame_Values(2, 1));
-    if (step == 0.0f) {
+    const double step = Step_Between(first.Per_Frame_Values(2, 0), first.Per_Frame_Values(2, 1));
+    if (step == 0.0) {
         Set_Instrument_Data_Error(" The first two frames of the " + Numor_Name(first) +
                                   " are at the same angle: the grid has no step");
         return;

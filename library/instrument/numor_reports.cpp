@@ -115,8 +115,11 @@ void Write_Sxtal_Hkl_Numor_Info(const Sxtal_Numor_Record& r, std::optional<int> 
     Text_Lines(u, r);
     Write(u, "(A,3F8.3)", "      HKL(Min.): ", r.Hkl_Min);
     Write(u, "(A,3F8.3)", "      HKL(Max.): ", r.Hkl_Max);
-    const std::string unit_text =
-        Trim_Right(r.Scan_Type) == "phi" ? std::string(" r.l.u.") : " " + runtime::Format("(A)", Fixed(Current_Instrm.angl_units, 4));
+    // A scan in reciprocal space (q-scan) runs in reciprocal lattice units; an angle scan (omega,
+    // phi, ...) in the instrument's angle unit.
+    const std::string unit_text = Trim_Right(r.Scan_Type) == "q-scan"
+                                      ? std::string(" r.l.u.")
+                                      : " " + runtime::Format("(A)", Fixed(Current_Instrm.angl_units, 4));
     static constexpr const char* Scan_Labels[] = {"     SCAN_START: ", "     SCAN_STEP : ", "     SCAN_WIDTH: "};
     for (int i = 0; i < 3; ++i) Write(u, "(A,F14.3,A)", Scan_Labels[i], r.Scan_Values[std::size_t(i)], unit_text);
     Condition_Lines(u, r, true);

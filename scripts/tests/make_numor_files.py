@@ -154,12 +154,14 @@ def p01(directory):
     f = np.float32
     tables = [p01_numor(directory, 4711, 10000), p01_numor(directory, 4712, 10030)]
     # The angles as the reader holds them (thousandths scaled in single precision), each
-    # detector 6 degrees below the one before, and the grid built in single precision: over a
-    # grid of 1443 points a step that is 4e-7 off moves the last points by 4e-4 degrees,
-    # which the steep counts of the fixture would turn into differences of a hundred counts.
+    # detector 6 degrees below the one before. The grid steps by the file's own step, the
+    # difference of the first two angles in thousandths (0.1 here, not the 0.10000038 of their
+    # single-precision difference, which over 1443 points moves the last points by 5e-4
+    # degrees, past the last angle), from the lowest angle, each point in double and held in
+    # single precision; no point lies past the highest angle.
     knots = [[f(f(0.001) * f(round(a * 1000))) for a in angles] for angles, _, _ in tables]
     m_norm = tables[0][1][0]
-    step = abs(knots[0][0] - knots[0][1])
+    step = abs(round(tables[0][0][0] * 1000) - round(tables[0][0][1] * 1000)) / 1000.0
     splines, lo, hi = [], None, None
     for (angles, monitors, counts), first in zip(tables, knots):
         x = list(first)
@@ -173,9 +175,11 @@ def p01(directory):
             lo = xs[0] if lo is None else min(lo, xs[0])
             hi = xs[-1] if hi is None else max(hi, xs[-1])
     lo, hi = f(lo), f(hi)
-    points = int(round(float(f(hi - lo) / step))) + 1
+    points = int(round((float(hi) - float(lo)) / step)) + 1
+    while points > 1 and float(lo) + (points - 1) * step > float(hi) + 1e-3 * step:
+        points -= 1
     for m in range(points):
-        xm = float(f(lo + f(m) * step))
+        xm = float(f(min(float(lo) + m * step, float(hi))))
         inside = [s for a, b, s in splines if a - 1e-3 < xm < b + 1e-3]
         if len(inside) == 2 and all(a + 1e-3 < xm < b - 1e-3 for a, b, _ in splines if a - 1e-3 < xm < b + 1e-3):
             expected.append("p01_merge point_%d %r %r" % (m, xm, sum(float(s(xm)) for s in inside) / 2))

@@ -159,8 +159,8 @@ TEST_F(Instrument_Current, EmptyOrCommentFileResetsAndMarksSet) {
         Read_Current_Instrm(Write("empty.inf", text));
         ASSERT_FALSE(Instrument_Data_Error) << Instrument_Data_Error_Message;
         EXPECT_TRUE(Current_Instrm_Set);
-        EXPECT_EQ(Current_Instrm.name, "OLD");  // fields not reset keep their values
-        EXPECT_EQ(Current_Instrm.horiz_pixels, 7);
+        EXPECT_EQ(Current_Instrm.name, "");  // nothing of the earlier instrument is kept
+        EXPECT_EQ(Current_Instrm.horiz_pixels, 0);
         EXPECT_FLOAT_EQ(Current_Instrm.wave_min, 0.5f);
         EXPECT_FLOAT_EQ(Current_Instrm.wave_max, 0.5f);
         EXPECT_EQ(Current_Instrm.det_offsets, (LTMD::Vec3<float>{0, 0, 0}));
@@ -202,13 +202,49 @@ TEST_F(Instrument_Current, EfficiencyMapSizes) {
     ASSERT_EQ(Current_Instrm.alphas.Columns, 5);
     EXPECT_FLOAT_EQ(Current_Instrm.alphas(2, 4), 1.0f);
 
-    // A Laue instrument without DET_ALPHAS keeps the old map.
+    // A Laue instrument without DET_ALPHAS gets no map: the earlier file's 3 x 5 map is not its own.
     Current_Instrm.alphas(0, 0) = 0.25f;
     Read_Current_Instrm(Write("laue.inf", "GEOM 4 Laue camera\nDIM_XY 1 1 8 8\n"));
     ASSERT_FALSE(Instrument_Data_Error) << Instrument_Data_Error_Message;
     EXPECT_TRUE(Is_Laue_Instrument(Current_Instrm));
-    EXPECT_EQ(Current_Instrm.alphas.Rows, 3);
-    EXPECT_FLOAT_EQ(Current_Instrm.alphas(0, 0), 0.25f);
+    EXPECT_FALSE(Current_Instrm.alphas.Allocated());
+}
+
+TEST_F(Instrument_Current, SecondFileReplacesTheWholeInstrument) {
+    // A four-circle file with motors, displacements, a 4 x 3 detector and its map, then a file
+    // that gives only a name and a wavelength: the second instrument is what is held.
+    Read_Current_Instrm(Write("first.inf", Four_Circle_File));
+    ASSERT_FALSE(Instrument_Data_Error) << Instrument_Data_Error_Message;
+    ASSERT_EQ(Current_Instrm.num_ang, 4);
+    const Current_Orientation_Record orientation = Current_Orientation;
+    Read_Current_Instrm(Write("second.inf", "name SECOND\nwave 1.5\n"));
+    ASSERT_FALSE(Instrument_Data_Error) << Instrument_Data_Error_Message;
+    const Current_Instrm_Record& c = Current_Instrm;
+    EXPECT_EQ(c.name, "SECOND");
+    EXPECT_FLOAT_EQ(c.wave_min, 1.5f);
+    EXPECT_FLOAT_EQ(c.wave_max, 1.5f);
+    for (const std::string* text : {&c.info, &c.geom, &c.bl_frame, &c.dist_units, &c.angl_units, &c.det_type})
+        EXPECT_EQ(*text, "");
+    EXPECT_EQ(c.igeom, 0);
+    EXPECT_EQ(c.ipsd, 0);
+    EXPECT_FLOAT_EQ(c.dist_samp_detr, 0.0f);
+    EXPECT_FLOAT_EQ(c.horiz_size, 0.0f);
+    EXPECT_FLOAT_EQ(c.anode_gap, 0.0f);
+    EXPECT_EQ(c.horiz_pixels, 0);
+    EXPECT_EQ(c.vert_pixels, 0);
+    EXPECT_EQ(c.num_ang, 0);
+    EXPECT_EQ(c.num_disp, 0);
+    EXPECT_EQ(c.ang_names[0], "");
+    EXPECT_FLOAT_EQ(c.ang_offsets[0], 0.0f);
+    EXPECT_EQ(c.disp_names[0], "");
+    EXPECT_FLOAT_EQ(c.disp_offsets[0], 0.0f);
+    EXPECT_EQ(c.setting, Identity());
+    // Without DIM_XY the map of ones has the file's default size, not the first detector's values.
+    ASSERT_EQ(c.alphas.Rows, 32);
+    ASSERT_EQ(c.alphas.Columns, 32);
+    EXPECT_FLOAT_EQ(c.alphas(0, 0), 1.0f);
+    // No UBMAT in the second file: the orientation is left as it was.
+    EXPECT_EQ(Current_Orientation.ub, orientation.ub);
 }
 
 TEST_F(Instrument_Current, MotorCountsAndDetectorCodes) {

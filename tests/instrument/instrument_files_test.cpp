@@ -71,6 +71,9 @@ TEST_F(InstrumentFiles, InstrumentDirectory) {
     fs::create_directories(dir_.path() / "112" / "P14");
     fs::create_directories(dir_.path() / "data" / "P14");
     fs::create_directories(dir_.path() / "work");
+    // Folders in lower case, as the tree files them and the numor search takes them.
+    fs::create_directories(dir_.path() / "112" / "p02");
+    fs::create_directories(dir_.path() / "data" / "p02");
     Set_Data_Root_Directory(root_);
     using Opt = std::optional<std::string>;
     struct Case {
@@ -92,6 +95,11 @@ TEST_F(InstrumentFiles, InstrumentDirectory) {
         {{}, "  ", {}, {}, "stale", "An instrument name must be at least provided"},
         {{}, "P14", 12011, 2, "", "The year 12011 and cycle 2 give no data cycle"},
         {{}, "p03", 2011, 2, "", "The INSTRM directory: '" + r + "112\\p03\\' doesn't exist"},
+        // A name in capitals finds the lower-case folder; one as given is taken first (P14).
+        {{}, "P02", {}, {}, r + "data\\p02\\", ""},
+        {{}, " P02", 2011, 2, r + "112\\p02\\", ""},
+        {{}, "p02", {}, {}, r + "data\\p02\\", ""},
+        {{}, "P03", 2011, 2, "", "The INSTRM directory: '" + r + "112\\P03\\' doesn't exist"},
     };
     for (const Case& c : cases) {
         Instrm_Directory = "stale";

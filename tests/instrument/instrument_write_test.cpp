@@ -10,6 +10,7 @@
 #include "library/instrument/instrument_current.hpp"
 #include "library/instrument/instrument_write.hpp"
 #include "library/instrument/numor_records.hpp"
+#include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/support/files.hpp"
 
@@ -191,6 +192,13 @@ TEST_F(InstrumentWrite, FileFormReadsBackUnchanged) {
 TEST_F(InstrumentWrite, WrittenFileReadsBackAsTheSameInstrument) {
     const std::string motors = "NUM_ANG 3\nANG_LIMITS\n translationX -1500.0 1500.0 0.0\n"
                                " heightMotor1 10000.5 -99999.0 -12345.6789\n far -2.5e6 3.0e7 1.0e5\n";
+    // A detector wider than 512 pixels with a map that is not all ones (0.5 + 0.001 i on the
+    // first line, 0.9 on the second).
+    std::string wide = "GEOM 1 Normal beam\nWAVE 1.54\nDIM_XY 600 20 600 2\nDET_ALPHAS\n";
+    for (int i = 0; i < 600; ++i) wide += runtime::Format("(F6.3)", 0.5f + 0.001f * float(i)) + " ";
+    wide += "\n";
+    for (int i = 0; i < 600; ++i) wide += " 0.9";
+    wide += "\n";
     struct Case {
         const char* what;
         std::string text;  // empty: the built-in four-circle instrument
@@ -201,6 +209,11 @@ TEST_F(InstrumentWrite, WrittenFileReadsBackAsTheSameInstrument) {
          true},
         {"wide motor limits, no DET_TYPE",
          "GEOM 4 Euler 4C\nDIM_XY 10 10 2 2\nWAVE 1.2\nUBMAT\n0.1 0 0\n0 0.1 0\n0 0 0.1\n" + motors, false},
+        // Without UBMAT the wavelength is the instrument's alone (it was written as the unset
+        // orientation's 0); a band on a non-Laue instrument stays a band.
+        {"WAVE without UBMAT", "GEOM 2 Eulerian 4C\nNAME MONO\nWAVE 1.5400\nDIM_XY 10 10 2 2\n", false},
+        {"WAVE_LIMITS without UBMAT", "GEOM 2 Eulerian 4C\nWAVE_LIMITS 1.2 1.3\nDIM_XY 10 10 2 2\n", false},
+        {"600 x 2 detector", wide, false},
         {"built-in four-circle", "", false},
     };
     for (const Case& c : cases) {
@@ -219,6 +232,11 @@ TEST_F(InstrumentWrite, WrittenFileReadsBackAsTheSameInstrument) {
         const Current_Instrm_Record first = Current_Instrm;
         const Current_Orientation_Record first_orientation = Current_Orientation;
         EXPECT_EQ(Is_Laue_Instrument(first), c.laue) << c.what;
+        if (first.horiz_pixels == 600) {
+            ASSERT_EQ(first.alphas.Rows, 600);
+            EXPECT_FLOAT_EQ(first.alphas(599, 0), 1.099f);
+            EXPECT_FLOAT_EQ(first.alphas(0, 1), 0.9f);
+        }
 
         const std::string once = Write_File_Form("once.geom");
         Current_Instrm = Current_Instrm_Record{};
@@ -258,7 +276,7 @@ TEST_F(InstrumentWrite, FileFormLines) {
     Read_Current_Instrm(bare);
     EXPECT_FALSE(Instrument_Data_Error) << Instrument_Data_Error_Message;
 
-    // More than 512 lines of pixels: no efficiency block.
+    // A map that does not cover the detector (600 lines of pixels, a map of 3): no efficiency block.
     Read_Current_Instrm(Path("original.geom"));
     Current_Instrm.vert_pixels = 600;
     EXPECT_EQ(test_support::Read_File(Write_File_Form("tall.geom")).find("DET_ALPHAS"), std::string::npos);
@@ -307,4 +325,12 @@ TEST_F(InstrumentWrite, Report) {
         << laue;
     EXPECT_EQ(laue.find("WAVELENGTH"), std::string::npos);
     EXPECT_EQ(laue.find("NUMBER_DISP"), std::string::npos);
+
+    // Without an orientation the wavelength shown is the instrument's.
+    Current_Instrm = Current_Instrm_Record{};
+    Current_Orientation = Current_Orientation_Record{};
+    Write_Text("mono.geom", "NAME MONO\nGEOM 2 Eulerian 4C\nWAVE 1.5400\n");
+    Read_Current_Instrm(Path("mono.geom"));
+    ASSERT_FALSE(Current_Orientation.orient_set);
+    EXPECT_NE(Report().find("\n  WAVELENGTH:  1.5400 angstroms\n"), std::string::npos);
 }

@@ -212,6 +212,26 @@ TEST_F(Numor_Files, RangeWithOneMissingAndACompressedOneSumsToTheScriptsPattern)
 
 }
 
+// One P01 numor, frames at 10.0, 10.1 and 10.2: the grid of step 0.1 ends on the last angle,
+// where detector 1's third frame is the value (81829 counts at monitor 50015, normalised to
+// the first frame's 50001, by hand), not 0.0005 degrees past it with no value.
+TEST_F(Numor_Files, MultidetectorGridEndsOnTheLastAngle) {
+    std::vector<Powder_Numor_Record> list(1);
+    Read_Powder_Numor((Data / "p01_004711").string(), "P01", list[0]);
+    ASSERT_FALSE(Instrument_Data_Error) << Instrument_Data_Error_Message;
+    LTMD_Diffraction_Patterns::Diffraction_Pattern pattern;
+    Numors_To_Powder_Pattern(list, 1, {true}, pattern);
+    ASSERT_FALSE(Instrument_Data_Error) << Instrument_Data_Error_Message;
+    ASSERT_EQ(pattern.Point_Count, 1443);  // -134 to 10.2 in steps of 0.1
+    EXPECT_FLOAT_EQ(pattern.Step, 0.1f);
+    const std::size_t last = 1442;
+    EXPECT_FLOAT_EQ(pattern.X[last], 10.2f);
+    EXPECT_FLOAT_EQ(pattern.X[last], pattern.X_Max);
+    EXPECT_NEAR(pattern.X[721], -134.0 + 721 * 0.1, 1e-5);
+    EXPECT_EQ(pattern.Contribution_Count[last], 1);
+    EXPECT_NEAR(pattern.Y[last], 81829.0 * 50001.0 / 50015.0, 1.0);
+}
+
 // Two P01 numors 0.03 degrees apart merged onto the grid of the first: at the grid points inside
 // a detector of both, the mean of the two spline values that scipy gives.
 TEST_F(Numor_Files, MultidetectorMergeMatchesTheSplineOfScipy) {

@@ -206,12 +206,26 @@ TEST_F(NumorLocate, FailedDecompressionIsAnErrorNotAFile) {
 }
 
 TEST_F(NumorLocate, MissingDirectoriesAndBadNumbers) {
+    // A temporary directory that does not exist: a plain file is found all the same; a ".Z"
+    // file, which needs it, is refused with the missing directory's name.
     Make("data/p03/000001");
-    std::string path = "x";
+    Make("153/p14/p14_0/000007.Z");
+    std::string path = "x", compressed = "x";
+    Temp_Directory = (dir_.path() / "no such scratch").string() + "\\";
     Temp_Directory_Exists = false;
     Locate_Numor_File(1, "P03", path);
+    EXPECT_EQ(path, Tree("data\\p03\\000001"));
+    EXPECT_FALSE(Instrument_Data_Error) << Instrument_Data_Error_Message;
+    Locate_Numor_File(7, "P14", path, 2015, 3, &compressed);
     EXPECT_EQ(path, "");
+    EXPECT_EQ(compressed, "");
+    ASSERT_TRUE(Instrument_Data_Error);
+    const std::string message = " Decompression failed, the temporary directory does not exist: " +
+                                (dir_.path() / "no such scratch").string() + "\\";
+    EXPECT_EQ(Instrument_Data_Error_Message, message.substr(0, 150));
+    Temp_Directory = temp_.string() + "\\";
     Temp_Directory_Exists = true;
+    path = "x";
     for (int numor : {-1, 1000000}) {
         Clear_Instrument_Data_Error();
         Locate_Numor_File(numor, "P03", path);

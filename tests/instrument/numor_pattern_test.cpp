@@ -520,8 +520,9 @@ TEST_F(NumorPattern, MergedPointsAreTheSplineOfTheDetector) {
         Diffraction_Pattern p;
         Merge_Multidetector_Numors(std::vector<Powder_Numor_Record>{r}, 1, {true}, p);
         ASSERT_FALSE(Instrument_Data_Error) << Instrument_Data_Error_Message;
-        ASSERT_EQ(p.Point_Count, 10);
-        EXPECT_EQ(p.Contribution_Count[9], 0);
+        // 4.25 degrees in steps of 0.5: nine points, up to 14; no point at 14.5, past the data.
+        ASSERT_EQ(p.Point_Count, 9);
+        EXPECT_FLOAT_EQ(p.X[8], 14.0f);
         for (int m = 0; m < 9; ++m) {
             float s = 0.0f;
             LTMD_Numerics::Evaluate_Cubic_Spline(x, y, y2, 7, p.X[std::size_t(m)], s);

@@ -124,7 +124,9 @@ TEST_F(NumorReports, SingleCrystalScanUnits) {
     struct Case {
         std::string scan_type, units, suffix;
     };
-    for (const Case& c : {Case{"omega", "deg", " deg "}, Case{"omega", "", "     "}, Case{"phi", "deg", " r.l.u."}}) {
+    // phi is an angle like omega; only the scan in reciprocal space is in r.l.u.
+    for (const Case& c : {Case{"omega", "deg", " deg "}, Case{"omega", "", "     "}, Case{"phi", "deg", " deg "},
+                          Case{"q-scan", "deg", " r.l.u."}}) {
         r.Scan_Type = c.scan_type;
         Current_Instrm.angl_units = c.units;
         test_support::Report_File out(Unit, "numor_reports_sxtal");
