@@ -14,7 +14,10 @@ namespace LTMD_Molecules {
 // the output molecule when one is given (the input then stays as it was) and over the input
 // otherwise. A failed conversion leaves its input unchanged. The conversions set Molecule_Error
 // and its message on failure and never clear the pair themselves: a caller that wants a verdict
-// for one call clears it first (Clear_Molecule_Error). Fix_Reference, and through it
+// for one call clears it first (Clear_Molecule_Error). Cartesian_to_Zmatrix and
+// Spherical_to_ZMatrix judge the steps they run by those steps' own failures: a flag left set by
+// an earlier, unrelated failure does not make them refuse a sound molecule, and is still set
+// after they succeed. Fix_Reference, and through it
 // Fix_Orient_Cartesian and the conversion of a fractional molecule that is not placed in a
 // crystal, clear it on entry. Degenerate geometry (coincident atoms, collinear reference atoms)
 // is an error, never a NaN coordinate.
