@@ -105,7 +105,8 @@ Header<N> read_header(std::span<const std::string> lines, int from, int last,
     return header;
 }
 
-// One value(su) word; "?" and "." are CIF's unknown and inapplicable values and read as 0.
+// One value(su) word; "?" and "." are CIF's unknown and inapplicable values and read as 0
+// (a coordinate is refused before it comes here).
 // False for a word that is not one finite number.
 bool read_value(std::string_view word, float& value, float& sigma) {
     value = 0.0f;
@@ -202,6 +203,13 @@ bool site_atom(const Header<8>& site, bool b_iso, std::span<const std::string> w
     }};
     for (const auto& [column, target] : values) {
         if (site.column[column] == 0) continue;
+        // An unknown or inapplicable coordinate leaves the atom nowhere: read as 0 it would stand
+        // on the origin plane, with a multiplicity and occupancy of that place.
+        if (column <= Z && (word(column) == "?" || word(column) == ".")) {
+            failure = Bad_Atoms + ": the " + "xyz"[column - X] + " coordinate of atom " + atom.Label + " is " +
+                      (word(column) == "?" ? "unknown (?)" : "inapplicable (.)");
+            return false;
+        }
         if (!read_value(word(column), *target.first, *target.second)) {
             failure = bad_value(atom.Label, word(column));
             return false;

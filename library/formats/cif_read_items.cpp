@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -146,6 +147,60 @@ bool formula_count(std::string_view rest, float& count) {
     return true;
 }
 
+// The value of the item whose whole name is `name` (in any case), searched from first_line as CIF
+// writes it: in single or double quotes, a bare word, or a text field between lines that begin
+// with ';' (its lines joined by blanks); on the item's line, else on the next one. first_line
+// moves to the item's line when it is found. Empty when the item is missing or its value cannot
+// be read: an unclosed quote or text field, a bare word with more words after it, "?" or ".".
+std::string cif_item_value(std::span<const std::string> lines, int& first_line, int last_line, std::string_view name) {
+    const auto separates = [](char c) { return c == ' ' || c == '\t'; };
+    const auto trim = [&separates](std::string_view t) {
+        while (!t.empty() && separates(t.front())) t.remove_prefix(1);
+        while (!t.empty() && (separates(t.back()) || t.back() == '\r')) t.remove_suffix(1);
+        return t;
+    };
+    const auto nothing_after = [&trim](std::string_view t) {
+        t = trim(t);
+        return t.empty() || t.front() == Comment_Mark;
+    };
+    const int last = std::min(last_line, static_cast<int>(lines.size()));
+    for (int i = std::max(first_line, 1); i <= last; ++i) {
+        const std::string_view line = trim(lines[static_cast<std::size_t>(i - 1)]);
+        if (line.empty() || line.front() == '!' || line.front() == Comment_Mark) continue;
+        const std::size_t end = std::min(line.find_first_of(" \t"), line.size());
+        if (LTMD_Text_Utilities::Lower_Case_Copy(line.substr(0, end)) != LTMD_Text_Utilities::Lower_Case_Copy(name))
+            continue;
+        first_line = i;
+        std::string_view rest = trim(line.substr(end));
+        if (rest.empty() || rest.front() == Comment_Mark) {
+            if (i >= static_cast<int>(lines.size())) return {};
+            const std::string_view next = lines[static_cast<std::size_t>(i)];
+            if (!next.empty() && next.front() == ';') {
+                std::string text(next.substr(1));
+                for (std::size_t j = static_cast<std::size_t>(i) + 1; j < lines.size(); ++j) {
+                    if (!lines[j].empty() && lines[j].front() == ';') return std::string(trim(text));
+                    text += ' ';
+                    text += lines[j];
+                }
+                return {};
+            }
+            rest = trim(next);
+        }
+        if (rest.empty()) return {};
+        if (rest.front() == '\'' || rest.front() == '"') {
+            for (std::size_t k = 1; k < rest.size(); ++k)
+                if (rest[k] == rest.front() && (k + 1 == rest.size() || separates(rest[k + 1])))
+                    return nothing_after(rest.substr(k + 1)) ? std::string(rest.substr(1, k - 1)) : std::string{};
+            return {};
+        }
+        const std::size_t word_end = std::min(rest.find_first_of(" \t"), rest.size());
+        const std::string_view word = rest.substr(0, word_end);
+        if (word == "?" || word == "." || !nothing_after(rest.substr(word_end))) return {};
+        return std::string(word);
+    }
+    return {};
+}
+
 // The layout of the table that holds an item at item_line: inside a loop, the number of its
 // columns and the item's column (0-based), with the rows from the line after the names;
 // outside one, a single column whose rows follow the item's line.
@@ -255,15 +310,13 @@ void Extract_Cif_Formula_Sum(std::span<const std::string> lines, int& first_line
     std::fill(symbols.begin(), symbols.end(), std::string{});
     if (counts) std::fill(counts->begin(), counts->end(), 0.0f);
 
-    const std::string text(Trim_Left(text_item(lines, first_line, last_line, "_chemical_formula_sum", true).text));
-    const auto open = text.find('\'');
-    const auto close = text.rfind('\'');
-    if (text.empty() || text.front() == '?' || open == std::string::npos || close <= open) return;
+    std::string text = cif_item_value(lines, first_line, last_line, "_chemical_formula_sum");
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    if (text.empty()) return;
 
     // Every element of the value, also beyond the caller's room, so that none is lost unseen.
     std::vector<std::string> elements;
-    for (const Row_Word& word :
-         split_row_words(std::string_view(text).substr(open + 1, close - open - 1), std::string::npos, Gathered_Length))
+    for (const Row_Word& word : split_row_words(std::string_view(text), std::string::npos, Gathered_Length))
         for (const std::string_view part : formula_elements(word.text)) elements.emplace_back(part);
     std::size_t room = symbols.size();
     if (counts) room = std::min(room, counts->size());
@@ -281,6 +334,12 @@ void Extract_Cif_Formula_Sum(std::span<const std::string> lines, int& first_line
                 symbol = word.substr(0, 2);
                 if (word.size() >= 3 && !formula_count(std::string_view(word).substr(2), count)) count = 1.0f;
             }
+        }
+        // A count beyond single precision (C1e39) makes no formula.
+        if (!std::isfinite(count)) {
+            std::fill(symbols.begin(), symbols.end(), std::string{});
+            if (counts) std::fill(counts->begin(), counts->end(), 0.0f);
+            return;
         }
         symbols[i] = cut_text(symbol, symbol_length);
         if (counts) (*counts)[i] = count;

@@ -41,11 +41,12 @@ void Extract_Cif_Cell(std::span<const std::string> lines, int& first_line, int l
 void Extract_Cif_Chemical_Name(std::span<const std::string> lines, int& first_line, int last_line,
                                std::string& name, std::size_t name_length = std::string::npos);
 
-// "_chemical_formula_sum": the words between the first and last single quote (the value, or
-// the next line when the item's own line has none) split into element symbols and their counts
-// ('C6 H12 O6': C 6, H 12, O 6); a word that runs elements together is split before its
-// capitals ('C6H12O6' and 'SiO2' as 'C6 H12 O6' and 'Si O2'). No pair of single quotes, or a
-// leading "?", gives 0 elements. symbols (and counts) are filled as far as they reach; when
+// "_chemical_formula_sum" (the whole name): its value in any CIF form ('C6 H12 O6', "Na Cl", Si,
+// a ';' text field; on the item's line, else on the next) split into element symbols and their
+// counts ('C6 H12 O6': C 6, H 12, O 6); a word that runs elements together is split before its
+// capitals ('C6H12O6' and 'SiO2' as 'C6 H12 O6' and 'Si O2'). A missing item, "?", a value that
+// cannot be read (an unclosed quote, a bare word with more words after it) or a count beyond
+// single precision gives 0 elements. symbols (and counts) are filled as far as they reach; when
 // the formula holds more elements than they have room for, the text-utilities error pair says
 // how many there were and how many were kept.
 void Extract_Cif_Formula_Sum(std::span<const std::string> lines, int& first_line, int last_line, int& n_elements,

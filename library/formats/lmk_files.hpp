@@ -76,7 +76,8 @@ void Reset_Lmk_Job_Record(Lmk_Job_Record& job);
 // E-min E-max, d = constant / E). A range bound of sin(theta)/lambda 0 gives the largest d as
 // +infinity (and a d of 0 the largest sin(theta)/lambda), never by a division by zero.
 // A pattern line that FindFMT cannot match ends the reading there (its error stays in
-// FindFMT's state). Does not touch the module's error pair.
+// FindFMT's state). A 2theta range outside 0 to 180 degrees also ends it there, with the
+// module's error pair set naming the pattern; nothing else touches the pair.
 void Read_Lmk_Job_Block(std::span<const std::string> lines, int first, int last, Lmk_Job_Record& job);
 
 // ---------------------------------------------------------------------------------------
@@ -104,8 +105,8 @@ void Read_LMK_Cell_With_Sigmas(std::span<const std::string> lines, int first, in
                                std::optional<std::string_view> frame = std::nullopt);
 
 // WAVE [l1 [l2 [ratio]]]: none or no line 1.54056, 1.54056, 0; one number l, l, 0; two l1, l2,
-// 0.5; three as given. More than three numbers, or a value that is not finite: l1 1.54056,
-// ratio 0, l2 as given. Never fails.
+// 0.5; three as given. More than three numbers, a wavelength not above 0 or a value that is not
+// finite refuse the line (error pair set, the outputs as the caller had them).
 void Read_LMK_Wave_Keyword(std::span<const std::string> lines, int first, int last, float& lambda1, float& lambda2,
                            float& ratio);
 
@@ -121,7 +122,9 @@ void Read_LMK_Space_Group_Keyword(std::span<const std::string> lines, int first,
 
 // TRANS m11 m12 m13 m21 m22 m23 m31 m32 m33 o1 o2 o3 (matrix row by row, origin shift), or
 // TRANS followed by a setting text "a-b,a+b,c;1/2,0,0". Lines opening with "#" are skipped too.
-// " Bad matrix/origin setting..." without any text; " Bad matrix/origin setting in string: "
+// " Bad matrix/origin setting..." without any text; " Bad matrix/origin setting: singular
+// matrix (determinant 0) in the TRANS keyword" for twelve numbers whose matrix is singular
+// (matrix and origin unchanged); " Bad matrix/origin setting in string: "
 // text " -> " reason when the setting text is refused (matrix and origin then as the parser
 // left them).
 void Read_LMK_Transformation_Keyword(std::span<const std::string> lines, int first, int last, Mat3<float>& matrix,
@@ -179,7 +182,9 @@ inline constexpr std::size_t LMK_Operator_Length = 40;
 // Reads phase `phase` (default 1) of lines 1..n_lines: the cell (CELL, frame as given, "A"
 // when absent), the group (SPGR, else SPACEG; without a symbol the GEN lines as generators,
 // else the SYMM lines as the complete operator list) and the atoms (ATOM lines in column 1,
-// each with its anisotropic line), and the job block of the phase when job is given. The
+// each with its anisotropic line), and the job block of the whole file (all its lines, whatever
+// the phase) when job is given (a job block refused for its 2theta range refuses the phase,
+// before its cell is read). The
 // atom list and group are reset first (and the job record when given); the cell keeps its
 // values until it is read. Each atom then receives its multiplicity, an occupancy below 1e-5
 // becomes multiplicity / general multiplicity, and U_IJ or B_IJ values become beta (U-type

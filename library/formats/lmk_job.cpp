@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "library/formats/lmk_files.hpp"
+#include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -57,8 +58,10 @@ void set_ranges_from_stl(Lmk_Job_Record& job, std::size_t p, float s1, float s2)
     job.D_Range[p] = {half_over(s2), half_over(s1)};
 }
 
-// Derives pattern p (0-based) from its kind and the five numbers of its line.
-void derive_pattern(Lmk_Job_Record& job, std::size_t p, std::string_view kind, std::array<float, 5> w) {
+// Derives pattern p (0-based) from its kind and the five numbers of its line. False (error
+// raised, nothing stored) for a 2theta range outside 0 to 180 degrees: a negative angle gave a
+// negative sin(theta)/lambda and d, and one past 180 a d range that is not the pattern's.
+bool derive_pattern(Lmk_Job_Record& job, std::size_t p, std::string_view kind, std::array<float, 5> w) {
     const std::string k9(kind.substr(0, std::min<std::size_t>(kind.size(), 9)));
     if (k9 == "XRAY_2THE" || k9 == "NEUT_2THE" || k9 == "XRAY_SXTA" || k9 == "NEUT_SXTA") {
         if (w[0] <= 1.0e-6f) w[0] = 1.5405f;
@@ -67,6 +70,13 @@ void derive_pattern(Lmk_Job_Record& job, std::size_t p, std::string_view kind, s
             w[2] = 0.0f;
         }
         if (w[3] >= w[4]) w[4] = 120.0f;
+        const auto in_domain = [](float angle) { return angle >= 0.0f && angle <= 180.0f; };
+        if (!in_domain(w[3]) || !in_domain(w[4])) {
+            Set_Structure_File_Error(" The 2theta range of pattern " + std::to_string(p + 1) + " (" +
+                                     runtime::Format("(F0.2)", w[3]) + " to " + runtime::Format("(F0.2)", w[4]) +
+                                     " degrees) does not lie within 0 to 180 degrees");
+            return false;
+        }
         job.Wavelengths[p] = {w[0], w[1]};
         job.Wavelength_Ratio[p] = w[2];
         job.Two_Theta_Range[p] = {w[3], w[4]};
@@ -97,6 +107,7 @@ void derive_pattern(Lmk_Job_Record& job, std::size_t p, std::string_view kind, s
         job.Stl_Range[p] = {s1, s2};
         job.Q_Range[p] = {q_of(s1), q_of(s2)};
     }
+    return true;
 }
 
 }  // namespace
@@ -150,8 +161,8 @@ void Read_Lmk_Job_Block(std::span<const std::string> lines, int first, int last,
             const runtime::Io_Result r =
                 runtime::Read(data, format, runtime::Fixed(kind, 9), w[0], w[1], w[2], w[3], w[4]);
             if (!r.ok()) return;
+            if (!derive_pattern(job, p, kind, w)) return;
             job.Pattern_Kind[p] = kind;
-            derive_pattern(job, p, kind, w);
         }
     }
 

@@ -12,6 +12,7 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_words.hpp"
+#include "library/maths/vector_products.hpp"
 
 namespace LTMD_Structure_Files {
 
@@ -23,6 +24,8 @@ using LTMD_Text_Utilities::Trim_Right;
 constexpr std::string_view Bad_Cell = " Bad Cell Parameters...";
 constexpr std::string_view Bad_Wave = " Bad wavelength values (not finite) in the WAVE keyword";
 constexpr std::string_view Bad_Group_Line = " Problems reading the Space Group symbol/number";
+// The determinant at or below which a TRANS matrix is singular (the setting-string parser's).
+constexpr float Singular_Setting = 1.0e-6f;
 
 // The numbers of a keyword line go into arrays one longer than the keyword takes, so that a
 // line with more numbers than that is seen as such (the splitter stops at the array's end).
@@ -128,10 +131,20 @@ void Read_LMK_Wave_Keyword(std::span<const std::string> given, int first, int la
         Set_Structure_File_Error(Bad_Wave);
         return;
     }
+    // More numbers than lambda1, lambda2 and the ratio, or a wavelength that is not positive: the
+    // line is refused rather than replaced by the default wavelength or taken as it stands.
+    if (n.count > 3) {
+        Set_Structure_File_Error(" Bad wavelength values in the WAVE keyword: more than three numbers (lambda1 lambda2 ratio)");
+        return;
+    }
+    if (n.count >= 1 && well_formed_after(lines, first, last, "wave", false) >= n.count &&
+        (n.value[0] <= 0.0f || (n.count >= 2 && n.value[1] <= 0.0f))) {
+        Set_Structure_File_Error(" Bad wavelength values in the WAVE keyword: a wavelength must be above 0");
+        return;
+    }
     lambda1 = 1.54056f;
     ratio = 0.0f;
     if (well_formed_after(lines, first, last, "wave", false) < n.count) return;
-    if (n.count > 3) return;
     switch (n.count) {
         case 0:
             lambda2 = lambda1;
@@ -193,8 +206,15 @@ void Read_LMK_Transformation_Keyword(std::span<const std::string> lines, int fir
     }
     if (n.count == 12 && !LTMD_Text_Utilities::Text_Utilities_Error && lmk_detail::Well_Formed_Numbers(text, false) == 12 &&
         all_finite(std::span<const float>(n.value.data(), 12))) {
+        Mat3<float> m{};
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) matrix[i][j] = n.value[std::size_t(3 * i + j)];
+            for (int j = 0; j < 3; ++j) m[i][j] = n.value[std::size_t(3 * i + j)];
+        // A change of setting must be invertible, as a setting string must be.
+        if (std::fabs(LTMD_Vector_Geometry::Determinant_3x3_Real(m)) <= Singular_Setting) {
+            Set_Structure_File_Error(" Bad matrix/origin setting: singular matrix (determinant 0) in the TRANS keyword");
+            return;
+        }
+        matrix = m;
         origin = {n.value[9], n.value[10], n.value[11]};
         return;
     }

@@ -143,7 +143,15 @@ void Read_LMK_Phase(std::span<const std::string> lines, int n_lines, Cell_Type& 
     int first = 1, last = 0;
     if (!lmk_detail::Phase_Lines(lines, n_lines, phase, text, first, last)) return;
 
-    if (job) Read_Lmk_Job_Block(text, first, last, *job);
+    // The job block describes the whole file: its title, patterns, commands and the PHASE_ lines
+    // of every phase stand above and between the phases, so it is read over all the lines,
+    // whichever phase is asked for. A job block that is refused (a 2theta range outside 0 to
+    // 180) refuses the phase.
+    if (job) {
+        Clear_Structure_File_Error();
+        Read_Lmk_Job_Block(text, 1, int(text.size()), *job);
+        if (Structure_File_Error) return;
+    }
 
     const std::vector<std::string> keyword_lines = lmk_detail::Keyword_Lines(text);
     text = keyword_lines;

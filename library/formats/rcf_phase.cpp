@@ -13,6 +13,7 @@
 #include "library/maths/text_words.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_orbits.hpp"
+#include "platform/runtime/format.hpp"
 
 namespace LTMD_Structure_Files {
 
@@ -181,14 +182,23 @@ int read_atom_count(Lines lines, int first, int last) {
     return count >= 1 ? iv[0] : 0;
 }
 
+// A word that reads whole as a number: the label of an atom never does.
+bool numeric_word(std::string_view word) {
+    float value = 0.0f;
+    return !word.empty() && runtime::Read_List_Value(word, value);
+}
+
 // The atom of line i (label, type, then x y z Biso Occ ...); false when the line holds fewer
-// than five finite numbers. An anisotropic atom takes its betas from the data line after its
+// than five finite numbers, or when its first word is a number: a line of numbers is no atom
+// line, whether it is the betas line of an anisotropic atom or one of the profile lines that
+// follow the atom block when "!Nat" counts more atoms than are given. An anisotropic atom takes its betas from the data line after its
 // codes line.
 bool read_atom_line(Lines lines, int i, const LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
                     LTMD_Atom_Lists::Site_Atom_Type& atom) {
     std::string rest = without_comment(lines[std::size_t(i - 1)]);
     std::string word;
     LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &word);
+    if (numeric_word(word)) return false;
     std::string label = word.substr(0, std::min(word.size(), LTMD_Atom_Lists::Label_Length));
     LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &word);
     // An ion type ("O-2", "FE+3") is its element for the tables.

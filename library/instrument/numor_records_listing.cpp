@@ -23,13 +23,24 @@ float Frame_Value(const Sxtal_Numor_Record& r, int row, int f) {
     return r.Per_Frame_Values.Contains(row, f) ? r.Per_Frame_Values(row, f) : 0.0f;
 }
 
+// The value in its field of the layout (an integer or real edit descriptor); a value too wide
+// for the field is written whole in the columns it needs, after a blank, instead of asterisks.
+template <class T>
+std::string Field(const char* format, const char* whole, T value) {
+    std::string text = runtime::Format(format, value);
+    if (text.find('*') != std::string::npos) text = " " + runtime::Format(whole, value);
+    return text;
+}
+
+std::string Count_Field(int value) { return Field("(I6)", "(I0)", value); }
+
 }  // namespace
 
 void Write_Sxtal_Numor_Info(const Sxtal_Numor_Record& r, std::optional<int> unit_given) {
     using runtime::Fixed;
     const int u = unit_given.value_or(runtime::Output_Unit);
     const auto units = Fixed(Current_Instrm.angl_units, 4);
-    Write_Report_Heading(u, "(' ---  Information about the NUMOR: ',I6,' of instrument ',A)", r.Numor,
+    Write_Report_Heading(u, "(' ---  Information about the NUMOR: ',A,' of instrument ',A)", Count_Field(r.Numor),
                          LTMD_Text_Utilities::Trim_Right(r.Instrument));
     runtime::Write(u, "('         HEADER: ',A)", Fixed(r.Header, 32));
     runtime::Write(u, "('          TITLE: ',A)", Fixed(r.Title, 32));
@@ -60,11 +71,11 @@ void Write_Sxtal_Numor_Info(const Sxtal_Numor_Record& r, std::optional<int> unit
     runtime::Write(u, "(A)", " ");
     for (int i = 0; i < 3; ++i) runtime::Write(u, "(2X,3F12.7)", r.UB[std::size_t(i)]);
     runtime::Write(u, "(A)", " ");
-    runtime::Write(u, "('  Calc. angl. type: ',I6)", r.Calc_Angle_Type);
-    runtime::Write(u, "('  Principal  angle: ',I6)", r.Principal_Angle);
-    runtime::Write(u, "('  Number of frames: ',I6)", r.Num_Frames);
-    runtime::Write(u, "('  Number of angles: ',I6)", r.Num_Angles);
-    runtime::Write(u, "('  Number of pixels: ',I6)", r.Num_Pixels);
+    runtime::Write(u, "('  Calc. angl. type: ',A)", Count_Field(r.Calc_Angle_Type));
+    runtime::Write(u, "('  Principal  angle: ',A)", Count_Field(r.Principal_Angle));
+    runtime::Write(u, "('  Number of frames: ',A)", Count_Field(r.Num_Frames));
+    runtime::Write(u, "('  Number of angles: ',A)", Count_Field(r.Num_Angles));
+    runtime::Write(u, "('  Number of pixels: ',A)", Count_Field(r.Num_Pixels));
     runtime::Write(u, "(A)", " ");
     runtime::Write(u, "(A)", "  Profile with all counts in detector: ");
     // Frames the arrays do not hold, and rows a short frame lacks, are listed as 0.
@@ -73,8 +84,10 @@ void Write_Sxtal_Numor_Info(const Sxtal_Numor_Record& r, std::optional<int> unit
         if (f < r.Counts.Columns)
             for (float c : r.Counts.Column(f)) sum += c;
         const long total = std::lround(Frame_Value(r, 2, f));
-        runtime::Write(u, "(4F12.2,2I8)", Frame_Value(r, 0, f), Frame_Value(r, 1, f), Frame_Value(r, 3, f),
-                       Frame_Value(r, 4, f), total, std::lround(sum));
+        std::string row;
+        for (int k : {0, 1, 3, 4}) row += Field("(F12.2)", "(F0.2)", Frame_Value(r, k, f));
+        row += Field("(I8)", "(I0)", total) + Field("(I8)", "(I0)", std::lround(sum));
+        runtime::Write(u, "(A)", row);
     }
 }
 

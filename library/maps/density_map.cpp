@@ -20,22 +20,31 @@ void Density_Map_Statistics(const Density_Map& map, float& maximum, float& minim
         detail::Set_Density_Map_Error("Some dimension on Rho is zero");
         return;
     }
-    float high = map.values[0], low = map.values[0], sum = 0.0f, squares = 0.0f;
-    for (int i = 0; i < map.n[0]; ++i)
-        for (int j = 0; j < map.n[1]; ++j)
-            for (int k = 0; k < map.n[2]; ++k) {
-                const float v = map(i, j, k);
-                if (v > high) high = v;
-                if (v < low) low = v;
-                sum += v;
-                squares += v * v;
-            }
-    const float n = float(count);
+    // The values in storage order, sums in double: a first pass for the extremes and the average,
+    // a second for the squared deviations from it, corrected by the rounding left in the average
+    // (the compensated two-pass form). The variance so formed is never negative and keeps a spread
+    // that is small beside the average or the map's own unit.
+    const float* values = map.values.data();
+    float high = values[0], low = values[0];
+    double sum = 0.0;
+    for (std::size_t e = 0; e < count; ++e) {
+        const float v = values[e];
+        if (v > high) high = v;
+        if (v < low) low = v;
+        sum += v;
+    }
+    const double n = double(count), mean = sum / n;
+    double deviations = 0.0, squares = 0.0;
+    for (std::size_t e = 0; e < count; ++e) {
+        const double d = double(values[e]) - mean;
+        deviations += d;
+        squares += d * d;
+    }
+    const double variance = (squares - deviations * deviations / n) / n;
     maximum = high;
     minimum = low;
-    average = sum / n;
-    const float variance = squares / n - average * average;
-    sigma = variance > 1.0e-4f ? std::sqrt(variance) : 0.0f;
+    average = float(mean);
+    sigma = variance > 0.0 ? float(std::sqrt(variance)) : 0.0f;
 }
 
 float Linear_Interpolation(float t, float a, float b) { return (1.0f - t) * a + t * b; }

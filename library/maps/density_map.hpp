@@ -52,9 +52,10 @@ struct Grid_Map {
 using Density_Map = Grid_Map<float>;          // single-precision density
 using Integer_Map = Grid_Map<std::int32_t>;   // scaled integer density of the peak search
 
-// Maximum, minimum, average and standard deviation of all values (sums in single precision,
-// third index fastest). Clears the pair; an empty map sets it with "Some dimension on Rho is
-// zero" and leaves the four results as they were. A variance of 1e-4 or less gives sigma 0.
+// Maximum, minimum, average and standard deviation of all values (sums in double precision, the
+// deviation from the squared differences to the average). Clears the pair; an empty map sets it
+// with "Some dimension on Rho is zero" and leaves the four results as they were. A map of one
+// value gives sigma 0; any real spread, however small, gives its own sigma.
 void Density_Map_Statistics(const Density_Map& map, float& maximum, float& minimum, float& average, float& sigma);
 
 // (1 - t) a + t b.

@@ -83,7 +83,9 @@ void Fix_Orient_Cartesian(Molecule_Record& molecule, Molecule_Record* output = n
 
 // Renumbers the atoms so that the origin, X-axis and XY-plane atoms (defaults 1, 2, 3) become
 // atoms 1, 2 and 3; the others follow in their order, every per-atom array moves with its atom,
-// and when Connectivity_Set is true every N1, N2, N3 that names a moved atom is renumbered.
+// and when Connectivity_Set is true every N1, N2, N3 that names a moved atom is renumbered;
+// Connectivity_Set then becomes false when a row no longer names earlier atoms only (so that
+// Cartesian_to_Zmatrix derives the references of the new order again).
 // Computes nothing. Clears the error pair on entry. Every atom number must lie within
 // 1 ... N_Atoms, except one equal to the place it is to take in a molecule with fewer atoms (the
 // defaults on a molecule of one or two atoms), which moves nothing.

@@ -44,6 +44,11 @@ bool Coincident(const Vec3<float>& a, const Vec3<float>& b);
 // True when every per-atom array holds exactly N_Atoms entries (and N_Atoms is not negative).
 bool Arrays_Hold_Atoms(const Molecule_Record& molecule);
 
+// A reference triple that breaks the Z-matrix rule for atom i (1-based): a reference that is
+// not an earlier atom (negative ones included), or one missing where the atom needs it (N1 and
+// N2 for atom 3, all three from atom 4 on).
+bool References_Wrong(const Vec3<int>& n, int i);
+
 // Moves the atom data so that position k (0-based) holds what old atom order[k] (0-based) held, in
 // every per-atom array. order is a permutation of 0 ... N_Atoms - 1.
 void Permute_Atoms(Molecule_Record& molecule, const std::vector<int>& order);

@@ -112,37 +112,63 @@ void Read_Background_File(std::string_view file_name, std::string_view mode, Dif
     Unit_Closer closer{unit};
 
     // The data lines, each read as 132 characters.
+    // A number that single precision cannot hold (1e39, nan) is refused with its line, as the
+    // pattern readers refuse it, instead of giving an infinite or NaN background.
     std::vector<float> first, second;
+    int line_number = 0;
     for (std::string line; runtime::Read_Line(unit, line).ok();) {
+        ++line_number;
         if (line.size() > Background_Line_Width) line.resize(Background_Line_Width);
         if (!Is_Data_Line(line)) continue;
         float a = 0.0f, b = 0.0f;
         std::vector<bool> nulls;
         if (!runtime::Read_List_Nulls(line, nulls, a, b).ok() || nulls.size() < 2 || nulls[0] || nulls[1])
             return Set_Pattern_Error(" Error reading background file!");
+        if (!std::isfinite(a) || !std::isfinite(b))
+            return Set_Pattern_Error(" Error in background file, line " + std::to_string(line_number) +
+                                     " holds a value that single precision cannot hold");
         first.push_back(a);
         second.push_back(b);
     }
     if (first.empty()) return Set_Pattern_Error(" No background points in the file: " + name);
 
     // The mode is a text of three characters.
+    // Finite numbers can still give a background beyond single precision (a polynomial of large
+    // coefficients, an interpolation between values of opposite sign near the limit): such a
+    // background is refused and the one held before is kept.
+    const auto beyond = [&name] {
+        Set_Pattern_Error(" The background from the file " + name + " holds values that single precision cannot hold");
+    };
+    const auto finite = [](const std::vector<float>& b, int n) {
+        return std::all_of(b.begin(), b.begin() + std::min(std::max(n, 0), static_cast<int>(b.size())),
+                           [](float v) { return std::isfinite(v); });
+    };
     const std::string word = LTMD_Text_Utilities::Upper_Case_Copy(Trim_Right(mode.substr(0, 3)));
     if (word == "POL") {
         const int n = std::max(pattern.Point_Count, 0);
-        std::vector<float>(std::size_t(n), 0.0f).swap(pattern.Background);
-        pattern.Background_Allocated = n > 0;
+        std::vector<float> background(std::size_t(n), 0.0f);
         const int known = std::min(n, static_cast<int>(pattern.X.size()));
         for (int i = 0; i < known; ++i)
-            pattern.Background[std::size_t(i)] =
+            background[std::size_t(i)] =
                 background_detail::Polynomial_Value(first, pattern.X[std::size_t(i)] / 50.0f - 1.0f);
+        if (!finite(background, n)) return beyond();
+        background.swap(pattern.Background);
+        pattern.Background_Allocated = n > 0;
     } else if (word == "INT") {
         for (std::size_t k = 1; k < first.size(); ++k) {
             if (first[k] < first[k - 1])
                 return Set_Pattern_Error(" Background points are not in increasing order of abscissa in the file: " + name);
         }
         if (pattern.Point_Count < 1) return;
+        const std::vector<float> kept = pattern.Background;
+        const bool kept_allocated = pattern.Background_Allocated;
         background_detail::Ensure_Background(pattern);
         background_detail::Interpolate_Points(pattern, std::move(first), std::move(second));
+        if (!finite(pattern.Background, pattern.Point_Count)) {
+            pattern.Background = kept;
+            pattern.Background_Allocated = kept_allocated;
+            return beyond();
+        }
     } else {
         Set_Pattern_Error(" Not a valid mode");
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +56,9 @@ void Read_Pattern_Time_Variable(int unit, Diffraction_Pattern& p) {
     const float mean = sum / static_cast<float>(n);
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
         p.Y[i] = p.Y[i] * mean / time[i];
-        p.Variance[i] = p.Y[i];
+        // Counting statistics; a negative count (background subtracted) keeps a positive
+        // variance, as in the module's other readers.
+        p.Variance[i] = std::fabs(p.Y[i]);
     }
     Set_Intensity_Range(p);
 }

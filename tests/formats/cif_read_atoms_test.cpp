@@ -295,6 +295,12 @@ TEST_F(Cif_Atoms, tables_that_give_no_atoms) {
          " Error reading atoms: the value 1E99 of atom C1 is not a number"},
         {"NaN", "loop_\n_atom_site_label\n" + xyz + "C1 NaN 0.2 0.3\n",
          " Error reading atoms: the value NaN of atom C1 is not a number"},
+        // CIF's unknown and inapplicable values put no atom anywhere: read as 0 they had placed
+        // S1 on the x = 0 plane without a word.
+        {"unknown coordinate", "loop_\n_atom_site_label\n" + xyz + "Pb1 0.1876(1) 0.25 0.1670(2)\nS1 ? 0.25 0.68\n",
+         " Error reading atoms: the x coordinate of atom S1 is unknown (?)"},
+        {"inapplicable coordinate", "loop_\n_atom_site_label\n" + xyz + "S1 0.06 0.25 .\n",
+         " Error reading atoms: the z coordinate of atom S1 is inapplicable (.)"},
         {"bad U_ij",
          "loop_\n_atom_site_label\n" + xyz +
              "C1 0.1 0.2 0.3\nloop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"

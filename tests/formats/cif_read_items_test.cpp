@@ -72,11 +72,14 @@ TEST(Cif_Items, formula_sum) {
         {"_chemical_formula_sum 'Fe2 O3'", {"Fe", "O"}, {2, 3}},
         {"_chemical_formula_sum 'Cl2 Na'", {"Cl", "Na"}, {2, 1}},
         {"_chemical_formula_sum 'H2.5 C'", {"H", "C"}, {2.5f, 1}},
-        {"_chemical_formula_sum Si", {}, {}},
-        {"_chemical_formula_sum \"Fe2 O3\"", {}, {}},
+        {"_chemical_formula_sum Si", {"Si"}, {1}},
+        {"_chemical_formula_sum \"Fe2 O3\"", {"Fe", "O"}, {2, 3}},
         {"_chemical_formula_sum ?", {}, {}},
         {"_chemical_formula_sum\n'Ca Ti O3'", {"Ca", "Ti", "O"}, {1, 1, 3}},
-        {"_chemical_formula_sum\n;\nCa Ti O3\n;", {}, {}},
+        {"_chemical_formula_sum\n;\nCa Ti O3\n;", {"Ca", "Ti", "O"}, {1, 1, 3}},
+        {"_chemical_formula_sum\n;\nCa Ti O3", {}, {}},  // the text field is not closed
+        {"_chemical_formula_sum_extra 'X'\n_chemical_formula_sum 'Na Cl'", {"Na", "Cl"}, {1, 1}},
+        {"_chemical_formula_sum 'C1e39 O2'", {}, {}},
         // Elements written together are told apart by their capitals (counts by hand).
         {"_chemical_formula_sum 'C6H12O6'", {"C", "H", "O"}, {6, 12, 6}},
         {"_chemical_formula_sum 'SiO2 NaCl'", {"Si", "O", "Na", "Cl"}, {1, 2, 1, 1}},

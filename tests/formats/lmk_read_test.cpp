@@ -128,7 +128,6 @@ TEST_F(Lmk, wave_and_range_keywords_fill_their_defaults) {
         {{"WAVELENGTH 0.7107"}, 0.7107f, 0.7107f, 0.0f},
         {{"wave 1.5406 1.5444"}, 1.5406f, 1.5444f, 0.5f},
         {{"wave 1.5406 1.5444 0.48 ! Cu"}, 1.5406f, 1.5444f, 0.48f},
-        {{"wave 1 2 3 4"}, 1.54056f, -7.0f, 0.0f},  // too many: l2 as the caller had it
     };
     for (const auto& c : waves) {
         SCOPED_TRACE(c.lines[0]);
@@ -139,14 +138,30 @@ TEST_F(Lmk, wave_and_range_keywords_fill_their_defaults) {
         EXPECT_FLOAT_EQ(l2, c.l2);
         EXPECT_FLOAT_EQ(ratio, c.ratio);
     }
-    // A value infinite in single precision is refused with a message, every output as it was
-    // (it does not fall back to 1.54056 without a word).
-    for (const std::string bad : {"wave 1e39", "wave 1.5406 1e39", "WAVE 1.5406 1.5444 -1e40"}) {
+    // A value infinite in single precision, a wavelength not above 0 and a line of more numbers
+    // than the keyword takes are refused with a message, every output as it was: the four-number
+    // line of a user's Mo wavelengths had become Cu's 1.54056 without a word, WAVE -1.5 and
+    // WAVE 0 were taken as wavelengths.
+    const std::string not_finite = " Bad wavelength values (not finite) in the WAVE keyword";
+    const std::string not_positive = " Bad wavelength values in the WAVE keyword: a wavelength must be above 0";
+    const std::string too_many =
+        " Bad wavelength values in the WAVE keyword: more than three numbers (lambda1 lambda2 ratio)";
+    const std::vector<std::pair<std::string, std::string>> bad_waves = {
+        {"wave 1e39", not_finite},
+        {"wave 1.5406 1e39", not_finite},
+        {"WAVE 1.5406 1.5444 -1e40", not_finite},
+        {"WAVE -1.5", not_positive},
+        {"WAVE 0", not_positive},
+        {"WAVE 0.70930 -0.71359 0.5", not_positive},
+        {"WAVE 0.70930 0.71359 0.5 2", too_many},
+        {"wave 1 2 3 4", too_many},
+    };
+    for (const auto& [bad, message] : bad_waves) {
         SCOPED_TRACE(bad);
         float l1 = -7, l2 = -7, ratio = -7;
         Read_LMK_Wave_Keyword(Lines{bad}, 1, 1, l1, l2, ratio);
         EXPECT_TRUE(Structure_File_Error);
-        EXPECT_EQ(Structure_File_Error_Message, " Bad wavelength values (not finite) in the WAVE keyword");
+        EXPECT_EQ(Structure_File_Error_Message, message);
         EXPECT_EQ(l1, -7.0f);
         EXPECT_EQ(l2, -7.0f);
         EXPECT_EQ(ratio, -7.0f);
@@ -218,6 +233,24 @@ TEST_F(Lmk, transformation_keyword_reads_numbers_or_a_setting_text) {
     Read_LMK_Transformation_Keyword(Lines{"TRANS a,b;0,0,0"}, 1, 1, m, o);
     EXPECT_TRUE(Structure_File_Error_Message.starts_with(" Bad matrix/origin setting in string: a,b;0,0,0 -> "))
         << Structure_File_Error_Message;
+    // Twelve numbers of a singular matrix are no change of setting: refused, matrix and origin
+    // as they were (it had been returned with the error clear).
+    const Mat3<float> before = m;
+    const Vec3<float> origin_before = o;
+    for (const std::string singular : {"TRANS 1 0 0 0 1 0 0 0 0 0 0 0", "TRANS 1 2 3 2 4 6 0 0 1 0.5 0 0"}) {
+        SCOPED_TRACE(singular);
+        Read_LMK_Transformation_Keyword(Lines{singular}, 1, 1, m, o);
+        EXPECT_EQ(Structure_File_Error_Message,
+                  " Bad matrix/origin setting: singular matrix (determinant 0) in the TRANS keyword");
+        EXPECT_EQ(m, before);
+        EXPECT_EQ(o, origin_before);
+    }
+    // A matrix of determinant 1/3 (to a rhombohedral cell) is a change of setting.
+    Read_LMK_Transformation_Keyword(Lines{"TRANS 0.6666667 -0.3333333 -0.3333333 0.3333333 0.3333333 -0.6666667 "
+                                          "0.3333333 0.3333333 0.3333333 0 0 0"},
+                                    1, 1, m, o);
+    EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_FLOAT_EQ(m[1][2], -0.6666667f);
     // Thirteen numbers are no matrix: the text goes to the setting parser and is refused.
     Read_LMK_Transformation_Keyword(Lines{"TRANS 1 0 0 0 1 0 0 0 1 0 0 0 5"}, 1, 1, m, o);
     EXPECT_TRUE(Structure_File_Error);
@@ -465,6 +498,56 @@ TEST_F(Lmk, job_block_stops_at_a_pattern_line_findfmt_cannot_read) {
     EXPECT_FALSE(Structure_File_Error);
 }
 
+// Bragg angles lie within 0 to 180 degrees: -20 gave a negative sin(theta)/lambda, Q and d, and
+// 200 a smallest d above lambda/2 although the range passes 180.
+TEST_F(Lmk, job_block_refuses_a_two_theta_range_outside_0_to_180) {
+    struct Case {
+        std::string line;
+        std::string message;  // empty: taken
+    };
+    const std::vector<Case> cases = {
+        {"PATT_2 NEUT_2THE 1.5406 0 0 -20 100",
+         " The 2theta range of pattern 2 (-20.00 to 100.00 degrees) does not lie within 0 to 180 degrees"},
+        {"PATT_2 XRAY_2THE 1.5406 0 0 10 200",
+         " The 2theta range of pattern 2 (10.00 to 200.00 degrees) does not lie within 0 to 180 degrees"},
+        {"PATT_2 XRAY_SXTA 1.5406 0 0 190 5",  // 2theta max defaults to 120, the min stays wrong
+         " The 2theta range of pattern 2 (190.00 to 120.00 degrees) does not lie within 0 to 180 degrees"},
+        {"PATT_2 NEUT_2THE 1.5406 0 0 0 180", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Lines lines = {"PHASE_1 A", "TITLE angles", "PATT_1 XRAY_2THE 1.54 0 0 10 100", c.line,
+                             "CELL 4 4 4 90 90 90", "SPGR P m -3 m", "ATOM Cu1 Cu 0 0 0"};
+        Clear_Structure_File_Error();
+        Lmk_Job_Record job;
+        Read_Lmk_Job_Block(lines, 1, count(lines), job);
+        EXPECT_EQ(Structure_File_Error, !c.message.empty());
+        EXPECT_EQ(Structure_File_Error_Message, c.message);
+        ASSERT_EQ(job.Num_Patterns, 2);
+        EXPECT_EQ(job.Pattern_Kind[0], "XRAY_2THE");
+        if (c.message.empty()) {
+            // 2theta 180 is d = lambda / 2; 2theta 0 an infinite d.
+            EXPECT_NEAR(job.D_Range[1][0], 1.5406 / 2, 1e-6);
+            EXPECT_EQ(job.D_Range[1][1], std::numeric_limits<float>::infinity());
+            continue;
+        }
+        // Nothing of the refused pattern is stored: no negative d, no range past 180.
+        EXPECT_EQ(job.Pattern_Kind[1], "");
+        EXPECT_EQ(job.D_Range[1], (std::array<float, 2>{0.0f, 0.0f}));
+        // The phase reader asked for the job record refuses the phase with that message.
+        Cell_Type cell;
+        Symmetry_Group_Type group;
+        Site_Atom_List_Type atoms;
+        Read_LMK_Phase(lines, count(lines), cell, group, atoms, std::nullopt, std::nullopt, &job);
+        EXPECT_EQ(Structure_File_Error_Message, c.message);
+        EXPECT_EQ(atoms.N_Atoms, 0);
+        // Without a job record the angles are not looked at.
+        Read_LMK_Phase(lines, count(lines), cell, group, atoms);
+        EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        EXPECT_EQ(atoms.N_Atoms, 1);
+    }
+}
+
 // ---------------------------------------------------------------- phases
 
 TEST_F(Lmk, spinel_phase_reads_cell_group_atoms_and_job) {
@@ -520,7 +603,11 @@ TEST_F(Lmk, phases_of_one_file_are_read_by_number) {
     Read_LMK_Phase(lines, count(lines), cell, group, atoms, std::nullopt, 2, &job);
     ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
     EXPECT_EQ(group.IT_Number, 136);
-    EXPECT_EQ(job.Title, " General Job: Latimod");  // the TITLE line lies before the first phase
+    // The job block is the whole file's: its TITLE line lies before the first phase.
+    EXPECT_EQ(job.Title, "THREE PHASES");
+    ASSERT_EQ(job.Num_Phases, 3);
+    EXPECT_EQ(job.Phase_Name[2], " monoclinic from generators");
+    ASSERT_EQ(job.Num_Patterns, 1);
     EXPECT_EQ(job.Pattern_Kind[0], "XRAY_ENER");
     ASSERT_EQ(atoms.N_Atoms, 2);
     const auto& ti = atoms.Atom[0];
@@ -556,6 +643,48 @@ TEST_F(Lmk, phases_of_one_file_are_read_by_number) {
     EXPECT_EQ(Structure_File_Error_Message, " Bad Cell Parameters...");
     EXPECT_EQ(atoms.N_Atoms, 0);
     EXPECT_EQ(group, Symmetry_Group_Type{});
+}
+
+// The job lines stand above the first PHASE_ line: read over the chosen phase's lines only, the
+// record had the default title, one default pattern and the phases from that one on.
+TEST_F(Lmk, job_record_of_a_phased_file_is_the_same_for_every_phase) {
+    const Lines lines = {"TITLE two phase job",
+                         "PATT_1 NEUT_2THE 1.5940 0 0 5 160",
+                         "PATT_2 XRAY_2THE 1.5406 1.5444 0.5 10 120",
+                         "PHASE_1 Corundum",
+                         "CELL 4.759 4.759 12.993 90 90 120",
+                         "SPGR R -3 c",
+                         "ATOM Al1 Al 0 0 0.3523 0.3",
+                         "PHASE_2 Periclase",
+                         "CELL 4.211 4.211 4.211 90 90 90",
+                         "SPGR F m -3 m",
+                         "ATOM Mg1 Mg 0 0 0 0.3"};
+    const double deg = std::numbers::pi / 180;
+    for (const int phase : {1, 2}) {
+        SCOPED_TRACE(phase);
+        Cell_Type cell;
+        Symmetry_Group_Type group;
+        Site_Atom_List_Type atoms;
+        Lmk_Job_Record job;
+        Read_LMK_Phase(lines, count(lines), cell, group, atoms, std::nullopt, phase, &job);
+        ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        EXPECT_EQ(group.IT_Number, phase == 1 ? 167 : 225);  // the structure is still the phase's own
+        EXPECT_EQ(job.Title, "TWO PHASE JOB");
+        ASSERT_EQ(job.Num_Phases, 2);
+        EXPECT_EQ(job.Phase_Name[0], " Corundum");
+        EXPECT_EQ(job.Phase_Name[1], " Periclase");
+        ASSERT_EQ(job.Num_Patterns, 2);
+        EXPECT_EQ(job.Pattern_Kind[0], "NEUT_2THE");
+        EXPECT_EQ(job.Wavelengths[0], (std::array<float, 2>{1.594f, 1.594f}));
+        EXPECT_EQ(job.Two_Theta_Range[0], (std::array<float, 2>{5.0f, 160.0f}));
+        EXPECT_NEAR(job.D_Range[0][0], 0.5 * 1.594 / std::sin(80 * deg), 1e-5);
+        EXPECT_NEAR(job.D_Range[0][1], 0.5 * 1.594 / std::sin(2.5 * deg), 1e-4);
+        EXPECT_EQ(job.Pattern_Kind[1], "XRAY_2THE");
+        EXPECT_EQ(job.Wavelengths[1], (std::array<float, 2>{1.5406f, 1.5444f}));
+        EXPECT_FLOAT_EQ(job.Wavelength_Ratio[1], 0.5f);
+        EXPECT_EQ(job.Two_Theta_Range[1], (std::array<float, 2>{10.0f, 120.0f}));
+        EXPECT_NEAR(job.Stl_Range[1][1], std::sin(60 * deg) / 1.5444, 1e-6);
+    }
 }
 
 TEST_F(Lmk, symm_lines_give_the_complete_operator_list) {

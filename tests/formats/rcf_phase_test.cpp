@@ -192,6 +192,57 @@ TEST(Rcf_Phase, atom_lines_codes_lines_and_counts) {
     }
 }
 
+TEST(Rcf_Phase, lines_of_numbers_after_the_atom_block_are_no_atoms) {
+    // The atom block as a control file holds it, followed by the profile block whose lines hold
+    // five numbers and more: they must never become atoms when !Nat counts too many.
+    const auto file = [](int nat, const std::string& second_atom) {
+        return split("COMM\n   0   5   1   0\n!  Data for PHASE number:   1\nPbSO4\n!Nat Dis\n   " +
+                     std::to_string(nat) +
+                     "   0   0 0.0\nP n m a          <--Space group symbol\n"
+                     "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+                     "Pb     PB      0.19000  0.25000  0.16500  1.00000   0.50000   0   0   0    0\n"
+                     "                  21.00     0.00    31.00    41.00      0.00\n" +
+                     second_atom +
+                     "\n                 141.00     0.00   151.00     0.00      0.00\n"
+                     "!-------> Profile Parameters for Pattern #  1\n"
+                     "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model\n"
+                     "  0.00140      0.00000  0.00000  0.00000  0.00000  0.00000       0\n"
+                     "     51.00000     0.00     0.00     0.00     0.00     0.00\n"
+                     "!       U         V          W           X           Y        GauSiz   LorSiz Size-Model\n"
+                     "   0.02000  -0.01500   0.00500   0.00000   0.08200   0.00000   0.00000    0\n"
+                     "     61.00      71.00      81.00      0.00       0.00      0.00      0.00\n"
+                     "!     a          b         c        alpha      beta       gamma      #Cell Info\n"
+                     "   8.480000   5.400000   6.960000  90.000000  90.000000  90.000000\n");
+    };
+    const std::string s_line = "S      S       0.06000  0.25000  0.68000  0.50000   0.50000   0   0   0    0";
+    struct Case {
+        std::string name;
+        std::vector<std::string> lines;
+        std::string message;  // empty: read without error
+        int atoms;
+    };
+    const std::vector<Case> cases = {
+        {"!Nat as given", file(2, s_line), "", 2},
+        {"!Nat 3 for 2 atom lines", file(3, s_line), " => Only 2 of the 3 atoms of the phase were found on the RCF file", 3},
+        {"!Nat 7 for 2 atom lines", file(7, s_line), " => Only 2 of the 7 atoms of the phase were found on the RCF file", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read r = read(c.lines);
+        EXPECT_EQ(Structure_File_Error, !c.message.empty());
+        EXPECT_EQ(Structure_File_Error_Message, c.message);
+        ASSERT_EQ(r.atoms.N_Atoms, c.atoms);
+        EXPECT_EQ(r.group.IT_Number, 62);
+        EXPECT_EQ(r.atoms.Atom[1].Label, "S");
+        EXPECT_EQ(r.atoms.Atom[1].Multiplicity, 4);
+        // The atoms the lines do not give keep their defaults: no label, no element.
+        for (std::size_t k = 2; k < r.atoms.Atom.size(); ++k) {
+            EXPECT_TRUE(r.atoms.Atom[k].Label.empty()) << r.atoms.Atom[k].Label;
+            EXPECT_TRUE(r.atoms.Atom[k].Chem_Symbol.empty()) << r.atoms.Atom[k].Chem_Symbol;
+        }
+    }
+}
+
 TEST(Rcf_Phase, bad_input_is_reported_without_crash) {
     const auto good = fixture("two_phases.rcf");
     std::string junk;

@@ -98,3 +98,33 @@ TEST(Numor_Listing, Lines_In_Order_With_Units_And_Rounded_Sums) {
     EXPECT_EQ(empty[17], "     SCAN_START: " + F("%14.3f", 0.0) + " r.l.u.");
     Current_Instrm.angl_units.clear();
 }
+
+// Values wider than their columns (a numor of seven digits, an area detector's pixel count and
+// frame sums, a monitor of 2e9) are written whole after a blank instead of asterisks; the
+// columns of the values that fit stay as they were.
+TEST(Numor_Listing, Values_Too_Wide_For_Their_Columns_Are_Written_Whole) {
+    Sxtal_Numor_Record r;
+    Init_Sxtal_Numor(r, 5, 4, 2);
+    r.Numor = 1234567;
+    r.Instrument = "D19";
+    for (int i = 0; i < 4; ++i) r.Counts(i, 0) = 4.0e7f;
+    r.Num_Pixels = 1048576;
+    const float frame[5] = {1.0f, 2.0e9f, 1.6e8f, 10.0f, 20.0f};
+    for (int k = 0; k < 5; ++k) r.Per_Frame_Values(k, 0) = frame[k];
+    r.Per_Frame_Values(1, 1) = 99999999.99f;  // fills F12.2 exactly
+
+    const auto lines = Listing(r);
+    ASSERT_EQ(lines.size(), 43u);
+    const struct {
+        std::size_t line;
+        std::string text;
+    } rows[] = {
+        {1, " ---  Information about the NUMOR:  1234567 of instrument D19"},
+        {36, "  Number of frames:      2"},
+        {38, "  Number of pixels:  1048576"},
+        {41, "        1.00 2000000000.00       10.00       20.00 160000000 160000000"},
+        {42, "        0.00" + F("%12.2f", 99999999.99f) + "        0.00        0.00       0       0"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(lines[row.line], row.text) << row.line;
+    for (const std::string& line : lines) EXPECT_EQ(line.find('*'), std::string::npos) << line;
+}

@@ -49,18 +49,44 @@ TEST_F(DensityMapTest, StatisticsFlatAndEmptyMaps) {
     EXPECT_EQ(Density_Map_Error_Message, "Some dimension on Rho is zero");
     EXPECT_EQ(hi, 7.0f);
     EXPECT_EQ(sig, 7.0f);
-    // a tiny spread (variance 1e-6) counts as none; the call clears the earlier error
+    // a tiny spread keeps its own sigma (seven values d below the eighth: sigma = d sqrt(7) / 8);
+    // the call clears the earlier error
     Density_Map flat(2, 2, 2, 1.0f);
     flat(0, 0, 0) = 1.002f;
     Density_Map_Statistics(flat, hi, lo, avg, sig);
     EXPECT_FALSE(Density_Map_Error);
     EXPECT_TRUE(Density_Map_Error_Message.empty());
-    EXPECT_EQ(sig, 0.0f);
+    const double d = double(1.002f) - 1.0;
+    EXPECT_NEAR(sig, d * std::sqrt(7.0) / 8.0, 1e-6 * d);
     Density_Map_Statistics(Density_Map(2, 3, 2, 1.0f), hi, lo, avg, sig);
     EXPECT_EQ(hi, 1.0f);
     EXPECT_EQ(lo, 1.0f);
     EXPECT_EQ(avg, 1.0f);
     EXPECT_EQ(sig, 0.0f);
+}
+
+// Maps whose spread is small beside the map's unit or beside its average, and a map of 2^24
+// points: element e holds float(offset + spread sin(e)); the figures are numpy's on the same
+// values (tests/maps/data/map_statistics_oracle.py).
+TEST_F(DensityMapTest, StatisticsOfLargeAndFaintMaps) {
+    struct Row { int n1, n2, n3; double offset, spread, average, sigma; } rows[] = {
+        {64, 64, 64, 0.0, 0.0127, 9.05606884e-08, 0.00898025508},
+        {64, 64, 64, 1000.0, 0.42, 1000.0, 0.296984753},
+        {256, 256, 256, 1.0, 0.42, 1.00000002, 0.296984845},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.n1 << "x" << r.n2 << "x" << r.n3 << " offset " << r.offset);
+        Density_Map m(r.n1, r.n2, r.n3);
+        for (std::size_t e = 0; e < m.values.size(); ++e)
+            m.values[e] = float(r.offset + r.spread * std::sin(double(e)));
+        float hi = 0, lo = 0, avg = 0, sig = 0;
+        Density_Map_Statistics(m, hi, lo, avg, sig);
+        EXPECT_FALSE(Density_Map_Error);
+        EXPECT_NEAR(avg, r.average, 1e-7 * (1.0 + std::fabs(r.average)));
+        EXPECT_NEAR(sig, r.sigma, 1e-6 * r.sigma);
+        EXPECT_FLOAT_EQ(hi, float(r.offset + r.spread));
+        EXPECT_FLOAT_EQ(lo, float(r.offset - r.spread));
+    }
 }
 
 TEST_F(DensityMapTest, InterpolationCornersAndInterior) {

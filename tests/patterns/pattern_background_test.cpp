@@ -158,6 +158,11 @@ TEST_F(Pattern_Background, MalformedFilesLeaveTheBackground) {
         std::string message;
     };
     const std::string missing = (dir_.path() / "none.bac").string();
+    // Finite numbers whose background overflows single precision.
+    const auto Beyond = [this](const char* name) {
+        return " The background from the file " + (dir_.path() / (std::string(name) + ".bac")).string() +
+               " holds values that single precision cannot hold";
+    };
     const Case cases[] = {
         {"missing", "", "INT", " The file " + missing + " doesn't exist"},
         {"truncated", "20 100\n40\n", "INT", " Error reading background file!"},
@@ -167,6 +172,12 @@ TEST_F(Pattern_Background, MalformedFilesLeaveTheBackground) {
         {"comments only", "! nothing\n# here\n\n", "POL", ""},
         {"out of order", "40 50\n20 100\n", "INT", ""},
         {"mode", "20 100\n", "LIN", " Not a valid mode"},
+        {"beyond single precision", "20 100\n40 1e39\n", "INT",
+         " Error in background file, line 2 holds a value that single precision cannot hold"},
+        {"nan coefficient", "! constant\nnan 0\n", "POL",
+         " Error in background file, line 2 holds a value that single precision cannot hold"},
+        {"polynomial", "3e38 0\n3e38 0\n", "POL", Beyond("polynomial")},
+        {"interpolation", "20 -3e38\n40 3e38\n", "INT", Beyond("interpolation")},
     };
     for (const Case& c : cases) {
         Diffraction_Pattern p = Make(51, 10.0f, 1.0f, [](int) { return 1.0f; });

@@ -1,6 +1,7 @@
 // Pattern reader of step scans with a counting time per point.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,10 @@ TEST_F(Time_Variable, point_count_truncates_the_range) {
         EXPECT_EQ(p.Point_Count, row.points);
         EXPECT_EQ(p.Monitor, 0.0f);
         EXPECT_TRUE(p.Constant_Step);  // left as the caller set it
-        // Equal times: counts unchanged and their own variance.
+        // Equal times: counts unchanged and their own variance (the negative count's magnitude).
         for (std::size_t i = 0; i < c.size(); ++i) {
             EXPECT_FLOAT_EQ(p.Y[i], c[i]);
-            EXPECT_FLOAT_EQ(p.Variance[i], c[i]);
+            EXPECT_FLOAT_EQ(p.Variance[i], std::fabs(c[i]));
         }
         EXPECT_FLOAT_EQ(p.Y_Min, -4.0f);
         EXPECT_FLOAT_EQ(p.Y_Max, 50.0f);
@@ -61,17 +62,19 @@ TEST_F(Time_Variable, point_count_truncates_the_range) {
 
 TEST_F(Time_Variable, counts_scale_to_the_mean_time) {
     // Times 1, 2, 3 (mean 2): the point counted twice the mean gets half, half the mean twice.
+    // A negative count (background subtracted) is scaled alike and keeps a positive variance.
     std::vector<float> t = {1, 2, 3, 2, 4, 0.5f, 1.5f, 2, 2, 2, 2};
     float sum = 0.0f;
     for (float x : t) sum += x;
     const float mean = sum / 11.0f;
     std::vector<float> c(11, 120.0f);
+    c[4] = -120.0f;
     const auto p = Read_Text(Read_Pattern_Time_Variable, File("1 1 11", t, c));
     ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
     ASSERT_EQ(p.Point_Count, 11);
     for (std::size_t i = 0; i < 11; ++i) {
-        EXPECT_FLOAT_EQ(p.Y[i], 120.0f * mean / t[i]) << i;
-        EXPECT_FLOAT_EQ(p.Variance[i], p.Y[i]);
+        EXPECT_FLOAT_EQ(p.Y[i], c[i] * mean / t[i]) << i;
+        EXPECT_FLOAT_EQ(p.Variance[i], 120.0f * mean / t[i]) << i;
     }
     EXPECT_FLOAT_EQ(p.Y_Max, 120.0f * mean / 0.5f);
 }
