@@ -321,8 +321,8 @@ TEST(PatternData, VariableStepDataTurnProfileOutputToMinusThree) {
     EXPECT_EQ(p.Prf, -3);
 }
 
-// Incident-spectrum normalisation at read time: Y/f and VAR/f^2 + s/y with f = d1 + d2 x and
-// s = c1^2 + c2^2 x^2; a point of intensity 0 gets no s/y term, a point where f = 0 is kept.
+// Incident-spectrum normalisation at read time: Y/f and VAR/f^2 + (Y/f)^2 s/f^2 (first-order
+// propagation) with f = d1 + d2 x and s = var(f) = c1^2 + c2^2 x^2; a point where f = 0 is kept.
 TEST(PatternData, IncidentSpectrumNormalisationGuardsZeroIntensityAndZeroModel) {
     Observed_Bench bench(1, 50);
     Pattern_Record& p = bench.Pattern(1);
@@ -350,7 +350,7 @@ TEST(PatternData, IncidentSpectrumNormalisationGuardsZeroIntensityAndZeroModel) 
             continue;
         }
         EXPECT_NEAR(bench.Y(i), y[i - 1] / f, 1e-4 * std::fabs(y[i - 1] / f) + 1e-6);
-        const double var = y[i - 1] / (f * f) + (y[i - 1] != 0.0 ? s / y[i - 1] : 0.0);
+        const double q = y[i - 1] / f, var = y[i - 1] / (f * f) + q * q * s / (f * f);
         EXPECT_NEAR(bench.VAR(i), var, 1e-4 * std::fabs(var) + 1e-6);
     }
     EXPECT_TRUE(bench.All_Finite());
