@@ -352,9 +352,15 @@ bool read_table_section(Refinement_Job& job, int p) {
                      : " => Error reading the resolution table of pattern#" + number(p) + where(job));
             return false;
         }
+        // The widths are interpolated along increasing positions: entries written from the high
+        // end down are put in increasing order, each keeping its widths.
+        std::vector<std::size_t> by_position(static_cast<std::size_t>(n));
+        for (std::size_t j = 0; j < by_position.size(); ++j) by_position[j] = j;
+        std::stable_sort(by_position.begin(), by_position.end(),
+                         [&](std::size_t i, std::size_t j) { return v[i * width] < v[j * width]; });
         res.List_Count = n;
         for (std::size_t j = 0; j < std::size_t(n); ++j) {
-            const float* e = &v[j * width];
+            const float* e = &v[by_position[j] * width];
             res.List_Position[j] = e[0];
             res.List_Gaussian[j] = e[1];
             res.List_Lorentzian[j] = e[2];

@@ -437,6 +437,40 @@ TEST_F(ResolutionFile, AnUnreadableLineListStopsTheProgram) {
 
 // Broken files: each gives the job error with a line that names the fault, closes the file
 // and leaves the lists unset.
+// Tables written from the high angle down are read in increasing order, each entry with its
+// own widths (and asymmetry for type 8).
+TEST_F(ResolutionFile, TablesInDecreasingOrderAreSorted) {
+    struct Case {
+        int res;
+        const char* text;
+    } cases[] = {
+        {4, "title\n4\n 160 0.18 0.09\n 110 0.13 0.065\n 60 0.09 0.045\n 10 0.06 0.03\n"},
+        {4, "title\n4\n 60 0.09 0.045\n 10 0.06 0.03\n 160 0.18 0.09\n 110 0.13 0.065\n"},
+        {8, "title\n4\n 160 0.18 0.09 0.4 0.8\n 110 0.13 0.065 0.3 0.7\n 60 0.09 0.045 0.2 0.6\n"
+            " 10 0.06 0.03 0.1 0.5\n"},
+    };
+    const float position[] = {10, 60, 110, 160}, gauss[] = {0.06f, 0.09f, 0.13f, 0.18f},
+                lorentz[] = {0.03f, 0.045f, 0.065f, 0.09f}, sl[] = {0.1f, 0.2f, 0.3f, 0.4f}, dl[] = {0.5f, 0.6f, 0.7f, 0.8f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetUp();
+        const Scratch_File f("order", c.text);
+        Read(1, c.res, 0, f.name());
+        ASSERT_FALSE(Job_Error) << Job_Error_Message;
+        const Instrument_Resolution_Record& s = Pattern(1).Resolution;
+        ASSERT_EQ(s.List_Count, 4);
+        for (std::size_t j = 0; j < 4; ++j) {
+            EXPECT_FLOAT_EQ(s.List_Position[j], position[j]) << j;
+            EXPECT_FLOAT_EQ(s.List_Gaussian[j], gauss[j]) << j;
+            EXPECT_FLOAT_EQ(s.List_Lorentzian[j], lorentz[j]) << j;
+            if (c.res == 8) {
+                EXPECT_FLOAT_EQ(s.S_L[j], sl[j]) << j;
+                EXPECT_FLOAT_EQ(s.D_L[j], dl[j]) << j;
+            }
+        }
+    }
+}
+
 TEST_F(ResolutionFile, MalformedFilesAreRefused) {
     struct Case {
         const char* what;
