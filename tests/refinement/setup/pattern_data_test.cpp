@@ -292,18 +292,18 @@ TEST(PatternData, RangeLinesOfTimeOfFlightAndEnergyPatterns) {
         bench.Name_Data(1, "tof", ".dat");
         bench.Write_File("tof.dat", " 1000.0 2.5 1020.0\n 1 2 3 4 5 6 7 8 9\n");
         ASSERT_FALSE(bench.Run([] { Load_Pattern_Points(Refinement_Model::Process_Job, 1); }));
-        EXPECT_EQ(p.NPTS, 4);  // every second point of nine
+        EXPECT_EQ(p.NPTS, 5);  // every second point of nine: 1, 3, 5, 7, 9
         const auto listing = bench.Listing();
         ASSERT_GE(listing.size(), 4u);
         const std::vector<std::string> expected =
             uni == 1 ? std::vector<std::string>{" => The number of data points has been reduced by a factor of  2",
                                                 " ==> T.O.F. range, and number of points:",
-                                                "    TOFmin:    1000.000000  TOFmax:    1015.000000",
-                                                "    No. of points:      4"}
+                                                "    TOFmin:    1000.000000  TOFmax:    1020.000000",
+                                                "    No. of points:      5"}
                      : std::vector<std::string>{" => The number of data points has been reduced by a factor of  2",
                                                 " ==> Energy range, and number of points:",
-                                                "   Emin:    1000.000000  Emax:    1015.000000",
-                                                "    No. of points:      4"};
+                                                "   Emin:    1000.000000  Emax:    1020.000000",
+                                                "    No. of points:      5"};
         EXPECT_EQ(std::vector<std::string>(listing.end() - 4, listing.end()), expected) << uni;
     }
 }
