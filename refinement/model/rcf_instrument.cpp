@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "library/maths/text_state.hpp"
@@ -193,6 +195,16 @@ bool Read_Background_And_Excluded_Regions(Refinement_Job& job) {
 
 namespace {
 
+// The ordinates are interpolated along increasing abscissae: a table written from the high end
+// down is put in increasing order, each ordinate kept with its abscissa.
+void sort_table_by_abscissa(Scattering_Factor_Entry& s) {
+    const std::size_t n = std::size_t(std::max(s.N_Points, 0));
+    std::vector<std::pair<float, float>> points(n);
+    for (std::size_t i = 0; i < n; ++i) points[i] = {s.Point_X[i], s.Point_Y[i]};
+    std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < n; ++i) std::tie(s.Point_X[i], s.Point_Y[i]) = points[i];
+}
+
 bool is_table_end(float x) { return std::abs(x + 100.0f) < 1.0e-4f; }
 
 // After a table filled to its last place: the line that closes it (first value -100), which the
@@ -266,6 +278,7 @@ bool Read_Scattering_Factors(Refinement_Job& job) {
                     ++s.N_Points;
                 }
                 if (!closed) take_closing_line(job);
+                sort_table_by_abscissa(s);
             }
         }
     }

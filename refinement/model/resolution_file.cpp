@@ -34,10 +34,10 @@ Pattern_Record& pattern(Refinement_Job& job, int p) { return job.Per_Pattern_Blo
 
 std::string number(int n) { return std::to_string(n); }
 
-// The next line of the file, cut at 132 characters; false at the end of the file.
+// The next line of the file, whole (a table line may run past 132 columns); false at the end
+// of the file.
 bool next_line(Refinement_Job& job, std::string& line) {
     if (!runtime::Read_Line(Resolution_File_Unit, line).ok()) return false;
-    if (line.size() > Resolution_Line_Length) line.resize(Resolution_Line_Length);
     ++job.Resolution_Open_File.line_number;
     return true;
 }
@@ -352,9 +352,15 @@ bool read_table_section(Refinement_Job& job, int p) {
                      : " => Error reading the resolution table of pattern#" + number(p) + where(job));
             return false;
         }
+        // The widths are interpolated along increasing positions: entries written from the high
+        // end down are put in increasing order, each keeping its widths.
+        std::vector<std::size_t> by_position(static_cast<std::size_t>(n));
+        for (std::size_t j = 0; j < by_position.size(); ++j) by_position[j] = j;
+        std::stable_sort(by_position.begin(), by_position.end(),
+                         [&](std::size_t i, std::size_t j) { return v[i * width] < v[j * width]; });
         res.List_Count = n;
         for (std::size_t j = 0; j < std::size_t(n); ++j) {
-            const float* e = &v[j * width];
+            const float* e = &v[by_position[j] * width];
             res.List_Position[j] = e[0];
             res.List_Gaussian[j] = e[1];
             res.List_Lorentzian[j] = e[2];
@@ -370,6 +376,20 @@ bool read_table_section(Refinement_Job& job, int p) {
 }
 
 // ---- time of flight ---------------------------------------------------------------------
+
+// The look-up lists of a section share one column of d-spacings: a list after another must
+// give the same d-spacings, else its values would be placed at the other list's.
+bool same_d_spacings(Refinement_Job& job, const Instrument_Resolution_Record& res, int p, std::span<const float> v,
+                     std::size_t width) {
+    if (!res.Sigma_Gamma_List && !res.Alpha_Beta_List && !res.Shift_List) return true;
+    const std::size_t n = v.size() / width;
+    bool same = n == std::size_t(std::max(res.List_Count, 0));
+    for (std::size_t j = 0; j < n && same; ++j) same = v[j * width] == res.List_Position[j];
+    if (!same)
+        fail(job, " => The look-up list of pattern#" + number(p) + " does not give the d-spacings of the list before it" +
+                      where(job));
+    return same;
+}
 
 // The lists with one entry per line (five or six columns). A count that cannot be read
 // makes the keyword line count for nothing; an entry that cannot be read ends the program.
@@ -404,6 +424,7 @@ bool read_line_list(Refinement_Job& job, Pattern_Record& r, int p, std::string_v
         return false;
     }
     Instrument_Resolution_Record& res = r.Resolution;
+    if (!same_d_spacings(job, res, p, v, width)) return false;
     res.List_Count = n;
     for (std::size_t j = 0; j < std::size_t(n); ++j) {
         const float* e = &v[j * width];
@@ -431,6 +452,7 @@ bool read_free_list(Refinement_Job& job, Pattern_Record& r, int p, std::string_v
     std::vector<float> v(width * std::size_t(n));
     if (collect_values(job, v) != Collected::Ok) return true;
     Instrument_Resolution_Record& res = r.Resolution;
+    if (!same_d_spacings(job, res, p, v, width)) return false;
     res.List_Count = n;
     for (std::size_t j = 0; j < std::size_t(n); ++j) {
         const float* e = &v[j * width];
@@ -559,6 +581,7 @@ bool open_for(Refinement_Job& job, int p) {
         fail(job, file_named(job) + " is empty");
         return false;
     }
+    if (title.size() > Resolution_Line_Length) title.resize(Resolution_Line_Length);
     job.Resolution_File_Title = std::string(Trim_Right(title));
     return true;
 }

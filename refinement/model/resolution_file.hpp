@@ -17,7 +17,7 @@
 namespace Refinement_Model {
 
 inline constexpr int Resolution_File_Unit = 41;
-inline constexpr std::size_t Resolution_Line_Length = 132;  // lines count to their first 132 characters
+inline constexpr std::size_t Resolution_Line_Length = 132;  // the title keeps its first 132 characters
 
 // The job's Resolution_File_Title and Resolution_File_Held_Open (refinement_job.hpp) hold the
 // first line of the file opened last and whether it stays open for the next pattern.

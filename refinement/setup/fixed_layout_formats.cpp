@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -280,10 +281,19 @@ void Read_Triplet_Pattern(Refinement_Model::Refinement_Job& job, int n) {
     // The triplet block ends quietly at a line that does not read or at the end of the file.
     const std::size_t m = std::size_t(npts);
     std::size_t read = 0;
+    // A triplet takes 22 columns; only the triplets the line holds count as points (the blank
+    // rest of a short last line would read as points at 0).
+    constexpr std::size_t Triplet_Width = 22;
+    std::string line;
     while (read < m) {
         float x[5] = {}, v[5] = {}, s[5] = {};
-        if (!Read_Interleaved(Data_File_Unit, "(5(F7.2,1X,F8.1,1X,F5.1))", x, v, s).ok()) break;
-        const std::size_t k = std::min<std::size_t>(5, m - read);
+        if (!runtime::Read_Line(Data_File_Unit, line).ok()) break;
+        if (!Read_Interleaved_Text(line, "(5(F7.2,1X,F8.1,1X,F5.1))", x, v, s).ok()) break;
+        std::size_t given = 0;
+        for (std::size_t t = 0; t < 5; ++t)
+            if (!LTMD_Text_Utilities::Trim_Blanks(std::string_view(line).substr(std::min(line.size(), t * Triplet_Width), Triplet_Width)).empty())
+                given = t + 1;
+        const std::size_t k = std::min<std::size_t>(given, m - read);
         bool finite = true;
         for (std::size_t i = 0; i < k; ++i) finite = finite && std::isfinite(x[i]) && std::isfinite(v[i]) && std::isfinite(s[i]);
         if (!finite) break;
@@ -293,6 +303,7 @@ void Read_Triplet_Pattern(Refinement_Model::Refinement_Job& job, int n) {
             var[read + i] = s[i];
         }
         read += k;
+        if (given < 5) break;
     }
     // Points the file announced but did not give would take their abscissae from whatever the
     // rows held: such a file is refused.

@@ -34,9 +34,9 @@ runtime::Io_Result Read_Pairs(int unit, std::string_view format, A* a, B* b, std
     return runtime::Read(unit, format, Pair_Item<I>(a, b)...);
 }
 
-template <class A, class B, class C, std::size_t... I>
-runtime::Io_Result Read_Triplets(int unit, std::string_view format, A* a, B* b, C* c, std::index_sequence<I...>) {
-    return runtime::Read(unit, format, Triplet_Item<I>(a, b, c)...);
+template <class Source, class A, class B, class C, std::size_t... I>
+runtime::Io_Result Read_Triplets(Source source, std::string_view format, A* a, B* b, C* c, std::index_sequence<I...>) {
+    return runtime::Read(source, format, Triplet_Item<I>(a, b, c)...);
 }
 
 }  // namespace detail
@@ -52,6 +52,12 @@ runtime::Io_Result Read_Interleaved(int unit, std::string_view format, A (&a)[G]
 template <std::size_t G, class A, class B, class C>
 runtime::Io_Result Read_Interleaved(int unit, std::string_view format, A (&a)[G], B (&b)[G], C (&c)[G]) {
     return detail::Read_Triplets(unit, format, a, b, c, std::make_index_sequence<3 * G>{});
+}
+
+// Groups of three read from a record already taken from the file.
+template <std::size_t G, class A, class B, class C>
+runtime::Io_Result Read_Interleaved_Text(std::string_view text, std::string_view format, A (&a)[G], B (&b)[G], C (&c)[G]) {
+    return detail::Read_Triplets(text, format, a, b, c, std::make_index_sequence<3 * G>{});
 }
 
 }  // namespace Refinement_Setup

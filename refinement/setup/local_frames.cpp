@@ -181,6 +181,8 @@ int Normalise_By_Incident_Spectrum(Refinement_Job& job, int n) {
     // Exponential terms j use c(2j+2) and c(2j+3): only pairs inside the d coefficients read.
     const int terms = d >= 5 ? (d - 3) / 2 : 0;
 
+    // S is the variance of P from the coefficient deviations, sum over k of (dP/dc_k s_k)^2; the
+    // variance of y/P is then VAR/P^2 + (y/P)^2 S/P^2 (first-order propagation), never negative.
     int unchanged = 0;
     for (int i = 0; i < npts; ++i) {
         const float x = txv(i, n - 1);
@@ -197,11 +199,15 @@ int Normalise_By_Incident_Spectrum(Refinement_Job& job, int n) {
             const float x5 = x2 * x2 * x;
             const float g = std::exp(-c(3) / x2) / x5;
             P = c(1) + c(2) * g;
-            S = s(1) * s(1) + g * g * (s(2) * s(2) - s(3) * s(3) * c(2) * c(2) / x2);
+            // dP/dc1 = 1, dP/dc2 = g, dP/dc3 = -c2 g / x^2
+            const float d3 = s(3) * c(2) / x2;
+            S = s(1) * s(1) + g * g * (s(2) * s(2) + d3 * d3);
             for (int j = 1; j <= terms; ++j) {
+                // a exp(-b x^2): dP/da = e, dP/db = -a x^2 e
                 const float e = std::exp(-c(2 * j + 3) * x2);
                 P += c(2 * j + 2) * e;
-                S += e * e * (s(2 * j + 2) * s(2 * j + 2) - (c(2 * j + 2) * x) * (c(2 * j + 2) * x));
+                const float db = s(2 * j + 3) * c(2 * j + 2) * x2;
+                S += e * e * (s(2 * j + 2) * s(2 * j + 2) + db * db);
             }
         }
         const float yi = y(i, n - 1);
@@ -209,8 +215,9 @@ int Normalise_By_Incident_Spectrum(Refinement_Job& job, int n) {
             ++unchanged;
             continue;
         }
-        y(i, n - 1) = yi / P;
-        var(i, n - 1) = var(i, n - 1) / (P * P) + (yi != 0.0f ? S / yi : 0.0f);
+        const float q = yi / P;
+        y(i, n - 1) = q;
+        var(i, n - 1) = (var(i, n - 1) + q * q * S) / (P * P);
     }
     return unchanged;
 }

@@ -125,7 +125,7 @@ void Read_Monitor_Standard_Deviations(Refinement_Model::Refinement_Job& job, int
 }
 
 // INSTR 11 and -11: four titles, the range, then (time, counts) pairs normalised to the mean
-// counting time. The pattern's BK column holds the times while they are needed.
+// counting time, each variance that of the Poisson count carried through the normalisation. The pattern's BK column holds the times while they are needed.
 void Read_Counting_Time_Pattern(Refinement_Model::Refinement_Job& job, int n) {
     using namespace Refinement_Model;
     Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
@@ -171,8 +171,10 @@ void Read_Counting_Time_Pattern(Refinement_Model::Refinement_Job& job, int n) {
     const double mean = total / double(npts);
     const float mean_time = float(mean);
     for (std::size_t i = 0; i < std::size_t(npts); ++i) {
-        y[i] = Finite_Point_Value(mean * y[i] / time[i], int(i) + 1, "count normalised to the mean counting time");
-        var[i] = y[i];
+        // y = tbar c / t from a Poisson count c: var(y) = (tbar/t)^2 c = (tbar/t) y.
+        const double ratio = mean / time[i];
+        y[i] = Finite_Point_Value(ratio * y[i], int(i) + 1, "count normalised to the mean counting time");
+        var[i] = Finite_Point_Value(ratio * y[i], int(i) + 1, "variance of the normalised count");
         time[i] = 0.0f;
     }
     runtime::Write(Listing_Unit, "(A,A,F10.4)", " => Variable time data collection,", " Normalizing Time: ", mean_time);

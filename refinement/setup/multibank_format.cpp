@@ -84,6 +84,8 @@ void Header_Value(std::string_view text, T& value, std::string_view what) {
 void Read_Header(Refinement_Job& job, Pattern_Record& p, int n) {
     Observed_Reader_State& state = Observed_Reader(job);
     state.fac_y = 1000.0f;
+    // A new file: the RALF mode of an earlier file does not carry over to it.
+    state.Ralf_Mode = false;
     float temperature = -1.0f;
     std::string message;
     if (!Read_Header_Line(job, state.Title_Buffer, message)) Stop_On_Fatal_Read("the title", message);

@@ -126,7 +126,9 @@ void Reduce_Points(Refinement_Job& job, int n) {
     const int istep = p.Ste;
     if (istep < 2) return;
     auto& a = job.Pattern_Point_Arrays;
-    p.NPTS /= istep;
+    // Points 1, 1 + ISTEP, 1 + 2 ISTEP, ... as far as the points read go (the last one too when
+    // it lies on the reduced grid).
+    if (p.NPTS >= 1) p.NPTS = (p.NPTS - 1) / istep + 1;
     p.Step = static_cast<float>(istep) * p.Step;
     p.Thmax = p.Step * static_cast<float>(p.NPTS - 1) + p.Thmin;
     const int c = n - 1;

@@ -218,6 +218,31 @@ TEST_F(ControlFileInstrument, ScatteringFactors) {
     }
 }
 
+// A user table written from the high abscissa down is read in increasing order, each ordinate
+// with its abscissa; a table already in order stays as written.
+TEST_F(ControlFileInstrument, UserScatteringTablesAreReadInIncreasingOrder) {
+    const char* const tables[] = {
+        " Fe 0 0 1\n 1000 2\n 500 5\n 0 8\n -100 0\n",
+        " Fe 0 0 1\n 500 5\n 1000 2\n 0 8\n -100 0\n",
+        " Fe 0 0 1\n 0 8\n 500 5\n 1000 2\n -100 0\n",
+    };
+    const float x[] = {0.0f, 500.0f, 1000.0f}, y[] = {8.0f, 5.0f, 2.0f};
+    for (const char* t : tables) {
+        SCOPED_TRACE(t);
+        Clear_Model();
+        Job.NPATT = 1;
+        Pattern(1).Nsc = -1;
+        Snippet s("user_table", t);
+        ASSERT_TRUE(Read_Scattering_Factors(Refinement_Model::Process_Job)) << Messages();
+        const auto& e = Pattern(1).Scattering_Factor[0];
+        ASSERT_EQ(e.N_Points, 3);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(e.Point_X[i], x[i]) << i;
+            EXPECT_FLOAT_EQ(e.Point_Y[i], y[i]) << i;
+        }
+    }
+}
+
 TEST_F(ControlFileInstrument, ScatteringTablesAtTheirLimits) {
     std::string zero_lines = " Fe 0 0 1\n";
     for (int i = 0; i < 60; ++i) zero_lines += " 1 2 0 4 5 6 7 8 9\n";

@@ -374,6 +374,54 @@ TEST_F(ResolutionFile, TimeOfFlightSectionsEndAtEnd) {
 
 // The conversion keywords by time-of-flight type: ZD2TOF and D2TOF act for types 5 and 6 only,
 // each in its own way; type 7 keeps what the control file gave.
+// A table line is read whole: four entries on one line of 135 columns, the last number
+// standing across column 132.
+TEST_F(ResolutionFile, TableLinesPastColumn132AreReadWhole) {
+    const std::string entries = "       10.0000     0.0812     0.0412    60.0000     0.0900     0.0450"
+                                "   110.0000     0.1000     0.0500   160.0000     0.1100     0.0550";
+    ASSERT_EQ(entries.size(), 135u);
+    const Scratch_File f("long_line", "Table, four entries on one line\n4\n" + entries + "\n");
+    Read(1, 4, 0, f.name());
+    ASSERT_FALSE(Job_Error) << Job_Error_Message;
+    const Instrument_Resolution_Record& s = Pattern(1).Resolution;
+    ASSERT_EQ(s.List_Count, 4);
+    EXPECT_FLOAT_EQ(s.List_Position[3], 160.0f);
+    EXPECT_FLOAT_EQ(s.List_Gaussian[3], 0.11f);
+    EXPECT_FLOAT_EQ(s.List_Lorentzian[3], 0.055f);
+}
+
+// The look-up lists of a time-of-flight section share their d-spacings: a second list at the
+// same d-spacings adds its columns; one at other d-spacings is refused, not placed at the
+// first list's.
+TEST_F(ResolutionFile, TimeOfFlightListsKeepTheirOwnDSpacings) {
+    {
+        const Scratch_File f("same_d", "tof\nLISTSIGGAM 3\n 1 100 10\n 2 200 20\n 3 300 30\n"
+                                       "LISTALFBET 3\n 1 0.1 0.01\n 2 0.2 0.02\n 3 0.3 0.03\nEND\n");
+        Read(1, 5, 1, f.name());
+        ASSERT_FALSE(Job_Error) << Job_Error_Message;
+        const Instrument_Resolution_Record& s = Pattern(1).Resolution;
+        ASSERT_EQ(s.List_Count, 3);
+        EXPECT_TRUE(s.Sigma_Gamma_List);
+        EXPECT_TRUE(s.Alpha_Beta_List);
+        EXPECT_FLOAT_EQ(s.List_Gaussian[2], 300.0f);
+        EXPECT_FLOAT_EQ(s.List_Beta[2], 0.03f);
+    }
+    const char* const other[] = {
+        "tof\nLISTSIGGAM 3\n 1 100 10\n 2 200 20\n 3 300 30\nLISTALFBET 2\n 1.5 0.15 0.015\n 2.5 0.25 0.025\nEND\n",
+        "tof\nLISTSIGGAM 2\n 1 100 10\n 2 200 20\nLIST_SHIFT 2\n 1 0.5\n 3 1.0\nEND\n",
+        "tof\nLISTALFBET 2\n 1 0.1 0.01\n 2 0.2 0.02\nLIST_SIG_GAM_ALF_BET 3\n 1 1 1 1 1\n 2 2 2 2 2\n 3 3 3 3 3\nEND\n",
+    };
+    for (const char* text : other) {
+        SCOPED_TRACE(text);
+        SetUp();
+        const Scratch_File f("other_d", text);
+        Read(1, 5, 1, f.name());
+        EXPECT_TRUE(Job_Error);
+        EXPECT_NE(Job_Error_Message.find("does not give the d-spacings of the list before it"), std::string::npos)
+            << Job_Error_Message;
+    }
+}
+
 TEST_F(ResolutionFile, TimeOfFlightConversionByType) {
     Scratch_File f("tof_types", "bank\nZD2TOF 1.5 7000.0 -2.0\nD2TOF 7100.0 -3.0\nEND\n");
     struct Case {
@@ -437,6 +485,40 @@ TEST_F(ResolutionFile, AnUnreadableLineListStopsTheProgram) {
 
 // Broken files: each gives the job error with a line that names the fault, closes the file
 // and leaves the lists unset.
+// Tables written from the high angle down are read in increasing order, each entry with its
+// own widths (and asymmetry for type 8).
+TEST_F(ResolutionFile, TablesInDecreasingOrderAreSorted) {
+    struct Case {
+        int res;
+        const char* text;
+    } cases[] = {
+        {4, "title\n4\n 160 0.18 0.09\n 110 0.13 0.065\n 60 0.09 0.045\n 10 0.06 0.03\n"},
+        {4, "title\n4\n 60 0.09 0.045\n 10 0.06 0.03\n 160 0.18 0.09\n 110 0.13 0.065\n"},
+        {8, "title\n4\n 160 0.18 0.09 0.4 0.8\n 110 0.13 0.065 0.3 0.7\n 60 0.09 0.045 0.2 0.6\n"
+            " 10 0.06 0.03 0.1 0.5\n"},
+    };
+    const float position[] = {10, 60, 110, 160}, gauss[] = {0.06f, 0.09f, 0.13f, 0.18f},
+                lorentz[] = {0.03f, 0.045f, 0.065f, 0.09f}, sl[] = {0.1f, 0.2f, 0.3f, 0.4f}, dl[] = {0.5f, 0.6f, 0.7f, 0.8f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetUp();
+        const Scratch_File f("order", c.text);
+        Read(1, c.res, 0, f.name());
+        ASSERT_FALSE(Job_Error) << Job_Error_Message;
+        const Instrument_Resolution_Record& s = Pattern(1).Resolution;
+        ASSERT_EQ(s.List_Count, 4);
+        for (std::size_t j = 0; j < 4; ++j) {
+            EXPECT_FLOAT_EQ(s.List_Position[j], position[j]) << j;
+            EXPECT_FLOAT_EQ(s.List_Gaussian[j], gauss[j]) << j;
+            EXPECT_FLOAT_EQ(s.List_Lorentzian[j], lorentz[j]) << j;
+            if (c.res == 8) {
+                EXPECT_FLOAT_EQ(s.S_L[j], sl[j]) << j;
+                EXPECT_FLOAT_EQ(s.D_L[j], dl[j]) << j;
+            }
+        }
+    }
+}
+
 TEST_F(ResolutionFile, MalformedFilesAreRefused) {
     struct Case {
         const char* what;

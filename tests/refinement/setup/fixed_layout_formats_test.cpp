@@ -183,6 +183,10 @@ TEST(Fixed_Layout_Formats, Broken_Files_Stop_With_The_Formats_Messages) {
         {"7 empty", 7, "", 20, Error_Stop},
         {"7 junk heading", 7, "twelve points\n", 20, Error_Stop},
         {"7 triplets end early", 7, First_Lines(i7, 2), 20, Error_Stop},
+        // 14 announced, the last line holds 2 triplets of the 4 still wanted: no points at 0
+        {"7 count above the triplets of the last line", 7,
+         Replace_Line(i7, 0, "   14  300.                                                     Triplet test pattern"), 20,
+         Error_Stop},
         {"7 infinite intensity", 7, Replace_Line(i7, 1, "  20.00 Infinity  10.0"), 20, Error_Stop},
         {"7 more than MaxPOINT", 7, i7, 11, " Too many points"},
     };

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <sstream>
@@ -245,23 +246,24 @@ double Power_Series(const std::vector<double>& c, double x) {
     for (std::size_t k = 0; k < c.size(); ++k) P += c[k] * std::pow(x, double(k));
     return P;
 }
-double Power_Series_Variance(const std::vector<double>& s, double x) {
-    double S = 0.0;
-    for (std::size_t k = 0; k < s.size(); ++k) S += s[k] * s[k] * std::pow(x, 2.0 * double(k));
-    return S;
-}
 // Maxwellian c1 + c2 exp(-c3/x^2)/x^5 and the terms c4 exp(-c5 x^2), c6 exp(-c7 x^2), ...
 double Maxwellian(const std::vector<double>& c, double x) {
     double P = c[0] + c[1] * std::exp(-c[2] / (x * x)) / std::pow(x, 5.0);
     for (std::size_t k = 3; k + 1 < c.size(); k += 2) P += c[k] * std::exp(-c[k + 1] * x * x);
     return P;
 }
-double Maxwellian_Variance(const std::vector<double>& c, const std::vector<double>& s, double x) {
-    const double g = std::exp(-c[2] / (x * x)) / std::pow(x, 5.0);
-    double S = s[0] * s[0] + g * g * (s[1] * s[1] - s[2] * s[2] * c[1] * c[1] / (x * x));
-    for (std::size_t k = 3; k + 1 < c.size(); k += 2) {
-        const double e = std::exp(-c[k + 1] * x * x);
-        S += e * e * (s[k] * s[k] - c[k] * c[k] * x * x);
+// Variance of the model from the coefficient deviations, with the derivatives taken by central
+// differences of the model itself (not the reader's analytic derivatives).
+double Model_Variance(double (*model)(const std::vector<double>&, double), const std::vector<double>& c,
+                      const std::vector<double>& s, double x) {
+    double S = 0.0;
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        const double h = 1e-6 * std::max(1.0, std::abs(c[k]));
+        std::vector<double> up = c, down = c;
+        up[k] += h;
+        down[k] -= h;
+        const double dk = (model(up, x) - model(down, x)) / (2.0 * h);
+        S += dk * dk * s[k] * s[k];
     }
     return S;
 }
@@ -293,10 +295,11 @@ TEST_F(IncidentSpectrum, IntensitiesAndVariancesFollowTheModel) {
         for (int i = 0; i < Points; ++i) {
             const double x = 0.5 * (i + 1), y = 100.0 + 10.0 * i, v = 50.0 + i;
             const double P = c.kind == 1 ? Power_Series(c.model_c, x) : Maxwellian(c.model_c, x);
-            const double S = c.kind == 1 ? Power_Series_Variance(c.s, x)
-                                         : Maxwellian_Variance(c.model_c, std::vector<double>(c.s.begin(), c.s.begin() + long(c.model_c.size())), x);
+            const std::vector<double> used_s(c.s.begin(), c.s.begin() + long(c.model_c.size()));
+            const double S = Model_Variance(c.kind == 1 ? Power_Series : Maxwellian, c.model_c, used_s, x);
             EXPECT_NEAR(Pattern_Point_Arrays.Y(i, 0), y / P, 1e-5 * std::abs(y / P)) << "point " << i;
-            const double var = v / (P * P) + S / y;
+            // first-order propagation: var(y/P) = VAR/P^2 + y^2 var(P)/P^4
+            const double var = v / (P * P) + y * y * S / (P * P * P * P);
             EXPECT_NEAR(Pattern_Point_Arrays.VAR(i, 0), var, 1e-4 * std::abs(var) + 1e-6) << "point " << i;
         }
     }
@@ -306,7 +309,42 @@ TEST_F(IncidentSpectrum, ConstantTwoHalvesTheIntensities) {
     Model(1, {2.0}, {0.5});
     Normalise_By_Incident_Spectrum(Process_Job, 1);
     EXPECT_FLOAT_EQ(Pattern_Point_Arrays.Y(0, 0), 50.0f);
-    EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(0, 0), 50.0f / 4.0f + 0.25f / 100.0f);
+    // 50/4 + 100^2 0.5^2 / 2^4
+    EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(0, 0), 168.75f);
+}
+
+// y = 100 with VAR 100; expected variances of y/P from numpy (first-order propagation, checked by
+// a Monte Carlo of y/P with normal y and coefficients: 31.5; 2.37, 15.4, 62.1; 66.0).
+TEST_F(IncidentSpectrum, VariancesMatchAnIndependentPropagation) {
+    struct Case {
+        const char* what;
+        int kind;
+        std::vector<double> c, s;
+        double x, y, var;
+    };
+    const Case cases[] = {
+        {"constant 2 +- 0.1", 1, {2.0}, {0.1}, 1.0, 50.0, 31.25},
+        {"Maxwellian at 1", 2, {1.0, 100.0, 1.0}, {0.05, 0.0, 0.5}, 1.0, 2.6463465, 1.7293937},
+        {"Maxwellian at 2", 2, {1.0, 100.0, 1.0}, {0.05, 0.0, 0.5}, 2.0, 29.122662, 15.318404},
+        {"Maxwellian at 3", 2, {1.0, 100.0, 1.0}, {0.05, 0.0, 0.5}, 3.0, 73.085854, 61.743345},
+        {"Maxwellian and one term", 2, {0.8, 3.0, 0.6, 0.4, 0.25}, {0.05, 0.1, 0.02, 0.01, 0.03}, 1.5,
+         75.159596, 65.673911},
+        {"Maxwellian and one term at 0.5", 2, {0.8, 3.0, 0.6, 0.4, 0.25}, {0.05, 0.1, 0.02, 0.01, 0.03}, 0.5,
+         10.116656, 1.6229213},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Per_Pattern_Block[0].NPTS = 1;
+        Pattern_Point_Arrays.TXV(0, 0) = float(c.x);
+        Pattern_Point_Arrays.Y(0, 0) = 100.0f;
+        Pattern_Point_Arrays.VAR(0, 0) = 100.0f;
+        Model(c.kind, c.c, c.s);
+        EXPECT_EQ(Normalise_By_Incident_Spectrum(Process_Job, 1), 0);
+        EXPECT_NEAR(Pattern_Point_Arrays.Y(0, 0), c.y, 1e-5 * c.y);
+        EXPECT_NEAR(Pattern_Point_Arrays.VAR(0, 0), c.var, 1e-4 * c.var);
+    }
 }
 
 TEST_F(IncidentSpectrum, PointsWhereTheModelCannotDivideAreKept) {

@@ -86,9 +86,10 @@ TEST(Monitor_Formats, Instr11_Normalises_To_The_Mean_Counting_Time) {
         EXPECT_EQ(p.NPTS, 7);
         EXPECT_FLOAT_EQ(p.Sample_Temperature, 10.5f);
         for (int i = 1; i <= 7; ++i) {
-            // times 1..7 (mean 4), counts 10 i^2: 4 * 10 i^2 / i
+            // times 1..7 (mean 4), counts 10 i^2: y = 4 * 10 i^2 / i; the Poisson variance
+            // 10 i^2 carried through the factor 4/i: (4/i)^2 * 10 i^2 = 160
             EXPECT_FLOAT_EQ(bench.Y(i), 40.0f * float(i)) << i;
-            EXPECT_FLOAT_EQ(bench.VAR(i), bench.Y(i)) << i;
+            EXPECT_FLOAT_EQ(bench.VAR(i), 160.0f) << i;
             EXPECT_FLOAT_EQ(bench.BK(i), 0.0f) << i;  // the scratch column is left at 0
             EXPECT_FLOAT_EQ(bench.TXV(i), 10.0f + 0.5f * float(i - 1)) << i;
         }
@@ -101,9 +102,11 @@ TEST(Monitor_Formats, Instr11_Equal_Products_Give_Equal_Intensities) {
     Observed_Bench bench(1, 20);
     const std::string text = "t1\nt2\nt3\nt4\n 1.0 1.0 3.0\n    1.       10.    2.       20.    3.       30.\n";
     ASSERT_FALSE(Read_Text(bench, 11, text));
+    // times 1, 2, 3 (mean 2), counts 10, 20, 30: y 20 each, variance (2/t)^2 c = 40, 20, 13.33
+    const float var[3] = {40.0f, 20.0f, 40.0f / 3.0f};
     for (int i = 1; i <= 3; ++i) {
         EXPECT_FLOAT_EQ(bench.Y(i), 20.0f);
-        EXPECT_FLOAT_EQ(bench.VAR(i), 20.0f);
+        EXPECT_FLOAT_EQ(bench.VAR(i), var[i - 1]) << i;
     }
 }
 

@@ -120,6 +120,23 @@ TEST(MultibankFormat, SecondBankFollowsTheFirstWithoutAHeader) {
     EXPECT_FLOAT_EQ(p2.Step, 60.0f);  // the sum of the steps over the reduced count
 }
 
+// A RALF file read for pattern 1 leaves no RALF mode behind for pattern 2's own plain file:
+// the plain counts are only scaled by fac_y, every point kept.
+TEST(MultibankFormat, RalfModeIsSetPerFile) {
+    Observed_Bench bench(2, 50);
+    Open_Fresh(bench, "title\nBANK 1 RALF\n1000 1 1\n1010 2 1\n1030 3 1\n");
+    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(Refinement_Model::Process_Job, 1); }));
+    EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 2);
+    Open_Fresh(bench, "plain title\nBANK 1\n1000 1 0.1\n1010 2 0.1\n1030 3 0.1\n1060 4 0.1\n");
+    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(Refinement_Model::Process_Job, 2); }));
+    EXPECT_FALSE(Observed_Reader(Refinement_Model::Process_Job).Ralf_Mode);
+    EXPECT_EQ(Observed_Bench::Pattern(2).NPTS, 4);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_FLOAT_EQ(Observed_Bench::Y(i, 2), 1000.0f * float(i)) << i;
+        EXPECT_FLOAT_EQ(Observed_Bench::VAR(i, 2), 10000.0f) << i;
+    }
+}
+
 TEST(MultibankFormat, RangeLimitsAndMissingVariances) {
     Observed_Bench bench;
     auto& p = Observed_Bench::Pattern(1);

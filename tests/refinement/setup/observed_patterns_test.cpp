@@ -202,16 +202,17 @@ TEST(ObservedDriver, PointReduction) {
     Observed_Bench::Pattern(1).Ste = 3;
     ASSERT_FALSE(Read_Pattern(bench, 1));
     const auto& p = Observed_Bench::Pattern(1);
-    EXPECT_EQ(p.NPTS, 3);
+    // points 1, 4, 7 and 10 of the ten (hand count): the last point read is kept
+    EXPECT_EQ(p.NPTS, 4);
     EXPECT_FLOAT_EQ(p.Step, 1.5f);
-    EXPECT_FLOAT_EQ(p.Thmax, 13.0f);
-    const float kept[] = {1.0f, 4.0f, 7.0f};
-    for (int i = 1; i <= 3; ++i) {
+    EXPECT_FLOAT_EQ(p.Thmax, 14.5f);
+    const float kept[] = {1.0f, 4.0f, 7.0f, 10.0f};
+    for (int i = 1; i <= 4; ++i) {
         EXPECT_FLOAT_EQ(bench.Y(i), kept[i - 1]) << i;
         EXPECT_FLOAT_EQ(bench.VAR(i), kept[i - 1]) << i;
         EXPECT_FLOAT_EQ(bench.TXV(i), 10.0f + 0.5f * (kept[i - 1] - 1.0f)) << i;
     }
-    EXPECT_FLOAT_EQ(bench.TXV(4), 14.5f);  // the extrapolated abscissa continues the new step
+    EXPECT_FLOAT_EQ(bench.TXV(5), 16.0f);  // the extrapolated abscissa continues the new step
 }
 
 TEST(ObservedDriver, TailClearsCalculatedValuesAndExtendsTheAbscissae) {

@@ -292,18 +292,18 @@ TEST(PatternData, RangeLinesOfTimeOfFlightAndEnergyPatterns) {
         bench.Name_Data(1, "tof", ".dat");
         bench.Write_File("tof.dat", " 1000.0 2.5 1020.0\n 1 2 3 4 5 6 7 8 9\n");
         ASSERT_FALSE(bench.Run([] { Load_Pattern_Points(Refinement_Model::Process_Job, 1); }));
-        EXPECT_EQ(p.NPTS, 4);  // every second point of nine
+        EXPECT_EQ(p.NPTS, 5);  // every second point of nine: 1, 3, 5, 7, 9
         const auto listing = bench.Listing();
         ASSERT_GE(listing.size(), 4u);
         const std::vector<std::string> expected =
             uni == 1 ? std::vector<std::string>{" => The number of data points has been reduced by a factor of  2",
                                                 " ==> T.O.F. range, and number of points:",
-                                                "    TOFmin:    1000.000000  TOFmax:    1015.000000",
-                                                "    No. of points:      4"}
+                                                "    TOFmin:    1000.000000  TOFmax:    1020.000000",
+                                                "    No. of points:      5"}
                      : std::vector<std::string>{" => The number of data points has been reduced by a factor of  2",
                                                 " ==> Energy range, and number of points:",
-                                                "   Emin:    1000.000000  Emax:    1015.000000",
-                                                "    No. of points:      4"};
+                                                "   Emin:    1000.000000  Emax:    1020.000000",
+                                                "    No. of points:      5"};
         EXPECT_EQ(std::vector<std::string>(listing.end() - 4, listing.end()), expected) << uni;
     }
 }
@@ -321,8 +321,8 @@ TEST(PatternData, VariableStepDataTurnProfileOutputToMinusThree) {
     EXPECT_EQ(p.Prf, -3);
 }
 
-// Incident-spectrum normalisation at read time: Y/f and VAR/f^2 + s/y with f = d1 + d2 x and
-// s = c1^2 + c2^2 x^2; a point of intensity 0 gets no s/y term, a point where f = 0 is kept.
+// Incident-spectrum normalisation at read time: Y/f and VAR/f^2 + (Y/f)^2 s/f^2 (first-order
+// propagation) with f = d1 + d2 x and s = var(f) = c1^2 + c2^2 x^2; a point where f = 0 is kept.
 TEST(PatternData, IncidentSpectrumNormalisationGuardsZeroIntensityAndZeroModel) {
     Observed_Bench bench(1, 50);
     Pattern_Record& p = bench.Pattern(1);
@@ -350,7 +350,7 @@ TEST(PatternData, IncidentSpectrumNormalisationGuardsZeroIntensityAndZeroModel) 
             continue;
         }
         EXPECT_NEAR(bench.Y(i), y[i - 1] / f, 1e-4 * std::fabs(y[i - 1] / f) + 1e-6);
-        const double var = y[i - 1] / (f * f) + (y[i - 1] != 0.0 ? s / y[i - 1] : 0.0);
+        const double q = y[i - 1] / f, var = y[i - 1] / (f * f) + q * q * s / (f * f);
         EXPECT_NEAR(bench.VAR(i), var, 1e-4 * std::fabs(var) + 1e-6);
     }
     EXPECT_TRUE(bench.All_Finite());
