@@ -9,19 +9,12 @@ namespace LTMD_Numerics {
 
 namespace {
 
-// Scaled form of sqrt(a^2 + b^2) (Numerical Recipes, 2nd ed., section 2.6, pythag):
-// the larger magnitude is factored out so neither square can overflow.
+// sqrt(a^2 + b^2) without overflow or underflow of the squares. std::hypot scales as it
+// must: a subnormal pair keeps its length in either order (1e-310, 1e-309), and an
+// infinite side gives +inf even beside a NaN.
 template <class T>
 T hypotenuse(T a, T b) {
-    const T p = std::abs(a);
-    const T q = std::abs(b);
-    if (p > q) {
-        const T r = q / p;
-        return p * std::sqrt(T(1) + r * r);
-    }
-    if (q < std::numeric_limits<T>::min()) return T(0);
-    const T r = p / q;
-    return q * std::sqrt(T(1) + r * r);
+    return std::hypot(a, b);
 }
 
 template <class T>

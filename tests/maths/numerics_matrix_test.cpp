@@ -29,16 +29,36 @@ TEST(Hypotenuse, NoOverflowNearTheTopOfTheRange) {
                                          std::numeric_limits<double>::max())));
 }
 
-TEST(Hypotenuse, SubnormalLargerValueGivesZeroOnlyWhenNotStrictlyBelow) {
-    const double tiny_d = 1e-310;  // subnormal double
-    const float tiny_f = 1e-40f;   // subnormal float
-    EXPECT_EQ(Hypotenuse_dp(tiny_d, tiny_d), 0.0);
-    EXPECT_EQ(Hypotenuse_dp(0.5 * tiny_d, tiny_d), 0.0);
-    EXPECT_EQ(Hypotenuse_sp(tiny_f, tiny_f), 0.0f);
-    // The threshold is tested only when |a| <= |b|: a subnormal larger first value is kept.
-    EXPECT_GT(Hypotenuse_dp(tiny_d, 0.0), 0.0);
-    EXPECT_GT(Hypotenuse_sp(tiny_f, 0.0f), 0.0f);
-    EXPECT_EQ(Hypotenuse_dp(0.0, std::numeric_limits<double>::min()), std::numeric_limits<double>::min());
+// Subnormal sides lost their length when the larger came second ((1e-310, 1e-309) gave 0,
+// (1e-309, 1e-310) 1.005e-309), and (inf, inf) gave NaN. Figures from Python's math.hypot
+// (single precision: the double result of the float inputs, rounded to float).
+TEST(Hypotenuse, SubnormalAndInfiniteSidesInEitherOrder) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { double a, b, expected; };
+    const Case cases[] = {
+        {1e-310, 1e-309, 1.00498756211209e-309}, {1e-310, 1e-310, 1.4142135623731e-310},
+        {0.5e-310, 1e-310, 1.1180339887499e-310}, {5e-324, 5e-324, 5e-324},
+        {1e-310, 0.0, 1e-310},                    {0.0, std::numeric_limits<double>::min(), std::numeric_limits<double>::min()},
+        {inf, inf, inf},                          {-inf, 3.0, inf},
+        {inf, nan, inf},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Hypotenuse_dp(c.a, c.b), c.expected) << c.a << " " << c.b;
+        EXPECT_EQ(Hypotenuse_dp(c.b, c.a), c.expected) << c.b << " " << c.a;
+    }
+    EXPECT_TRUE(std::isnan(Hypotenuse_dp(nan, 3.0)));
+
+    const float tiny_f = 1e-40f;  // subnormal float
+    struct Case_sp { float a, b, expected; };
+    const Case_sp cases_sp[] = {
+        {tiny_f, tiny_f, 1.4142044231812486e-40f}, {tiny_f, 1e-39f, 1.0049874365398653e-39f},
+        {tiny_f, 0.0f, tiny_f},                    {std::numeric_limits<float>::infinity(), 1.0f, std::numeric_limits<float>::infinity()},
+    };
+    for (const Case_sp& c : cases_sp) {
+        EXPECT_EQ(Hypotenuse_sp(c.a, c.b), c.expected) << c.a << " " << c.b;
+        EXPECT_EQ(Hypotenuse_sp(c.b, c.a), c.expected) << c.b << " " << c.a;
+    }
 }
 
 TEST(OuterProduct, ShapeAndValues) {
