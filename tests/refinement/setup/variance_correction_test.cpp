@@ -36,13 +36,7 @@ void Write(const fs::path& path, const std::string& text) { std::ofstream(path) 
 class VarianceCorrection : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Model_Defaults(Process_Job);
-        Refinement_Limits.MaxPOINT = 64;
-        Refinement_Limits.MaxREFLX = 8;
-        Refinement_Limits.MaxPARAM = 8;
-        Refinement_Limits.MaxOVERL = 8;
-        Job.NPATT = 1;
-        Allocate_Refinement_Arrays(Process_Job);
+        Allocate(1);
         Pattern_Record& p = Per_Pattern_Block[0];
         p.Uni = 0;
         p.Lambda1 = float(Lambda);
@@ -54,6 +48,15 @@ protected:
         }
     }
     void TearDown() override { Deallocate_Refinement_Arrays(Process_Job); }
+    static void Allocate(int patterns) {
+        Reset_Model_Defaults(Process_Job);
+        Refinement_Limits.MaxPOINT = 64;
+        Refinement_Limits.MaxREFLX = 8;
+        Refinement_Limits.MaxPARAM = 8;
+        Refinement_Limits.MaxOVERL = 8;
+        Job.NPATT = patterns;
+        Allocate_Refinement_Arrays(Process_Job);
+    }
 
     float Var(int i) const { return Pattern_Point_Arrays.VAR(i, 0); }
 
@@ -240,13 +243,7 @@ TEST_F(VarianceCorrection, WideColumnsAreReadWhole) {
 // Each pattern of a multi-pattern job keeps its own diagnostic files.
 TEST_F(VarianceCorrection, EachPatternWritesItsOwnDiagnostics) {
     TearDown();
-    Reset_Model_Defaults(Process_Job);
-    Refinement_Limits.MaxPOINT = 64;
-    Refinement_Limits.MaxREFLX = 8;
-    Refinement_Limits.MaxPARAM = 8;
-    Refinement_Limits.MaxOVERL = 8;
-    Job.NPATT = 2;
-    Allocate_Refinement_Arrays(Process_Job);
+    Allocate(2);
     const float fact[] = {0.1f, 0.9f};
     for (int n = 0; n < 2; ++n) {
         Pattern_Record& p = Per_Pattern_Block[std::size_t(n)];
