@@ -149,7 +149,7 @@ int Build_Refined_Parameter_List(const Refinement_Job& job, const std::string& k
             if (names) {
                 std::string name;
                 name_of(name);
-                names->push_back(name.substr(0, 20));
+                names->push_back(name);
             }
         };
         switch (group) {

@@ -65,7 +65,7 @@ struct Weighting_Scheme {
 
 // Arrays sized by the number of refinable parameters and of overlapping reflections.
 struct Parameter_Arrays_Record {
-    Model_Array<std::string> NAMPAR;  // MaxPARAM names of at most 20 characters
+    Model_Array<std::string> NAMPAR;  // MaxPARAM names, each whole (Parameter_Name_Length)
     Model_Array<int> ILI;             // MaxPARAM
     Model_Array<int> NUMPAR;          // MaxPARAM
     Model_Array<int> JPOUT;           // MaxPARAM

@@ -356,6 +356,11 @@ void Build_Parameter_Name_Table(Refinement_Job& job, int n_refined) {
     }
 }
 
+std::string Right_Adjusted_Name(std::string_view name, std::size_t width) {
+    const std::string_view text = Trim_Right(name);
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + std::string(text);
+}
+
 void Name_Number_Format(int n, int m, std::string& format) {
     if (n <= 0) return;
     const int first = n <= 9 ? 1 : n <= 99 ? 2 : 3;

@@ -5,13 +5,18 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace Refinement_Model {
 
 struct Refinement_Job;
 
-// Width of an entry of NAMPAR.
-inline constexpr std::size_t Parameter_Name_Length = 20;
+// Width of an entry of NAMPAR: room for the longest name the builders make (a further
+// parameter's 14-character name with "_ph16_pat80" is 25 characters), so that every name is
+// kept whole and two parameters never share one cut name the lookup cannot tell apart.
+inline constexpr std::size_t Parameter_Name_Length = 40;
+// Width of the name columns of the listings.
+inline constexpr std::size_t Parameter_Name_Column = 20;
 // Appended to a name that does not fit its entry (kept within the entry's width).
 inline constexpr const char* Name_Failure_Mark = " ..?";
 
@@ -34,6 +39,10 @@ void Domain_Population_Parameter_Name(int phase, int which, int domain, std::str
 void Phase_Profile_Parameter_Name(Refinement_Job& job, int phase, int slot, int pattern, std::string& name,
                                   std::size_t width = Parameter_Name_Length);
 void Pattern_Parameter_Name(Refinement_Job& job, int slot, int pattern, std::string& name, std::size_t width = Parameter_Name_Length);
+
+// A name without trailing blanks, right-adjusted in width columns; a longer name is given
+// whole, so that its column grows instead of cutting it.
+std::string Right_Adjusted_Name(std::string_view name, std::size_t width = Parameter_Name_Column);
 
 // Edit-descriptor layouts of the numbers in a name: "(a,iW,a,iV)" with W 1, 2 or 3 by the
 // digits of n (3 above 99) and V 1 or 2 by m (2 above 9); n of 0 or less leaves format

@@ -39,6 +39,10 @@ bool Parameter_Held(const Refinement_Job& job, int number) {
     return number >= 1 && std::size_t(number) <= std::min({a.VLIM1.size(), a.VLIM2.size(), a.NAMPAR.size()});
 }
 
+// The name closing a limits line: padded to 20 characters, a longer name whole (the reader
+// takes the line's numbers; the name is rebuilt from the codes).
+std::string Limits_Line_Name(const std::string& name) { return Fixed_Length(name, std::max<std::size_t>(name.size(), 20)); }
+
 // The refinement-parameter number of profile slot s of a phase in a pattern: the decoded
 // number while the codes are decoded, else the number the codeword carries.
 int Slot_Parameter(const Refinement_Job& job, const Phase_Pattern_Record& r, int slot) {
@@ -72,7 +76,7 @@ void Write_Limits(Refinement_Job& job, int unit) {
         const bool held = Parameter_Held(job, number);
         const auto ip = std::size_t(std::max(number - 1, 0));
         runtime::Write_Keeping_Digits(unit, "(i4,3f12.4,i4,2x,a)", number, held ? a.VLIM1[ip] : 0.0f, held ? a.VLIM2[ip] : 0.0f,
-                       step, bound, Fixed_Length(held ? a.NAMPAR[ip] : std::string(), 20));
+                       step, bound, Limits_Line_Name(held ? a.NAMPAR[ip] : std::string()));
     }
 }
 

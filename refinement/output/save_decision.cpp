@@ -17,6 +17,7 @@
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/parameter_names.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/output/final_intensities.hpp"
 #include "refinement/output/later_services.hpp"
@@ -44,11 +45,9 @@ float Rjac(const Refinement_Job& job, int i, int j) {  // 1-based
     return m[std::size_t(i - 1) + std::size_t(m.Rows) * std::size_t(j - 1)];
 }
 
-// A parameter name right-adjusted in 20 characters.
+// A parameter name right-adjusted in 20 characters; a longer name whole.
 std::string Name20(const Refinement_Job& job, int i) {
-    std::string_view name = Trim_Right(job.Parameter_Arrays.NAMPAR[std::size_t(i - 1)]);
-    if (name.size() > 20) name = name.substr(0, 20);
-    return std::string(20 - name.size(), ' ') + std::string(name);
+    return Right_Adjusted_Name(job.Parameter_Arrays.NAMPAR[std::size_t(i - 1)]);
 }
 
 }  // namespace
@@ -203,8 +202,12 @@ void Write_Sequential_Record(Refinement_Job& job, std::span<const float> fractio
                                   i < sigma.size() ? sigma[i] : 0.0f));
     }
     // every value as refined, with its standard deviation, however large that is
-    for (int i = 1; i <= n; ++i)
-        file.Check(runtime::Write(u, "(I6,A,2G18.8)", i, Name20(job, i), a.VALX[std::size_t(i)], a.SVALX[std::size_t(i)]));
+    for (int i = 1; i <= n; ++i) {
+        // The file is read by words: a name that fills its column is kept apart from the number.
+        std::string field = Name20(job, i);
+        if (field.front() != ' ') field.insert(0, 1, ' ');
+        file.Check(runtime::Write(u, "(I6,A,2G18.8)", i, field, a.VALX[std::size_t(i)], a.SVALX[std::size_t(i)]));
+    }
     if (!file.Commit()) Write_Screen_Message(" => Error writing file: " + name);
 }
 

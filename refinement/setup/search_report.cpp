@@ -182,9 +182,7 @@ void write_parameter_table(Refinement_Job& job, int n_refined) {
     const auto& valx = job.Parameter_Arrays.VALX;
     for (int i = 1; i <= n_refined; ++i) {
         const std::string name = i <= named ? names[std::size_t(i - 1)] : std::string();
-        std::string trimmed = name.substr(0, std::min<std::size_t>(name.size(), Parameter_Name_Length));
-        trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-        const std::string field = std::string(Parameter_Name_Length - trimmed.size(), ' ') + trimmed;
+        const std::string field = Right_Adjusted_Name(name);
         const float value = std::size_t(i) < valx.size() ? Parameter_Value_As_Given(job, i, valx[std::size_t(i)]) : 0.0f;
         write("(5x,a,i4,a,a,e18.8)", " ->  Parameter number ", i, "   -> Symbolic Name: ", field, value);
     }

@@ -104,6 +104,30 @@ TEST_F(editor_constraints_dialog, SharedNumberGivesOneRelationPerGroupWithTheOth
     }
 }
 
+// A further parameter of the full 14 characters refined apart in two patterns: the dialog's
+// list offers both names whole, and each leads to the code of its own pattern.
+TEST_F(editor_constraints_dialog, LongNamesOfTwoPatternsLeadToTheirOwnCodes) {
+    Load("xray_neutron_two_phases.rcf");
+    ASSERT_EQ(Job.NPATT, 2);
+    Phase[0].Furth = 1;
+    Phase[0].Last_Further_Slot = 98;
+    Phase[0].Further_Parameter_Name[97] = "Occupancy_Mg12";
+    const int n = Job.N_Refined_Parameters;
+    float& first = Per_Pattern_Block[0].Phase[0].Profile_Code[97];
+    float& second = Per_Pattern_Block[1].Phase[0].Profile_Code[97];
+    first = 10.0f * float(n + 1) + 1.0f;
+    second = 10.0f * float(n + 2) + 1.0f;
+    Job.N_Refined_Parameters = n + 2;
+    ASSERT_GT(Editor::Build_Refined_Parameter_List(Process_Job, "par"), 0);
+    const std::vector<std::string>& names = Editor::Refinement_Part().Refined_Parameter_Lists[Editor::Group_Profile].Names;
+    for (const auto& [name, code] : {std::pair<const char*, float*>{"Occupancy_Mg12_ph1_pat1", &first},
+                                     std::pair<const char*, float*>{"Occupancy_Mg12_ph1_pat2", &second}}) {
+        EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
+        EXPECT_EQ(Editor::Locate_Parameter_By_Name(Process_Job, name), code) << name;
+    }
+    Editor::Free_Refined_Parameter_Lists();
+}
+
 TEST_F(editor_constraints_dialog, ModifyComposesTheNewFactorIntoTheNamedQuantitysCode) {
     Load("xray_one_phase.rcf");
     Editor::Shell_Part().File_State.Modified = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "refinement/model/model_arrays.hpp"
+#include "refinement/model/parameter_lookup.hpp"
 #include "tests/refinement/model/parameter_names_model_setup.hpp"
 
 namespace {
@@ -242,6 +243,50 @@ TEST_F(ParameterNames, TableNamesEachNumberAfterTheFirstQuantityInWalkOrder) {
     const std::vector<std::string> expected{"Scale_ph2_pat1", "X_O1_ph1",  "Y_C3_ph2", "Kz_2_ph2",
                                             "Pop_Chir_MagD_2_ph2", "Zero_pat1", "Bck_0_pat2", "kept", "kept"};
     EXPECT_EQ(std::vector<std::string>(Parameter_Arrays.NAMPAR.begin(), Parameter_Arrays.NAMPAR.end()), expected);
+}
+
+// Names longer than 20 characters are kept whole in the table: a further parameter of the full
+// 14 characters refined apart in two patterns, and special reflection 10 of phase 10 in
+// patterns 10 and 11, each give two names that differ only at their end. Every name is found
+// back by the lookup as the quantity that carries its own parameter number.
+TEST_F(ParameterNames, TableKeepsLongNamesWholeAndTheLookupFindsEachBack) {
+    Job.Nph = 10;
+    Job.NPATT = 11;
+    Phase[0].Furth = 1;
+    Phase[0].Last_Further_Slot = 98;
+    Phase[0].Further_Parameter_Name[97] = "Occupancy_Mg12";
+    Per_Pattern_Block[0].Phase[0].Profile_Code[97] = 11.0f;
+    Per_Pattern_Block[1].Phase[0].Profile_Code[97] = 21.0f;
+    for (int pattern : {10, 11}) {
+        Per_Pattern_Block[pattern - 1].Phase[9].Nsp_Ref = 10;
+        Per_Pattern_Block[pattern - 1].Phase[9].Profile_Code[142] = 10.0f * float(pattern - 7) + 1.0f;
+    }
+    Parameter_Arrays.NAMPAR.assign(4, "");
+    Build_Parameter_Name_Table(Process_Job, 4);
+    struct Case {
+        const char* name;
+        int slot, phase, pattern;
+    } cases[] = {
+        {"Occupancy_Mg12_ph1_pat1", 98, 1, 1},
+        {"Occupancy_Mg12_ph1_pat2", 98, 1, 2},
+        {"DHG2_ref10_ph10_pat10", 143, 10, 10},
+        {"DHG2_ref10_ph10_pat11", 143, 10, 11},
+    };
+    for (std::size_t p = 0; p < std::size(cases); ++p) {
+        const Case& c = cases[p];
+        const std::string& name = Parameter_Arrays.NAMPAR[p];
+        EXPECT_EQ(name, c.name);
+        int status = -1;
+        const Parameter_Reference r = Parameter_Kind_From_Name(Process_Job, name, status);
+        EXPECT_EQ(status, 0) << name;
+        EXPECT_EQ(r.Category, 3) << name;
+        EXPECT_EQ(r.Slot, c.slot) << name;
+        EXPECT_EQ(r.Phase, c.phase) << name;
+        EXPECT_EQ(r.Pattern, c.pattern) << name;
+        if (r.Category != 3) continue;
+        const float code = Per_Pattern_Block[std::size_t(r.Pattern - 1)].Phase[std::size_t(r.Phase - 1)].Profile_Code[std::size_t(r.Slot - 1)];
+        EXPECT_EQ(int(code / 10.0f), int(p) + 1) << name;
+    }
 }
 
 // A parameter shared with multipliers of both signs carries the value of its first quantity

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,46 @@ TEST_F(Parameters, FinalParameterList) {
     EXPECT_EQ(lines[4], "");
     EXPECT_EQ(lines[6], runtime::Format("(5X,A,I4,A,A,G18.8,A,G18.8,A)", " ->  Parameter number ", 2, " : ",
                                         Name20("Zero_pat1"), -0.0123f, "( +/-", 0.0004f, " )"));
+}
+
+// A name up to 20 characters keeps its column; a longer one is written whole, its line the
+// longer, and in the sequential record, which is read by words, every name stays a word of its
+// own after its number.
+TEST_F(Parameters, LongNamesAreWrittenWhole) {
+    test_support::Scratch_Directory dir("save_decision_long_names", true);
+    Job.Control_File_Code = "longnames";
+    Job.Rpa = -2;
+    Job.NPATT = 1;
+    Job.Nph = 1;
+    const std::vector<std::string> names = {"Zero_pat1", "Pop_Chir_MagD_1_ph10", "Occupancy_Mg12_ph1_pat1",
+                                            "Occupancy_Mg12_ph1_pat2"};
+    Job.N_Refined_Parameters = int(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        Parameter_Arrays.NAMPAR[i] = names[i];
+        Parameter_Arrays.VALX[i + 1] = 0.5f, Parameter_Arrays.SVALX[i + 1] = 0.25f;
+    }
+    test_support::Report_File listing(7, "save_decision_long_names");
+    Write_Final_Parameter_List(Process_Job);
+    const std::vector<std::string> lines = test_support::Split_Lines(listing.Output());
+    ASSERT_EQ(lines.size(), 5u + names.size());
+    const std::string values = runtime::Format("(G18.8,A,G18.8,A)", 0.5f, "( +/-", 0.25f, " )");
+    EXPECT_EQ(lines[5], "      ->  Parameter number    1 :            Zero_pat1" + values);
+    EXPECT_EQ(lines[6], "      ->  Parameter number    2 : Pop_Chir_MagD_1_ph10" + values);
+    EXPECT_EQ(lines[7], "      ->  Parameter number    3 : Occupancy_Mg12_ph1_pat1" + values);
+    EXPECT_EQ(lines[8], "      ->  Parameter number    4 : Occupancy_Mg12_ph1_pat2" + values);
+
+    Write_Sequential_Record(Process_Job, std::vector<float>(16, 0.0f), std::vector<float>(16, 0.0f));
+    const std::vector<std::string> seq = test_support::Read_Lines(dir.path() / "longnames.seq");
+    ASSERT_GE(seq.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::istringstream words(seq[seq.size() - names.size() + i]);
+        std::string number, name;
+        words >> number >> name;
+        EXPECT_EQ(number, std::to_string(i + 1));
+        EXPECT_EQ(name, names[i]);
+    }
+    EXPECT_EQ(seq[seq.size() - names.size()], runtime::Format("(I6,A,2G18.8)", 1, Name20("Zero_pat1"), 0.5f, 0.25f));
+    Job.Control_File_Code.clear();
 }
 
 }  // namespace
