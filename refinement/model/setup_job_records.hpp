@@ -164,6 +164,7 @@ struct Setup_Work_Record {
 struct Domain_Contribution_Record {
     int Pattern = 0;  // the pattern whose blocks the file holds, 0 for none
     std::array<std::string, Refinement_Model::Max_Phases> Block{};
+    std::vector<float> Saved_Derivatives;  // work room of a powder row's extra domain calls
 };
 
 }  // namespace Refinement_Setup

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -199,6 +201,17 @@ void Read_Incident_Spectrum_Histogram(Refinement_Job& job, int n) {
         t.Flux_At(points, n) = flux;
     }
     t.Points[std::size_t(n - 1)] = points;
+    // The flux is interpolated in a table of rising wavelength: a file listed from the longest
+    // wavelength down (or in any order) gives the same spectrum and the same range once ordered.
+    if (points > 1) {
+        std::vector<std::pair<float, float>> table(static_cast<std::size_t>(points));
+        for (int i = 1; i <= points; ++i) table[std::size_t(i - 1)] = {t.Wavelength_At(i, n), t.Flux_At(i, n)};
+        std::stable_sort(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (int i = 1; i <= points; ++i) {
+            t.Wavelength_At(i, n) = table[std::size_t(i - 1)].first;
+            t.Flux_At(i, n) = table[std::size_t(i - 1)].second;
+        }
+    }
     if (points == 0) {
         Show_Stop_Warning(" The histogram file " + name + " gives no wavelength and flux", 1);
         return;

@@ -187,8 +187,10 @@ void read_measured_data(Refinement_Job& job, int n) {
 }
 
 void point_limit_stop(const Refinement_Job& job, const Pattern_Record& p) {
-    runtime::Write(Listing_Unit, "(A,I5,A,/,5X,I5,A)", " => Program can handle only", job.Refinement_Limits.MaxPOINT,
-                   " points", p.NPTS, " points were input");
+    // Counts past five digits are written whole, not as "*****".
+    const auto count = [](int v) { return runtime::Format(v > 99999 || v < -9999 ? "(I0)" : "(I5)", v); };
+    runtime::Write_Line(Listing_Unit, " => Program can handle only" + count(job.Refinement_Limits.MaxPOINT) + " points");
+    runtime::Write_Line(Listing_Unit, "     " + count(p.NPTS) + " points were input");
     std::string screen = " Too many data points NPTS>MaxPOINT!";
     if (measured_data(p)) screen += " File: " + data_file_text(p);
     Write_Screen_Message(screen);

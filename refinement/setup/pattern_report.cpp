@@ -179,7 +179,7 @@ void axial_divergence_note() {
     listing("    Adapted from the routine PROFVAL: L.W. Finger, J. Appl. Cryst. 31, 111 (1998)");
 }
 
-void profile_function_lines(const Pattern_Record& r) {
+void profile_function_lines(const Refinement_Job& job, const Pattern_Record& r) {
     write_both("(A,I4,A)", " => The ", r.Npr, "th default profile function was selected");
     switch (r.Npr) {
         case 4:
@@ -203,7 +203,12 @@ void profile_function_lines(const Pattern_Record& r) {
                 axial_divergence_note();
             }
             break;
-        case 8: listing(" => Numerical profile provided by user in file GLOBAL.SHP"); break;
+        case 8: {
+            // The file the profile is read from: "<code>.shp" when there is one, else the shared one.
+            const std::string own = std::string(LTMD_Text_Utilities::Trim_Right(job.Job.Control_File_Code)) + ".shp";
+            listing(" => Numerical profile provided by user in file " + (runtime::File_Exists(own) ? own : std::string("GLOBAL.SHP")));
+            break;
+        }
         case 9:
         case 10:
             listing(" => T.O.F Profile Function #1 ");
@@ -467,7 +472,7 @@ void Write_Pattern_Conditions(Refinement_Job& job, int p) {
     if (r.Int) return;
     listing(" => Asymmetry correction as in J.F.Berar & G.Baldinozzi, J. Appl. Cryst. 26, 128 (1993)");
     background_line(r);
-    profile_function_lines(r);
+    profile_function_lines(job, r);
 }
 
 void Write_Search_And_Restraint_Lines(const Refinement_Job& job) {

@@ -3,7 +3,7 @@
 //
 // .shp: NP K, then the K peak positions; then per point the abscissa and, per profile, the
 //       profile value and a second value (one profile when K < 2).
-// .cor: Cor = 1: "abscissa value" lines up to the end of the file (150 at most);
+// .cor: Cor = 1: "abscissa value" lines up to the end of the file (150 at most, more are refused);
 //       Cor = 2: Cor_Kind Cor_Variable Cor_Points, then for Cor_Kind 1 the polynomial
 //       coefficients, for Cor_Kind 2 a line skipped and the (coefficient, uncertainty) pairs.
 #include "refinement/setup/profile_files.hpp"
@@ -159,6 +159,17 @@ void Read_Intensity_Corrections(Refinement_Job& job, int n) {
             p.Cor_Abscissa[std::size_t(p.Cor_Points)] = x;
             p.Cor_Value[std::size_t(p.Cor_Points)] = v;
             ++p.Cor_Points;
+        }
+        // The table holds Correction_Points lines: a longer one is refused, never cut short,
+        // since the lines dropped would leave their part of the pattern uncorrected.
+        int lines = p.Cor_Points;
+        while (runtime::Read_Line(unit, line).ok())
+            if (!LTMD_Text_Utilities::Trim_Blanks(line).empty()) ++lines;
+        if (lines > Correction_Points) {
+            p.Cor_Points = 0;
+            runtime::Close(unit);
+            Stop(runtime::Format("(a,i0,a,i3)", " => Number of intensity corrections (", lines, ") outside 0 to ",
+                                 Correction_Points));
         }
     } else if (p.Cor == 2) {
         Read_Or_Stop(unit, p.Cor_Kind, p.Cor_Variable, p.Cor_Points);

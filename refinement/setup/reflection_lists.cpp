@@ -231,8 +231,12 @@ void Write_Reflection_Listing(Refinement_Job& job, int n, int p) {
                          "    TOF_alpha      TOF_Beta"
                        : "1No.  Code    H   K   L   Mult       Hw     2theta/TOF       L-factor    d-spacing      "
                          "TOF_alpha      TOF_Beta");
-    const char* layout = pv7 ? (vectors ? "(1x,2i4,3x,3i4,i5,i6,2f12.3,f14.4,3f8.3)" : "(1x,2i4,3x,3i4,i6,2f12.3,f14.4,3f8.3)")
+    const char* narrow = pv7 ? (vectors ? "(1x,2i4,3x,3i4,i5,i6,2f12.3,f14.4,3f8.3)" : "(1x,2i4,3x,3i4,i6,2f12.3,f14.4,3f8.3)")
                              : (vectors ? "(1x,2i4,3x,3i4,i6,i5,2f12.3,4f14.4)" : "(1x,2i4,3x,3i4,i6,2f12.3,4f14.4)");
+    // A running number of five digits takes the leading blank, so the columns stay; a longer
+    // one is written whole and pushes the line to the right rather than becoming "****".
+    const std::string rest = std::string(narrow).substr(std::string_view("(1x,2i4,").size());
+    const std::string five = "(i5,i4," + rest, whole = "(i0,i4," + rest;
     const std::int64_t col = n - 1;
     auto& R = job.Reflection_Arrays;
     for (int r = first; r <= last; ++r) {
@@ -247,6 +251,7 @@ void Write_Reflection_Listing(Refinement_Job& job, int n, int p) {
         const int k = ((word >> 8) & 255) - 128;
         const int l = (word & 255) - 128;
         const int mult = R.MLT(i, col);
+        const char* layout = r < 10000 ? narrow : r < 100000 ? five.c_str() : whole.c_str();
         const float w = R.REFS(i, 0, col), pos = R.REFS(i, 1, col), lf = R.REFS(i, 2, col);
         if (pv7) {
             const float hl = R.HALFL(i, col), hg = R.HALFG(i, col), eta = R.GAM(i, col);

@@ -18,16 +18,33 @@ using Refinement_Model::Listing_Unit;
 namespace {
 
 constexpr int Temperature_Unit = 53;
-constexpr std::size_t Temperature_Line_Length = 132;
+
+// True when the line names the data file as a whole name: what stands before it is the start of
+// the line, a blank, a separator or a directory of its path, what follows it the end, a blank or a
+// separator. "yy1.dat" is then not found in "oldyy1.dat" or "yy1.dat.bak", and is in "/a/b/yy1.dat".
+bool Names_File(std::string_view line, std::string_view data_file) {
+    if (data_file.empty()) return false;
+    const auto before_ok = [](char c) {
+        return c == ' ' || c == '\t' || c == '/' || c == '\\' || c == ',' || c == ';' || c == '"' || c == '\'' || c == '=';
+    };
+    const auto after_ok = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == ',' || c == ';' || c == '"' || c == '\'';
+    };
+    for (std::size_t at = line.find(data_file); at != std::string_view::npos; at = line.find(data_file, at + 1)) {
+        const std::size_t end = at + data_file.size();
+        if ((at == 0 || before_ok(line[at - 1])) && (end == line.size() || after_ok(line[end]))) return true;
+    }
+    return false;
+}
 
 // The temperature of the first line that names the data file and holds "TSAMP"; false when
 // there is no such line or its number cannot be read (later lines are then not searched).
+// Lines are read whole: a long path before the key must not cut the key or its number off.
 bool Find_Temperature(std::string_view data_file, float& temperature) {
     std::string line;
     while (runtime::Read_Line(Temperature_Unit, line).ok()) {
-        if (line.size() > Temperature_Line_Length) line.resize(Temperature_Line_Length);
         const std::size_t key = line.find("TSAMP");
-        if (key == std::string::npos || line.find(data_file) == std::string::npos) continue;
+        if (key == std::string::npos || !Names_File(line, data_file)) continue;
         float value = 0.0f;
         std::vector<bool> nulls;
         const std::string_view rest = std::string_view(line).substr(key + 5);

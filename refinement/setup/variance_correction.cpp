@@ -16,6 +16,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/setup/profile_files.hpp"
 
 namespace Refinement_Setup {
 
@@ -23,9 +24,8 @@ using Refinement_Model::Listing_Unit;
 namespace {
 
 constexpr int Table_Unit = 43;
-constexpr int Diagnostic_Unit = 93;         // test_var.xy
-constexpr int Second_Diagnostic_Unit = 94;  // test_var2.xy
-constexpr std::size_t Table_Line_Length = 120;
+constexpr int Diagnostic_Unit = 93;         // test_var.xy (test_var_N.xy of pattern N of several)
+constexpr int Second_Diagnostic_Unit = 94;  // test_var2.xy (test_var2_N.xy)
 constexpr int Minimum_Entries = 6;
 
 void Listing(std::string_view line) { runtime::Write_Line(Listing_Unit, line); }
@@ -48,8 +48,8 @@ Correction_Table Read_Entries(int limit) {
     Correction_Table t;
     std::string line;
     for (int j = 0; j < limit; ++j) {
+        // Lines are read whole: wide columns must not lose their last digits.
         if (!runtime::Read_Line(Table_Unit, line).ok()) break;
-        if (line.size() > Table_Line_Length) line.resize(Table_Line_Length);
         float x = 0.0f, v = 0.0f;
         std::vector<bool> nulls;
         if (!runtime::Read_List_Nulls(line, nulls, x, v).ok() || nulls[0] || nulls[1]) break;
@@ -125,7 +125,6 @@ void Apply_Variance_Correction_File(Refinement_Model::Refinement_Job& job, int n
     }
     std::string header, second;
     if (!runtime::Read_Line(Table_Unit, header).ok()) header.clear();
-    if (header.size() > Table_Line_Length) header.resize(Table_Line_Length);
     int ivar = 0;
     float fact = 0.0f;
     std::vector<bool> nulls;
@@ -167,10 +166,12 @@ void Apply_Variance_Correction_File(Refinement_Model::Refinement_Job& job, int n
     }
 
     // E. New variances and the two diagnostic files. The stored variance is the one the
-    // listing states, floored so that every weight 1/VAR stays finite and positive.
+    // listing states, floored so that every weight 1/VAR stays finite and positive. Each
+    // pattern of a multi-pattern job has its own pair of files, so none replaces another's.
     const runtime::Open_Options replace{runtime::Status::Replace, runtime::Access::Write};
-    runtime::Open(Diagnostic_Unit, "test_var.xy", replace);
-    runtime::Open(Second_Diagnostic_Unit, "test_var2.xy", replace);
+    const std::string suffix = Pattern_File_Suffix(job, n);
+    runtime::Open(Diagnostic_Unit, "test_var" + suffix + ".xy", replace);
+    runtime::Open(Second_Diagnostic_Unit, "test_var2" + suffix + ".xy", replace);
     int floored = 0;
     for (int i = 0; i < npts; ++i) {
         const float before = var(i, n - 1);

@@ -5,11 +5,13 @@
 // and refined back from that pattern; they must come back within three standard uncertainties.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,52 @@ TEST_F(Magnetic_Basis_Refinement, Simulated_Pattern_Refines_Back_To_Its_Coeffici
         // The pattern must really hold the coefficient: its uncertainty is a small part of it.
         EXPECT_LT(s, 0.5f * truth[std::size_t(i)]) << "C" << i + 1;
     }
+}
+
+// A powder job of the fixture with two magnetic domains, the second the first with every moment
+// reversed, and Hkl 10: the first cycle writes one row per magnetic reflection to the domain
+// contribution file. Reversing the moments leaves |M_perp|^2 as it was, so both domains give
+// the same intensity, and the row's F2mag is their sum weighted by the populations.
+TEST_F(Magnetic_Basis_Refinement, Powder_Job_Writes_The_Domain_Contribution_Rows) {
+    test_support::Scratch_Directory dir("magnetic_domain_rows", true);
+    std::ofstream("refinora.dim", std::ios::binary) << final_job_support::Dimensions;
+    fs::copy_file(fs::path(REFINORA_RCF_DATA) / "magnetic_basis_functions.dat", std::string(Job_Code) + ".dat",
+                  fs::copy_options::overwrite_existing);
+    std::vector<std::string> lines =
+        test_support::Read_Lines(fs::path(REFINORA_RCF_DATA) / "magnetic_basis_functions.rcf");
+    ASSERT_TRUE(Replace_Line(lines, "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0",
+                             "   0   0   1   0   0   0   0   0   0   1   0   0   0  10   0   0   0"));
+    ASSERT_TRUE(Replace_Line(lines, " 10  0.10  1.00  1.00  1.00  1.00     5.0000   0.050000   120.0000   0.000   0.000",
+                             "  2  0.10  1.00  1.00  1.00  1.00     5.0000   0.050000   120.0000   0.000   0.000"));
+    ASSERT_TRUE(Replace_Line(lines, "Mn magnetic phase",
+                             "Mn magnetic phase\nCOMMANDS\nMAGDOM u,v,w,0 : 0.6 0.0\nMAGDOM -u,-v,-w,0 : 0.4 0.0\nEND COMMANDS"));
+    std::string control;
+    for (const std::string& line : lines) control += line + "\n";
+    std::vector<std::string> screen;
+    ASSERT_TRUE(Run_Job_Text(control, screen)) << Last(screen);
+
+    const std::vector<std::string> file = test_support::Read_Lines(std::string(Job_Code) + "_mdom.hkl");
+    std::size_t heading = 0;
+    while (heading < file.size() && file[heading].find("D: 1      D: 2") == std::string::npos) ++heading;
+    ASSERT_LT(heading, file.size()) << "no domain heading";
+    std::vector<std::array<double, 3>> seen;
+    int strong = 0;
+    for (std::size_t i = heading + 1; i < file.size(); ++i) {
+        std::array<double, 6> v{};
+        std::istringstream row(file[i]);
+        for (double& x : v) row >> x;
+        ASSERT_FALSE(row.fail()) << file[i];
+        EXPECT_NEAR(v[4], v[5], 1.5e-4) << file[i];
+        EXPECT_NEAR(v[3], 0.6 * v[4] + 0.4 * v[5], 1.5e-4) << file[i];
+        const std::array<double, 3> hkl{v[0], v[1], v[2]};
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), hkl), 0) << "reflection listed twice: " << file[i];
+        seen.push_back(hkl);
+        if (v[3] > 0.01) ++strong;
+        // k = (1/2, 0, 0): every magnetic reflection has a half-integer h.
+        EXPECT_NEAR(std::fabs(std::fmod(v[0], 1.0)), 0.5, 1e-6) << file[i];
+    }
+    EXPECT_GT(seen.size(), 20u);
+    EXPECT_GT(strong, 0);
 }
 
 }  // namespace

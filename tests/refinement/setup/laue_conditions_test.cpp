@@ -97,6 +97,31 @@ TEST_F(LaueConditions, HistogramTableGrowsForALongerFileAndKeepsEarlierPatterns)
     EXPECT_FLOAT_EQ(Incident_Spectrum_Histogram.Flux_At(2, 1), 20.0f);
 }
 
+// The spectrum is the same whatever order the file lists it in: the table is held in rising
+// wavelength and the range runs from the shortest to the longest.
+TEST_F(LaueConditions, HistogramInAnyOrderGivesTheSameTableAndRange) {
+    const char* orders[] = {
+        "TITLE ascending\n0.70 1.0\n0.90 1.5\n1.30 2.0\n2.50 0.5\n",
+        "TITLE descending\n2.50 0.5\n1.30 2.0\n0.90 1.5\n0.70 1.0\n",
+        "TITLE mixed\n1.30 2.0\n0.70 1.0\n2.50 0.5\n0.90 1.5\n",
+    };
+    const float wavelength[] = {0.7f, 0.9f, 1.3f, 2.5f}, flux[] = {1.0f, 1.5f, 2.0f, 0.5f};
+    for (const char* text : orders) {
+        Write_File("h.his", text);
+        Pattern_Record& p = Per_Pattern_Block[0];
+        p.Histogram_File_Name = "h.his";
+        Read_Incident_Spectrum_Histogram(Process_Job, 1);
+        ASSERT_EQ(Incident_Spectrum_Histogram.Points[0], 4) << text;
+        for (int i = 1; i <= 4; ++i) {
+            EXPECT_FLOAT_EQ(Incident_Spectrum_Histogram.Wavelength_At(i, 1), wavelength[i - 1]) << text;
+            EXPECT_FLOAT_EQ(Incident_Spectrum_Histogram.Flux_At(i, 1), flux[i - 1]) << text;
+        }
+        EXPECT_FLOAT_EQ(p.Lambda_min, 0.7f) << text;
+        EXPECT_FLOAT_EQ(p.Lambda_max, 2.5f) << text;
+        EXPECT_FLOAT_EQ(p.Lambda_norm, 1.6f) << text;
+    }
+}
+
 TEST_F(LaueConditions, UnusableHistogramFilesStopTheRun) {
     struct Case {
         const char* what;

@@ -421,6 +421,21 @@ TEST(PatternData, CalculatedRangeBeyondMaxPointStopsBeforeStoringAbscissae) {
     EXPECT_TRUE(Has(listing, "        21 points were input"));
 }
 
+// A count past five digits is written whole in the stop's listing lines.
+TEST(PatternData, PointCountPastFiveDigitsIsWrittenWhole) {
+    Observed_Bench bench(2, 70000);
+    Pattern_Record& p = bench.Pattern(1);
+    p.Job = 3;
+    p.Thmin = 10.0f;
+    p.Step = 0.001f;
+    p.Thmax = 130.0f;  // (130 - 10) / 0.001 + 1 = 120001 points
+    const auto stop = bench.Run([] { Load_Pattern_Points(Refinement_Model::Process_Job, 1); });
+    ASSERT_TRUE(stop);
+    const auto listing = bench.Listing();
+    EXPECT_TRUE(Has(listing, " => Program can handle only70000 points"));
+    EXPECT_TRUE(Has(listing, "     120001 points were input"));
+}
+
 TEST(PatternData, FourierFilterTransformSize) {
     struct Row {
         int npts;

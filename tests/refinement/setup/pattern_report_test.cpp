@@ -161,6 +161,30 @@ TEST_F(PatternReport, XrayPatternSectionInFull) {
     EXPECT_EQ(Job.Job_Description, " => Global Refinement of X-ray powder diffraction data");
 }
 
+// Profile function 8 names the file its numerical profile is read from: the job's own
+// "<code>.shp" when there is one, else the shared GLOBAL.SHP.
+TEST_F(PatternReport, NumericalProfileLineNamesTheFileRead) {
+    test_support::Scratch_Directory dir("pattern_report_shp", true);
+    Job.Control_File_Code = "s";
+    struct Case {
+        bool own_file;
+        const char* line;
+    } cases[] = {
+        {true, " => Numerical profile provided by user in file s.shp"},
+        {false, " => Numerical profile provided by user in file GLOBAL.SHP"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("s.shp");
+        if (c.own_file) std::ofstream("s.shp") << "profile\n";
+        std::ofstream("global.shp") << "shared profile\n";
+        Xray_Pattern_Setup(Pattern(1));
+        Pattern(1).Npr = 8;
+        test_support::Report_File listing(7, "prep_shp_out");
+        Write_Pattern_Conditions(Process_Job, 1);
+        EXPECT_NE(listing.Output().find(std::string(c.line) + "\n"), std::string::npos) << c.line << "\n" << listing.Output();
+    }
+}
+
 // The summary's share of a pattern section shows the job type, geometry and abscissa lines
 // each kind of pattern gets.
 TEST_F(PatternReport, JobTypeLinesByKindOfPattern) {

@@ -89,8 +89,8 @@ TEST_F(ProfileFiles, SingleProfileAndTheCodeFileFirst) {
 
 TEST_F(ProfileFiles, CorrectionTablesOfEachKind) {
     std::ostringstream long_table;
-    long_table << "more lines than the table holds\n";
-    for (int i = 1; i <= 160; ++i) long_table << i << ' ' << 1.0 + 0.001 * i << '\n';
+    long_table << "as many lines as the table holds\n";
+    for (int i = 1; i <= 150; ++i) long_table << i << ' ' << 1.0 + 0.001 * i << '\n';
     struct Case {
         const char* name;
         int cor;
@@ -100,7 +100,7 @@ TEST_F(ProfileFiles, CorrectionTablesOfEachKind) {
     } cases[] = {
         {"table", 1, "title\n10 1.1\n20 1.2\n\n30 1.3\n", -1, -1, 3, 10, 1.1f, 30, 1.3f},
         {"title only", 1, "title\n", -1, -1, 0, 0, 0, 0, 0},
-        {"150 lines kept", 1, long_table.str(), -1, -1, 150, 1, 1.001f, 150, 1.150f},
+        {"150 lines read", 1, long_table.str(), -1, -1, 150, 1, 1.001f, 150, 1.150f},
         {"polynomial", 2, "title\n1 1 4\n1.0 -0.5\n0.25 0.125\n", 1, 1, 4, -1, 1.0f, -1, 0.125f},
         {"coefficients and uncertainties", 2, "title\n2 2 3\nskipped line\n1.5 0.1 2.5 0.2\n3.5 0.3\n", 2, 2, 3,
          0.1f, 1.5f, 0.3f, 3.5f},
@@ -144,6 +144,9 @@ TEST_F(ProfileFiles, CorrectionFileNamesCarryThePatternSuffix) {
 }
 
 TEST_F(ProfileFiles, MalformedFilesStopTheProgram) {
+    // A table longer than the record holds is refused, not cut: its last lines would be lost.
+    std::string oversized_table = "200 lines\n";
+    for (int i = 0; i < 200; ++i) oversized_table += std::to_string(0.5 * i) + (i < 150 ? " 1.0\n" : " 2.0\n\n");
     struct Case {
         const char* name;
         const char* file;  // nullptr: no file
@@ -173,6 +176,7 @@ TEST_F(ProfileFiles, MalformedFilesStopTheProgram) {
         {"pairs truncated", "job.cor", "t\n2 1 2\nskip\n1 0.1 2\n", 0, 2, " => Input error reading file: job.cor"},
         {"coefficients oversized", "job.cor", "t\n1 1 151\n", 0, 2,
          " => Number of intensity corrections (151) outside 0 to 150"},
+        {"table oversized", "job.cor", oversized_table, 0, 1, " => Number of intensity corrections (200) outside 0 to 150"},
         {"negative count", "job.cor", "t\n1 1 -3\n", 0, 2, " => Number of intensity corrections (-3) outside 0 to 150"},
     };
     for (const Case& c : cases) {

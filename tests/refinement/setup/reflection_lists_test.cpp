@@ -201,6 +201,45 @@ TEST_F(Reflection_Lists, ListingLayoutsOfPseudoVoigtAndPropagationVectors) {
     }
 }
 
+// Running numbers of five and six digits are written whole: five take the leading blank so
+// the columns stay, six push the line one place to the right.
+TEST_F(Reflection_Lists, RunningNumbersPastFourDigitsAreWrittenWhole) {
+    TearDown();
+    Deallocate_Refinement_Arrays(Process_Job);
+    Refinement_Limits.MaxREFLX = 100001;
+    Allocate_Refinement_Arrays(Process_Job);
+    Job.Nph = 2;
+    In(1, 1).Npr = 5;
+    In(2, 1).Npr = 5;
+    Phase[1].Nvk = 0;
+    struct Case {
+        int before;  // reflections of phase 1, not listed
+        std::vector<std::string> numbers;
+    } cases[] = {
+        {9997, {" 9998", " 9999", "10000", "10001"}},
+        {99997, {"99998", "99999", "100000", "100001"}},
+    };
+    for (const Case& c : cases) {
+        runtime::Close(Listing_Unit);
+        test_support::Report_File listing_file(Listing_Unit, "reflection_numbers");
+        In(1, 1).Reflection_Count = c.before;
+        In(2, 1).Reflection_Count = 4;
+        for (int r = c.before + 1; r <= c.before + 4; ++r) Put_Reflection(1, r);
+        Write_Reflection_Listing(Process_Job, 1, 2);
+        std::vector<std::string> rows;
+        for (const std::string& line : report_test::Lines_Of(listing_file.Output()))
+            if (!line.empty() && line.find("No.") == std::string::npos) rows.push_back(line);
+        ASSERT_EQ(rows.size(), 4u) << c.before;
+        for (std::size_t j = 0; j < 4; ++j) {
+            const std::string& number = c.numbers[j];
+            EXPECT_EQ(rows[j].substr(0, number.size()), number) << rows[j];
+            // The code column follows the number directly, as in the four-digit lines.
+            EXPECT_EQ(rows[j].substr(number.size(), 4), "   " + std::to_string(1 + (c.before + 1 + int(j)) % 2)) << rows[j];
+            EXPECT_EQ(rows[j].size(), rows[0].size() + number.size() - c.numbers[0].size()) << rows[j];
+        }
+    }
+}
+
 // One X-ray pattern and one phase of kind jbt with nat atoms, the first one given; the pattern.
 Pattern_Record& One_Phase_One_Atom(int jbt, int nat, const char* label, const char* typ) {
     Job.Nph = 1;

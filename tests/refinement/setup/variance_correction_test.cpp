@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,13 +36,7 @@ void Write(const fs::path& path, const std::string& text) { std::ofstream(path) 
 class VarianceCorrection : public ::testing::Test {
 protected:
     void SetUp() override {
-        Reset_Model_Defaults(Process_Job);
-        Refinement_Limits.MaxPOINT = 64;
-        Refinement_Limits.MaxREFLX = 8;
-        Refinement_Limits.MaxPARAM = 8;
-        Refinement_Limits.MaxOVERL = 8;
-        Job.NPATT = 1;
-        Allocate_Refinement_Arrays(Process_Job);
+        Allocate(1);
         Pattern_Record& p = Per_Pattern_Block[0];
         p.Uni = 0;
         p.Lambda1 = float(Lambda);
@@ -53,6 +48,15 @@ protected:
         }
     }
     void TearDown() override { Deallocate_Refinement_Arrays(Process_Job); }
+    static void Allocate(int patterns) {
+        Reset_Model_Defaults(Process_Job);
+        Refinement_Limits.MaxPOINT = 64;
+        Refinement_Limits.MaxREFLX = 8;
+        Refinement_Limits.MaxPARAM = 8;
+        Refinement_Limits.MaxOVERL = 8;
+        Job.NPATT = patterns;
+        Allocate_Refinement_Arrays(Process_Job);
+    }
 
     float Var(int i) const { return Pattern_Point_Arrays.VAR(i, 0); }
 
@@ -213,6 +217,59 @@ TEST_F(VarianceCorrection, UnusableFilesLeaveTheVariancesAlone) {
         EXPECT_EQ(lines[lines.size() - 2], " => WARNING: corrected variances are not used!") << c.name;
         EXPECT_FALSE(fs::exists("test_var.xy")) << c.name;
         for (int i = 0; i < Points; ++i) EXPECT_EQ(Var(i), 100.0f + 3.0f * float(i)) << c.name;
+    }
+}
+
+// Tables written in wide columns: every digit of a value past column 120 counts.
+TEST_F(VarianceCorrection, WideColumnsAreReadWhole) {
+    std::ostringstream file;
+    file << "Wide table " << std::string(130, '=') << " end\n0 0.5\n";
+    const std::vector<double> x = {10, 15, 20, 25, 30, 35, 40};
+    const std::vector<double> v = {10.1234, 11.5678, 12.9012, 10.3456, 11.7891, 12.2345, 10.6789};
+    file.setf(std::ios::fixed);
+    file.precision(4);
+    for (std::size_t j = 0; j < x.size(); ++j) file << std::setw(62) << x[j] << std::setw(62) << v[j] << '\n';
+    Write("sample.wgt", file.str());
+    test_support::Report_File listing(7, "variance_wide_listing");
+    Refinement_Setup::Apply_Variance_Correction_File(Process_Job, 1, Points);
+    EXPECT_NE(listing.Output().find(" end\n"), std::string::npos);  // the header is listed whole
+    for (int i = 0; i <= 30; ++i) {
+        const double expected = 100.0 + 3.0 * i - 0.5 * Interpolated_Square(x, v, 10.0 + i);
+        EXPECT_NEAR(Var(i), expected, 1e-5 * expected) << "point " << i;
+    }
+    EXPECT_NEAR(Var(0), 100.0 - 0.5 * 10.1234 * 10.1234, 1e-4);
+}
+
+// Each pattern of a multi-pattern job keeps its own diagnostic files.
+TEST_F(VarianceCorrection, EachPatternWritesItsOwnDiagnostics) {
+    TearDown();
+    Allocate(2);
+    const float fact[] = {0.1f, 0.9f};
+    for (int n = 0; n < 2; ++n) {
+        Pattern_Record& p = Per_Pattern_Block[std::size_t(n)];
+        p.Uni = 0;
+        p.Lambda1 = float(Lambda);
+        p.Data_File_Name = n == 0 ? "c1" : "c2";
+        for (int i = 0; i < Points; ++i) {
+            Pattern_Point_Arrays.TXV(i, n) = 10.0f + float(i);
+            Pattern_Point_Arrays.VAR(i, n) = 100.0f;
+        }
+        Write(std::string(p.Data_File_Name) + ".wgt", "table\n0 " + std::to_string(fact[n]) +
+                                                          "\n5 2\n10 2\n20 2\n30 2\n40 2\n60 2\n");
+    }
+    test_support::Report_File listing(7, "variance_two_listing");
+    Refinement_Setup::Apply_Variance_Correction_File(Process_Job, 1, Points);
+    Refinement_Setup::Apply_Variance_Correction_File(Process_Job, 2, Points);
+    EXPECT_FALSE(fs::exists("test_var.xy"));
+    EXPECT_FALSE(fs::exists("test_var2.xy"));
+    for (int n = 1; n <= 2; ++n) {
+        const std::string k = std::to_string(n);
+        const std::vector<std::string> rows = Lines_Of(test_support::Read_File("test_var_" + k + ".xy"));
+        ASSERT_EQ(rows.size(), std::size_t(Points)) << n;
+        double t = 0, b = 0, c = 0, a = 0;
+        std::istringstream(rows[0]) >> t >> b >> c >> a;
+        EXPECT_NEAR(a, 100.0 - fact[n - 1] * 4.0, 1e-4) << n;
+        EXPECT_EQ(Lines_Of(test_support::Read_File("test_var2_" + k + ".xy")).size(), std::size_t(Points)) << n;
     }
 }
 
