@@ -834,9 +834,20 @@ void Read_Integrated_Intensity_File(Refinement_Job& job, int pattern, int phase)
     Data_Block x{job, b, h, format, p, pp, ph, jtyp, dmin, ph.Nvk != 0 ? 0.001f : 2.0f, sums};
     std::string line;
     Data_Line d;
+    int data_lines = 0;
     while (format.valid && Read_File_Line(line)) {
         if (!line.empty() && (line.front() == '!' || line.front() == '#')) continue;
-        if (!Parse_Data_Line(line, format, kind, d)) break;
+        // A blank line inside the data is passed over: taken as an end line it would drop the
+        // reflections after it without a word.
+        if (Trim_Left(line).empty()) continue;
+        if (!Parse_Data_Line(line, format, kind, d)) {
+            // Before any reflection the format is the likely cause (the stop below says so);
+            // after some, the list would be cut short silently.
+            if (data_lines == 0) break;
+            Stop_Reading(" Unreadable data line in the integrated intensity file after reflection " +
+                         std::to_string(data_lines) + ": " + std::string(Trim_Right(line)));
+        }
+        ++data_lines;
         if (d.h == 0 && d.k == 0 && d.l == 0 && (!kind.vector || d.ivk == 0)) break;
         Store_Data_Line(x, d, line);
     }

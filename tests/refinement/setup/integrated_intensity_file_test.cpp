@@ -526,6 +526,8 @@ TEST_F(Intensity_File_Test, BrokenFiles) {
         {"no data", good_head, " Zero reflections!!"},
         {"first line ends the data", good_head + "   0   0   0    0.00    0.00  0\n" + line, " Zero reflections!!"},
         {"junk data", good_head + "abcdefghijklmnopqrstuvwxyz\n" + line, " Zero reflections!!"},
+        {"unreadable line after a reflection", good_head + line + "   1   2   x   10.00    1.00  1\n" + line,
+         " Unreadable data line in the integrated intensity file after reflection 1:    1   2   x   10.00    1.00  1"},
         {"unsupported descriptor", "t\n(3i4,2a8,i3)\n0.71 0 0 0 0 0 0 0\n" + line, " Zero reflections!!"},
         {"format beyond 60 characters", "t\n(3i4,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,2f8.2,i3)\n0.7 0\n" + line,
          " The data format of the integrated intensity file is longer than 60 characters: "
@@ -582,6 +584,17 @@ TEST_F(Intensity_File_Test, BrokenFiles) {
     // The listing and the screen name MaxREFLX when the pattern is full.
     EXPECT_TRUE(report_test::Has(bench.Screen(), " =>  Too many reflections, more than :       2"));
     EXPECT_TRUE(report_test::Has(bench.Listing(), " -> Too many reflections!!! More than :       2"));
+}
+
+// Blank lines inside the data (and before the end line) are passed over: every reflection
+// after them is read.
+TEST_F(Intensity_File_Test, BlankLinesInsideTheDataAreSkipped) {
+    Phase_Setup(1, "P m m m", {3.0f, 4.0f, 5.0f}, {90.0f, 90.0f, 90.0f});
+    File(1, "t\n(3i4,2f8.2,i3)\n0.71 0 0 0 0 0 0 0\n   1   1   0   10.00    1.00  1\n\n"
+            "   1   1   1   20.00    1.00  1\n      \n   2   0   0   30.00    1.00  1\n\n   0   0   0\n");
+    ASSERT_FALSE(Read());
+    EXPECT_EQ(Pair().NrefInt, 3);
+    EXPECT_FLOAT_EQ(FOBS(Slot(3)), 30.0f);
 }
 
 // Reflections read of which none is observed (each with the code 0, or below Rmub sigma)
