@@ -240,6 +240,11 @@ void Report_Data_Type(Refinement_Job& job, Header& h) {
         text = " Flipping Ratios  R= I+/I- have been input";
         if (std::fabs(h.polarp) < 1.0e-5f) h.polarp = 1.0f;
         if (std::fabs(h.polarm) < 1.0e-5f) h.polarm = 1.0f;
+        // A degree of polarisation lies in -1..1; a larger one would be fitted silently into the moments.
+        if (std::fabs(h.polarp) > 1.0f || std::fabs(h.polarm) > 1.0f)
+            Stop_Reading(" The polarization degrees of the beam must lie in -1..1 in the flipping-ratios file: polarp = " +
+                         std::string(Trim_Left(runtime::Format("(f8.4)", h.polarp))) + ", polarm = " +
+                         std::string(Trim_Left(runtime::Format("(f8.4)", h.polarm))));
         break;
     default: break;
     }
