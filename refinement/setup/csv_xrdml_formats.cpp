@@ -193,19 +193,19 @@ void Read_Csv_Pattern(Refinement_Job& job, int n) {
     p.NPTS = announced;
     Check_Point_Limit(job, announced);
     auto& a = job.Pattern_Point_Arrays;
+    // The points end before the announced count: the pattern holds those read, and says so.
+    const auto cut_short = [&](int read) {
+        p.NPTS = read;
+        Write_Reader_Line(" => WARNING: the CSV data end after " + std::to_string(read) + " of " +
+                          std::to_string(announced) + " points");
+    };
     for (int i = 1; i <= announced; ++i) {
         // A line that is missing or does not give an angle and an intensity ends the points:
         // the pattern holds those read before it.
         float x = 0.0f, y = 0.0f;
-        if (!Next_Line(line)) {
-            p.NPTS = i - 1;
-            return;
-        }
+        if (!Next_Line(line)) return cut_short(i - 1);
         if (line.size() > Csv_Line_Length) line.resize(Csv_Line_Length);
-        if (!Csv_Point(line, x, y)) {
-            p.NPTS = i - 1;
-            return;
-        }
+        if (!Csv_Point(line, x, y)) return cut_short(i - 1);
         a.TXV(i - 1, n - 1) = x;
         a.Y(i - 1, n - 1) = y;
         Set_Variance(job, i, n);

@@ -240,6 +240,11 @@ void Report_Data_Type(Refinement_Job& job, Header& h) {
         text = " Flipping Ratios  R= I+/I- have been input";
         if (std::fabs(h.polarp) < 1.0e-5f) h.polarp = 1.0f;
         if (std::fabs(h.polarm) < 1.0e-5f) h.polarm = 1.0f;
+        // A degree of polarisation lies in -1..1; a larger one would be fitted silently into the moments.
+        if (std::fabs(h.polarp) > 1.0f || std::fabs(h.polarm) > 1.0f)
+            Stop_Reading(" The polarization degrees of the beam must lie in -1..1 in the flipping-ratios file: polarp = " +
+                         std::string(Trim_Left(runtime::Format("(f8.4)", h.polarp))) + ", polarm = " +
+                         std::string(Trim_Left(runtime::Format("(f8.4)", h.polarm))));
         break;
     default: break;
     }
@@ -834,9 +839,20 @@ void Read_Integrated_Intensity_File(Refinement_Job& job, int pattern, int phase)
     Data_Block x{job, b, h, format, p, pp, ph, jtyp, dmin, ph.Nvk != 0 ? 0.001f : 2.0f, sums};
     std::string line;
     Data_Line d;
+    int data_lines = 0;
     while (format.valid && Read_File_Line(line)) {
         if (!line.empty() && (line.front() == '!' || line.front() == '#')) continue;
-        if (!Parse_Data_Line(line, format, kind, d)) break;
+        // A blank line inside the data is passed over: taken as an end line it would drop the
+        // reflections after it without a word.
+        if (Trim_Left(line).empty()) continue;
+        if (!Parse_Data_Line(line, format, kind, d)) {
+            // Before any reflection the format is the likely cause (the stop below says so);
+            // after some, the list would be cut short silently.
+            if (data_lines == 0) break;
+            Stop_Reading(" Unreadable data line in the integrated intensity file after reflection " +
+                         std::to_string(data_lines) + ": " + std::string(Trim_Right(line)));
+        }
+        ++data_lines;
         if (d.h == 0 && d.k == 0 && d.l == 0 && (!kind.vector || d.ivk == 0)) break;
         Store_Data_Line(x, d, line);
     }

@@ -162,16 +162,16 @@ void Average_Group(const std::vector<Merge_Entry>& e, Merge_Group& g) {
         if (m.mark == g.Ini) mean += Weight(m) / g.W * m.Fobs;
     }
     float variance = 0.0f;
-    float sum_sigma = 0.0f;  // over every position of the span, members or not
     for (int k = g.Ini; k <= g.Fin; ++k) {
         const Merge_Entry& m = e[std::size_t(k - 1)];
-        sum_sigma += m.sigma;
         if (m.mark != g.Ini) continue;
         const float d = mean - m.Fobs;
         variance += Weight(m) / g.W * d * d;
     }
     g.F = mean;
-    g.sigma_g = std::max(sum_sigma / float(std::max(1, g.Fin - g.Ini)), std::sqrt(variance));
+    // The deviation of the weighted mean of the members, 1/sqrt(W), or their scatter when larger;
+    // entries of the span that are not members take no part.
+    g.sigma_g = std::max(1.0f / std::sqrt(g.W), std::sqrt(variance));
 }
 
 // Groups the sorted entries, writing each group's detail lines and group line; returns the

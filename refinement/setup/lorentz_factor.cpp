@@ -93,7 +93,13 @@ float Lorentz_Polarization_Absorption_Factor(const Refinement_Job& job, int phas
     }
     // Flat plate with position-sensitive detector.
     float h = 1.0f;
-    if (ilo == 1) h = 1.0f + Sine_Deg_Single(pat.PSD) / Sine_Deg_Single(position - pat.PSD);
+    // At or below 2theta = PSD the diffracted beam cannot leave the plate's surface: the factor
+    // is its limit there, 0 (the formula would give negative values).
+    if (ilo == 1) {
+        const float exit = Sine_Deg_Single(position - pat.PSD);
+        if (!(exit > 0.0f)) return 0.0f;
+        h = 1.0f + Sine_Deg_Single(pat.PSD) / exit;
+    }
 
     float F = 1.0f;
     if (ilo != -1) {
@@ -120,6 +126,9 @@ float Lorentz_Polarization_Absorption_Factor(const Refinement_Job& job, int phas
         } else if (ilo == 4) {
             const float psi = pat.PSD;
             const float out = Sine_Deg_Single(position + psi), in = Sine_Deg_Single(psi);
+            // At and past 2theta + psi = 180 the beam cannot leave through the back face: the
+            // factor is its limit there, 0 (the quotient would grow without bound).
+            if (!(out > 0.0f)) return 0.0f;
             // Where the exit path equals the entry path the quotient is 0/0: its limit is taken
             // in a small band around that angle, where single precision would lose the digits.
             const float gap = 1.0f - in / out;

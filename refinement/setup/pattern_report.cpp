@@ -350,18 +350,27 @@ void instrument_lines(const Refinement_Job& job, Pattern_Record& r, int p) {
         if (r.muR > 1.0e-6f) {
             switch (r.Iabscor) {
                 case 1: both(" => AC : Transmission geometry (STOE)"); break;
-                case 2:
+                case 2: {
                     both(" => AC : Cylinder Debye-Scherrer (Hewat formula)");
                     // The two-term expansion holds for small muR only (at muR 1.5 it biases the
                     // displacement parameters by several esd).
-                    if (r.Ilo != 2 && r.muR > 1.0f) {
-                        const std::string warning = " => W A R N I N G: muR = " + runtime::Format("(F6.3)", r.muR) +
+                    // Beyond 1.79 the formula's transmission rises with muR at back angles
+                    // (its exponent has its minimum there at 2theta = 180): refused.
+                    const float mur = std::max(r.muR, r.Second_muR);
+                    if (r.Ilo != 2 && mur > 1.79f)
+                        Stop_With_Warning(" muR = " + std::string(LTMD_Text_Utilities::Trim_Left(runtime::Format("(F6.3)", mur))) +
+                                          " is beyond the two-term (Hewat) cylinder formula, whose transmission"
+                                          " rises with muR above 1.79: give muR negative to select the Lobanov"
+                                          " and Alte da Veiga formula");
+                    if (r.Ilo != 2 && mur > 1.0f) {
+                        const std::string warning = " => W A R N I N G: muR = " + runtime::Format("(F6.3)", mur) +
                                                     " > 1: the two-term formula is for small muR; a negative muR selects"
                                                     " the Lobanov and Alte da Veiga formula";
                         both(warning);
                         Write_Screen_Message(warning);
                     }
                     break;
+                }
                 case 4: both(" => AC : Cylinder Debye-Scherrer (N.N Lobanov & L. Alte da Veiga formula)"); break;
                 default: break;
             }

@@ -85,7 +85,9 @@ struct Point_Store {
 // start angle, say).
 void End_Of_Data() { runtime::Backspace(Data_File_Unit); }
 
-void Read_Separated(Point_Store& store, char sep, int separators, bool theta) {
+// Every field of each line is read: a line with more fields than the first one keeps them all
+// (capping it at the first line's count would drop values and shift every later point).
+void Read_Separated(Point_Store& store, char sep, bool theta) {
     std::string line;
     while (Read_Whole_Line(line)) {
         std::string_view rest = line;
@@ -95,7 +97,7 @@ void Read_Separated(Point_Store& store, char sep, int separators, bool theta) {
             if (at == std::string_view::npos || !Read_Number(rest.substr(0, at), two_theta)) return End_Of_Data();
             rest.remove_prefix(at + 1);
         }
-        for (int t = 0; t < separators; ++t) {
+        for (;;) {
             const std::size_t at = rest.find(sep);
             if (at == std::string_view::npos) break;
             float v = 0.0f;
@@ -186,8 +188,7 @@ void Read_Uxd_Pattern(Refinement_Job& job, int n) {
 
     Point_Store store{a.Y.Column(c).subspan(0, std::size_t(std::max(0, max_point)))};
     if (sep != 0) {
-        const int separators = int(std::count(line.begin(), line.end(), sep));
-        Read_Separated(store, sep, separators, theta);
+        Read_Separated(store, sep, theta);
     } else {
         Read_Blank_Separated(store, theta);
     }

@@ -1,5 +1,6 @@
 // The CSV and XRDML readers on the files scripts/refinement/panalytical_pattern_files.py writes
 // from the formats' published descriptions, and on broken copies of them.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -143,6 +144,14 @@ TEST(CsvPattern, AnUnreadableOrMissingDataLineEndsThePoints) {
         bench.Open_Data("broken.csv", text);
         ASSERT_FALSE(bench.Run([] { Read_Csv_Pattern(Refinement_Model::Process_Job, 1); }));
         EXPECT_EQ(bench.Pattern(1).NPTS, c.npts);
+        // Fewer points than the header announced are said on the screen and in the listing.
+        const std::string warning = "WARNING: the CSV data end after " + std::to_string(c.npts) + " of 1000 points";
+        const auto has = [&](const auto& lines) {
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return l.find(warning) != std::string::npos; });
+        };
+        EXPECT_TRUE(has(bench.Screen())) << warning;
+        EXPECT_TRUE(has(bench.Listing())) << warning;
         if (c.npts > 0) {
             EXPECT_FLOAT_EQ(bench.Y(c.npts), float(100 + c.npts));
             EXPECT_FLOAT_EQ(bench.VAR(c.npts), float(100 + c.npts));

@@ -523,9 +523,15 @@ TEST_F(Intensity_File_Test, BrokenFiles) {
          "Error reading the format item in the integrated intensity file"},
         {"truncated after the format", "t\n(3i4,2f8.2,i3)\n", " Error reading the header values of the integrated intensity file"},
         {"junk header", "t\n(3i4,2f8.2,i3)\nlambda one\n", " Error reading the header values of the integrated intensity file"},
+        {"beam polarisation above 1", "t\n(3i4,2f8.3,i3,5f6.2)\n0.84 2 0 1.5 1.5 0 0 0\n" + line,
+         " The polarization degrees of the beam must lie in -1..1 in the flipping-ratios file: polarp = 1.5000, polarm = 1.5000"},
+        {"flipper polarisation below -1", "t\n(3i4,2f8.3,i3,5f6.2)\n0.84 2 0 0.9 -1.2 0 0 0\n" + line,
+         " The polarization degrees of the beam must lie in -1..1 in the flipping-ratios file: polarp = 0.9000, polarm = -1.2000"},
         {"no data", good_head, " Zero reflections!!"},
         {"first line ends the data", good_head + "   0   0   0    0.00    0.00  0\n" + line, " Zero reflections!!"},
         {"junk data", good_head + "abcdefghijklmnopqrstuvwxyz\n" + line, " Zero reflections!!"},
+        {"unreadable line after a reflection", good_head + line + "   1   2   x   10.00    1.00  1\n" + line,
+         " Unreadable data line in the integrated intensity file after reflection 1:    1   2   x   10.00    1.00  1"},
         {"unsupported descriptor", "t\n(3i4,2a8,i3)\n0.71 0 0 0 0 0 0 0\n" + line, " Zero reflections!!"},
         {"format beyond 60 characters", "t\n(3i4,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,1x,2f8.2,i3)\n0.7 0\n" + line,
          " The data format of the integrated intensity file is longer than 60 characters: "
@@ -582,6 +588,17 @@ TEST_F(Intensity_File_Test, BrokenFiles) {
     // The listing and the screen name MaxREFLX when the pattern is full.
     EXPECT_TRUE(report_test::Has(bench.Screen(), " =>  Too many reflections, more than :       2"));
     EXPECT_TRUE(report_test::Has(bench.Listing(), " -> Too many reflections!!! More than :       2"));
+}
+
+// Blank lines inside the data (and before the end line) are passed over: every reflection
+// after them is read.
+TEST_F(Intensity_File_Test, BlankLinesInsideTheDataAreSkipped) {
+    Phase_Setup(1, "P m m m", {3.0f, 4.0f, 5.0f}, {90.0f, 90.0f, 90.0f});
+    File(1, "t\n(3i4,2f8.2,i3)\n0.71 0 0 0 0 0 0 0\n   1   1   0   10.00    1.00  1\n\n"
+            "   1   1   1   20.00    1.00  1\n      \n   2   0   0   30.00    1.00  1\n\n   0   0   0\n");
+    ASSERT_FALSE(Read());
+    EXPECT_EQ(Pair().NrefInt, 3);
+    EXPECT_FLOAT_EQ(FOBS(Slot(3)), 30.0f);
 }
 
 // Reflections read of which none is observed (each with the code 0, or below Rmub sigma)

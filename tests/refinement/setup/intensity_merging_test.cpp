@@ -166,9 +166,10 @@ TEST_F(Merging_Test, MergedFileReadsBackThroughTheIntensityReader) {
         float F, sigma, fcalc, s;
         int cod;
     };
-    const Back expected[] = {{1, 0, 0, 11.0f, 2.0f, 11.5f, 0.1f, 1},
+    // The two-member groups: max(1/sqrt(W) = 0.707, scatter 1) = 1.
+    const Back expected[] = {{1, 0, 0, 11.0f, 1.0f, 11.5f, 0.1f, 1},
                              {1, 1, 0, 30.0f, 3.0f, 1234.568f, 0.1414f, 1},
-                             {1, 1, 1, 21.0f, 2.0f, 5.0f, 0.1732f, 2},
+                             {1, 1, 1, 21.0f, 1.0f, 5.0f, 0.1732f, 2},
                              {1, 1, -1, 40.0f, 2.0f, 7.0f, 0.1732f, 1}};
     const auto& a = Reflection_Arrays;
     for (int m = 0; m < 4; ++m) {
@@ -211,7 +212,7 @@ TEST_F(Merging_Test, MergedSatelliteFileReadsBack) {
     EXPECT_FLOAT_EQ(ph.UB_Matrix[1][2], 0.03f);
     const auto& a = Reflection_Arrays;
     EXPECT_FLOAT_EQ(a.FOBS(Max_Reflx - 1, 0), 5.25f);
-    EXPECT_FLOAT_EQ(a.SIGM(Max_Reflx - 1, 0), 1.0f);
+    EXPECT_FLOAT_EQ(a.SIGM(Max_Reflx - 1, 0), 0.3536f);
     EXPECT_EQ(a.IHKL(Max_Reflx - 1, 0), 1);
     EXPECT_FLOAT_EQ(a.FOBS(Max_Reflx - 2, 0), 100.0f);
     EXPECT_EQ(a.IHKL(Max_Reflx - 2, 0), 0);
@@ -623,6 +624,30 @@ TEST_F(Merging_Test, OneReflectionNoneAndASmallSum) {
     runtime::Close(15);
     const auto mrg = Lines("abc_1_1.mrg");
     EXPECT_TRUE(report_test::Has(mrg, "   =>   1   2   3     1     1     1      25.000       1.500"));
+}
+
+// The deviation of a merged reflection is that of the weighted mean of its members,
+// 1/sqrt(sum of 1/sigma^2) (hand values: 0.256/sqrt 2 = 0.181, 0.2/sqrt 2 = 0.141), unless
+// their scatter is larger; a reflection of another group inside the span (5 1 1, same
+// sin(theta)/lambda, other calculated value) takes no part in it.
+TEST_F(Merging_Test, DeviationOfTheMeanOfIdenticalEquivalents) {
+    Per_Pattern_Block[0].Phase[0].Profile_Value[0] = 1.0f;
+    Store_Block(1, 1,
+                {{1, 1, 1, 0, 15.348f, 0.256f, 0.173200f, 15.0f, 1.0f, 1},
+                 {3, 3, 3, 0, 7.988f, 0.200f, 0.866000f, 8.0f, 1.0f, 1},
+                 {5, 1, 1, 0, 7.900f, 2.135f, 0.866003f, 7.5f, 1.0f, 1},
+                 {3, 3, 3, 0, 7.988f, 0.200f, 0.866006f, 8.0f, 1.0f, 1},
+                 {-1, 1, 1, 0, 15.348f, 0.256f, 0.173200f, 15.0f, 1.0f, 1}});
+    float rf = 0.0f;
+    ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, 1, 1, rf); }));
+    runtime::Close(15);
+    const auto mrg = Lines("abc_1_1.mrg");
+    for (const char* line : {"   =>   1   1   1     2     1     2      15.348       0.181",
+                             "   =>   3   3   3     2     3     5       7.988       0.141",
+                             "   =>   5   1   1     1     4     4       7.900       2.135",
+                             "   1   1   1      15.3480       0.1810  1 15.0000  0.1732",
+                             "   3   3   3       7.9880       0.1414  1  8.0000  0.8660"})
+        EXPECT_TRUE(report_test::Has(mrg, line)) << line;
 }
 
 // The calculated value is FF x CORR on the scale its code selects: codes 1 to 5 rows 1 to 5,

@@ -131,6 +131,57 @@ TEST_F(LorentzFactor, InclinedPlateEqualPaths) {
     EXPECT_NEAR(f, 0.4 * std::exp(-0.4 / in) / in * a.Lorentz(), 1e-3 * f);
 }
 
+// Where no diffracted beam leaves the plate the factor is its limit, 0, never negative or
+// unbounded: the PSD flat plate at and below 2theta = PSD, the inclined transmission plate at
+// and past 2theta + PSD = 180. Just inside, the geometry's own value (hand formulas).
+TEST_F(LorentzFactor, PlatesWhereNoBeamLeaves) {
+    struct Case {
+        int ilo;
+        double psd, mu, tt;
+        double expected;  // < 0: the geometry's value, computed here
+    } cases[] = {
+        {1, 20.0, 0.0, 10.0, 0.0},  {1, 20.0, 0.0, 19.9, 0.0},  {1, 20.0, 0.0, 20.0, 0.0},  {1, 20.0, 0.0, 25.0, -1.0},
+        {4, 60.0, 1.0, 121.0, 0.0}, {4, 60.0, 1.0, 130.0, 0.0}, {4, 60.0, 1.0, 150.0, 0.0}, {4, 60.0, 1.0, 110.0, -1.0},
+    };
+    for (const Case& c : cases) {
+        Pattern().Job = 1;
+        Pattern().Ilo = c.ilo;
+        Pattern().PSD = float(c.psd);
+        Pattern().muR = float(c.mu);
+        const Angle a(c.tt);
+        const float f = Factor(a);
+        const std::string what = "Ilo " + std::to_string(c.ilo) + " at " + std::to_string(c.tt);
+        if (c.expected >= 0.0) {
+            EXPECT_EQ(f, 0.0f) << what;
+            continue;
+        }
+        double value = 0.0;
+        if (c.ilo == 1) {
+            value = a.Lorentz() / (1.0 + std::sin(c.psd * Rad) / std::sin((c.tt - c.psd) * Rad));
+        } else {
+            const double out = std::sin((c.tt + c.psd) * Rad), in = std::sin(c.psd * Rad);
+            value = (std::exp(-c.mu / out) - std::exp(-c.mu / in)) / (1.0 - in / out) * a.Lorentz();
+        }
+        EXPECT_GT(value, 0.0) << what;
+        EXPECT_NEAR(f, value, 1e-4 * value) << what;
+    }
+}
+
+// The two-term cylinder formula within its range (muR up to 1) agrees with the integral over
+// the cross-section to 1.5 %.
+TEST_F(LorentzFactor, TwoTermCylinderWithinItsRange) {
+    Pattern().Job = 1;
+    Pattern().Ilo = 0;
+    Pattern().Iabscor = 2;
+    for (double tt : {20.0, 90.0, 150.0, 178.0})
+        for (double mu : {0.3, 0.7, 1.0}) {
+            Pattern().muR = float(mu);
+            const Angle a(tt);
+            const double A = cylinder_oracle::Transmission(mu, tt).A;
+            EXPECT_NEAR(Factor(a), A * a.Lorentz(), 0.015 * A * a.Lorentz()) << "muR " << mu << " 2theta " << tt;
+        }
+}
+
 // The second wavelength takes 2nd-muR; muR below 1e-6 means no absorption.
 TEST_F(LorentzFactor, SecondComponentAbsorption) {
     Pattern().Job = 1;

@@ -527,6 +527,34 @@ TEST_F(PatternReport, InstrumentLinesOfTheMonochromatorAndAbsorption) {
     EXPECT_EQ(listing2.Output().find("Invalid"), std::string::npos);
 }
 
+// Beyond 1.79 the two-term cylinder formula's transmission rises with muR (at 2theta 180 its
+// exponent is least there): muR or 2nd-muR there stops with the way out; 1.79 itself is warned.
+TEST_F(PatternReport, TwoTermAbsorptionWhereItRisesIsRefused) {
+    struct Case {
+        float mur, second;
+        bool stops;
+    } cases[] = {{3.0f, 0.0f, true}, {5.0f, 5.0f, true}, {1.0f, 2.0f, true}, {1.79f, 1.79f, false}};
+    for (const Case& c : cases) {
+        Xray_Pattern_Setup(Pattern(1));
+        Pattern(1).muR = c.mur;
+        Pattern(1).Second_muR = c.second;
+        Pattern(1).Iabscor = 2;
+        Refinement_Model::Screen_Message_Capture screen;
+        test_support::Report_File listing(7, "prep_hewat_out"), summary(8, "prep_hewat_sum");
+        if (!c.stops) {
+            EXPECT_NO_THROW(Write_Input_Output_Options(Process_Job)) << c.mur;
+            continue;
+        }
+        EXPECT_THROW(Write_Input_Output_Options(Process_Job), Refinement_Model::Refinement_Stop) << c.mur;
+        ASSERT_FALSE(screen.Lines().empty());
+        EXPECT_NE(screen.Lines().back().find("muR = " + runtime::Format("(F6.3)", std::max(c.mur, c.second)).substr(1) +
+                                             " is beyond the two-term (Hewat) cylinder formula"),
+                  std::string::npos)
+            << screen.Lines().back();
+        EXPECT_NE(screen.Lines().back().find("give muR negative"), std::string::npos);
+    }
+}
+
 // A positive muR above 1 selects the two-term cylinder formula, fit for small muR only: the
 // summary, the listing and the screen say so; at 1 and with the Lobanov formula they do not.
 TEST_F(PatternReport, TwoTermAbsorptionAboveOneIsWarned) {

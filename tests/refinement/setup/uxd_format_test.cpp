@@ -60,6 +60,8 @@ TEST(UxdFormat, DataLineLayoutsGiveTheSameIntensities) {
         {"2theta tab", "_2THETACOUNTS", "10.00\t120\t130\n10.04\t140\t150\n"},
         {"2theta blank", "_2THETACOUNTS", "10.00 120 130\n10.04 140 150\n"},
         {"counts tab", "_COUNTS", "120\t130\n140\t150\n"},
+        // Later lines may hold more fields than the first: every one is read.
+        {"2theta tab, first line shorter", "_2THETACOUNTS", "10.00\t120\n10.02\t130\t140\t150\n"},
         {"counts semicolon", "_COUNTS", "120;130\n140;150\n"},
         {"counts comma", "_COUNTS", "120,130,140\n150\n"},
         {"cps blank", "_CPS", "120 130 140 150\n"},
@@ -81,6 +83,20 @@ TEST(UxdFormat, DataLineLayoutsGiveTheSameIntensities) {
         EXPECT_EQ(Intensities(4), (std::vector<float>{120, 130, 140, 150})) << c.name;
         EXPECT_FLOAT_EQ(p.Thmin, 10.0f) << c.name;
         EXPECT_FLOAT_EQ(p.Thmax, 10.06f) << c.name;
+    }
+}
+
+// Separated lines that grow longer after the first: 8 points, as the same numbers blank-separated
+// give (hand count), laid from 10.0 to 10.7.
+TEST(UxdFormat, SeparatedLinesLongerThanTheFirstKeepEveryValue) {
+    for (const char* data : {"1;2\n3;4;5\n6;7;8\n", "1 2\n3 4 5\n6 7 8\n"}) {
+        Observed_Bench bench(1, 50, "uxd_longer");
+        auto& p = Observed_Bench::Pattern(1);
+        bench.Open_Data("scan.uxd", std::string("_START=10\n_STEPSIZE=0.1\n_COUNTS\n") + data);
+        ASSERT_FALSE(bench.Run([] { Read_Uxd_Pattern(Refinement_Model::Process_Job, 1); })) << data;
+        EXPECT_EQ(p.NPTS, 8) << data;
+        EXPECT_EQ(Intensities(8), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8})) << data;
+        EXPECT_FLOAT_EQ(p.Thmax, 10.7f) << data;
     }
 }
 

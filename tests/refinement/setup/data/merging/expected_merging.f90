@@ -20,9 +20,9 @@ contains
     integer, intent(in) :: ini, fin
     logical, intent(in) :: member(:)
     real, intent(out) :: fmean, sigg
-    real :: w, v, ssig
+    real :: w, v
     integer :: k
-    w = 0.0; fmean = 0.0; v = 0.0; ssig = 0.0
+    w = 0.0; fmean = 0.0; v = 0.0
     do k = ini, fin
       if (member(k)) w = w + 1.0 / sg(k)**2
     end do
@@ -30,10 +30,10 @@ contains
       if (member(k)) fmean = fmean + (1.0 / sg(k)**2) / w * fo(k)
     end do
     do k = ini, fin
-      ssig = ssig + sg(k)
       if (member(k)) v = v + (1.0 / sg(k)**2) / w * (fmean - fo(k))**2
     end do
-    sigg = max(ssig / real(max(1, fin - ini)), sqrt(v))
+    ! the deviation of the weighted mean of the members, or their scatter when larger
+    sigg = max(1.0 / sqrt(w), sqrt(v))
   end subroutine
 
   ! Adds the members of a group of more than one to the sums of the internal agreement.
