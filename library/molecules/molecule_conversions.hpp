@@ -14,7 +14,10 @@ namespace LTMD_Molecules {
 // the output molecule when one is given (the input then stays as it was) and over the input
 // otherwise. A failed conversion leaves its input unchanged. The conversions set Molecule_Error
 // and its message on failure and never clear the pair themselves: a caller that wants a verdict
-// for one call clears it first (Clear_Molecule_Error). Fix_Reference, and through it
+// for one call clears it first (Clear_Molecule_Error). Cartesian_to_Zmatrix and
+// Spherical_to_ZMatrix judge the steps they run by those steps' own failures: a flag left set by
+// an earlier, unrelated failure does not make them refuse a sound molecule, and is still set
+// after they succeed. Fix_Reference, and through it
 // Fix_Orient_Cartesian and the conversion of a fractional molecule that is not placed in a
 // crystal, clear it on entry. Degenerate geometry (coincident atoms, collinear reference atoms)
 // is an error, never a NaN coordinate.
@@ -80,7 +83,9 @@ void Fix_Orient_Cartesian(Molecule_Record& molecule, Molecule_Record* output = n
 
 // Renumbers the atoms so that the origin, X-axis and XY-plane atoms (defaults 1, 2, 3) become
 // atoms 1, 2 and 3; the others follow in their order, every per-atom array moves with its atom,
-// and when Connectivity_Set is true every N1, N2, N3 that names a moved atom is renumbered.
+// and when Connectivity_Set is true every N1, N2, N3 that names a moved atom is renumbered;
+// Connectivity_Set then becomes false when a row no longer names earlier atoms only (so that
+// Cartesian_to_Zmatrix derives the references of the new order again).
 // Computes nothing. Clears the error pair on entry. Every atom number must lie within
 // 1 ... N_Atoms, except one equal to the place it is to take in a molecule with fewer atoms (the
 // defaults on a molecule of one or two atoms), which moves nothing.

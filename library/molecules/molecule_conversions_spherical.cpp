@@ -45,13 +45,11 @@ void Spherical_to_ZMatrix(Molecule_Record& molecule, Molecule_Record* output,
         return;
     }
     Molecule_Record work = molecule;
-    Spherical_to_Cartesian(work);
-    if (Molecule_Error) {
+    if (Step_Failed([&] { Spherical_to_Cartesian(work); })) {
         Set_Molecule_Error("Error in Spherical_to_Zmatrix: Intermediate procedure fail (I)!");
         return;
     }
-    Cartesian_to_Zmatrix(work, nullptr, cell);
-    if (Molecule_Error) {
+    if (Step_Failed([&] { Cartesian_to_Zmatrix(work, nullptr, cell); })) {
         Set_Molecule_Error("Error in Spherical_to_Zmatrix: Intermediate procedure fail (II)!");
         return;
     }

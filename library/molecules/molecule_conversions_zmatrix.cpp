@@ -231,8 +231,7 @@ void Cartesian_to_Zmatrix(Molecule_Record& molecule, Molecule_Record* output,
     // input as it was.
     Molecule_Record work = molecule;
     if (!work.Connectivity_Set) {
-        Connectivity(work, dmin, dmax);
-        if (Molecule_Error) {
+        if (Step_Failed([&] { Connectivity(work, dmin, dmax); })) {
             Set_Molecule_Error(who + "the connectivity is wrong");
             return;
         }

@@ -64,6 +64,14 @@ void Permute_Atoms(Molecule_Record& m, const std::vector<int>& order) {
     permute(m.Atom_Connectivity, order);
 }
 
+bool References_Wrong(const Vec3<int>& n, int i) {
+    for (const int r : n)
+        if (r < 0 || r >= i) return true;
+    if (i == 3 && (n[0] == 0 || n[1] == 0)) return true;
+    if (i >= 4 && (n[0] == 0 || n[1] == 0 || n[2] == 0)) return true;
+    return false;
+}
+
 bool Coordinates_Finite(const Molecule_Record& molecule) {
     for (const auto& x : molecule.Atom_Coordinates)
         for (const float v : x)
@@ -128,6 +136,12 @@ void Fix_Reference(Molecule_Record& molecule, Molecule_Record* output, std::opti
         for (auto& row : work.Atom_Connectivity)
             for (int& e : row)
                 if (e >= 1 && e <= n) e = new_number[static_cast<std::size_t>(e)];
+        // A reordering mostly leaves rows that name later atoms (the moved atoms' own rows, and
+        // those of atoms that refer to one moved in front of them): the connectivity is then no
+        // longer complete, and is marked so that a conversion derives it again.
+        for (int i = 1; i <= n && work.Connectivity_Set; ++i)
+            if (References_Wrong(work.Atom_Connectivity[static_cast<std::size_t>(i - 1)], i))
+                work.Connectivity_Set = false;
     }
     Deliver(molecule, output, work, "Fix_Reference");
 }

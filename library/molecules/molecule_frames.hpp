@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/maths/error_pair.hpp"
 #include "library/molecules/molecule_records.hpp"
 
 namespace LTMD_Molecules::Frames {
@@ -43,6 +44,11 @@ bool Coincident(const Vec3<float>& a, const Vec3<float>& b);
 // True when every per-atom array holds exactly N_Atoms entries (and N_Atoms is not negative).
 bool Arrays_Hold_Atoms(const Molecule_Record& molecule);
 
+// A reference triple that breaks the Z-matrix rule for atom i (1-based): a reference that is
+// not an earlier atom (negative ones included), or one missing where the atom needs it (N1 and
+// N2 for atom 3, all three from atom 4 on).
+bool References_Wrong(const Vec3<int>& n, int i);
+
 // Moves the atom data so that position k (0-based) holds what old atom order[k] (0-based) held, in
 // every per-atom array. order is a permutation of 0 ... N_Atoms - 1.
 void Permute_Atoms(Molecule_Record& molecule, const std::vector<int>& order);
@@ -50,6 +56,20 @@ void Permute_Atoms(Molecule_Record& molecule, const std::vector<int>& order);
 // Step 1 of every conversion: a given output molecule is emptied before anything else.
 inline void Empty_Output(Molecule_Record* output) {
     if (output) *output = Molecule_Record{};
+}
+
+// Runs one step of a conversion and tells whether that step itself failed. The module's error
+// pair is cleared for the step, so that a flag left set by an earlier, unrelated failure is not
+// taken for the step's own; when the step succeeds the pair is put back as it was, when it fails
+// the step's message stays.
+template <class Step>
+bool Step_Failed(Step&& step) {
+    LTMD_Error_Pairs::Saved_Error_Pair earlier(Molecule_Error, Molecule_Error_Message);
+    Clear_Molecule_Error();
+    step();
+    if (!Molecule_Error) return false;
+    earlier.Release();
+    return true;
 }
 
 // True when every coordinate of the molecule is a finite number.

@@ -10,6 +10,7 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_words.hpp"
+#include "library/molecules/molecule_frames.hpp"
 #include "library/molecules/molecule_orientation.hpp"
 #include "library/molecules/molecule_read.hpp"
 #include "library/molecules/molecule_read_numbers.hpp"
@@ -263,16 +264,6 @@ bool read_placement(Source& source, Molecule_Record& m) {
     return true;
 }
 
-// A reference triple that breaks the Z-matrix rule for atom i (1-based): a reference that is
-// not an earlier atom (negative ones included), or one missing where the atom needs it.
-bool references_wrong(const Vec3<int>& n, int i) {
-    for (const int r : n)
-        if (r < 0 || r >= i) return true;
-    if (i == 3 && (n[0] == 0 || n[1] == 0)) return true;
-    if (i >= 4 && (n[0] == 0 || n[1] == 0 || n[2] == 0)) return true;
-    return false;
-}
-
 // The last word of the rest of an atom line: the splitter's, or, when the line has more words
 // than its list holds, the text after the rest's last blank.
 std::string_view last_word(const Words& words, std::string_view rest) {
@@ -346,11 +337,11 @@ bool read_atom(Source& source, Molecule_Record& m, int i) {
         if (torsion > 180.0f) torsion -= 360.0f;
         if (torsion < -180.0f) torsion += 360.0f;
         if (i == 2 && refs == Vec3<int>{0, 0, 0}) m.Atom_Connectivity[a][0] = 1;
-        if (references_wrong(refs, i)) {
+        if (Frames::References_Wrong(refs, i)) {
             Set_Molecule_Error(with_text("The Z-matrix connectivity is wrong: ", rest));
             return false;
         }
-    } else if (references_wrong(refs, i)) {
+    } else if (Frames::References_Wrong(refs, i)) {
         m.Connectivity_Set = false;
     }
 

@@ -13,17 +13,32 @@
 
 namespace LTMD_Directory_Date_Time {
 
-bool Directory_Exists(std::string_view name) {
-    const std::string_view cut = name.substr(0, std::min(name.size(), Directory_Name_Length));
-    Directory_Name.assign(runtime::Trim_Right(cut));
-    if (Directory_Name.empty()) return false;
-    if (Directory_Name.back() != '\\' && Directory_Name.size() < Directory_Name_Length) Directory_Name.push_back('\\');
-    // Both separators split paths on this platform: the question is asked with "/".
-    std::string path = Directory_Name;
-    for (char& c : path)
-        if (c == '\\') c = '/';
+namespace {
+
+bool is_directory(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_directory(std::filesystem::path(path), ec) && !ec;
+}
+
+}  // namespace
+
+bool Directory_Exists(std::string_view name) {
+    Directory_Name.assign(runtime::Trim_Right(name));
+    if (Directory_Name.empty()) return false;
+    const std::string as_written = Directory_Name;
+    if (Directory_Name.back() != '\\') Directory_Name.push_back('\\');
+    // The name is asked about whole, as written: on this platform a backslash is a character of
+    // a file name. The suite's callers end a directory name with a backslash as its separator
+    // and build instrument paths with backslashes between the directories: a name that ends in
+    // one is also asked about without its ending backslashes, then with every backslash taken
+    // as a separator.
+    if (is_directory(as_written)) return true;
+    if (as_written.back() != '\\') return false;
+    const std::size_t last = as_written.find_last_not_of('\\');
+    if (last != std::string::npos && is_directory(as_written.substr(0, last + 1))) return true;
+    std::string separated = as_written;
+    std::replace(separated.begin(), separated.end(), '\\', '/');
+    return is_directory(separated);
 }
 
 namespace detail {

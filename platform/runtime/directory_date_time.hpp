@@ -8,17 +8,18 @@
 
 namespace LTMD_Directory_Date_Time {
 
-inline constexpr std::size_t Directory_Name_Length = 512;
-
-// Working texts of the last call: the directory name (512 characters at most), the date as
+// Working texts of the last call: the directory name (whole, ended by a backslash), the date as
 // yyyymmdd and the time as hhmmss.sss, both in local time; each thread has its own.
 inline thread_local std::string Directory_Name;
 inline thread_local std::string Date_Text;
 inline thread_local std::string Time_Text;
 
-// True when the name, cut to 512 characters and ended by a directory separator (a backslash is
-// appended unless it ends in one), names an existing directory; a blank name, an ordinary file
-// or a name that cannot be inquired about gives false. "\" and "/" both separate directories.
+// True when the name, whole and without trailing blanks, names an existing directory; a blank
+// name, an ordinary file or a name that cannot be inquired about gives false. A backslash is a
+// character of the name (a directory "back\slash" is found). A name that ends in a backslash,
+// the separator the instrument paths are built with ("root\cycle\instrument\"), is also tried
+// without its ending backslashes and then with every backslash as a separator. Directory_Name
+// keeps the name with a backslash appended unless it ends in one.
 bool Directory_Exists(std::string_view name);
 
 // Reads the clock into Date_Text and Time_Text. With unit, writes an empty line and

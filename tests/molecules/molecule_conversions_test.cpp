@@ -498,11 +498,17 @@ TEST_F(Conversions, cartesian_to_zmatrix_connectivity_search_and_an_earlier_flag
     ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
     EXPECT_EQ(m, before);
     expect_zmatrix_of(z, atoms);
-    // A flag left set by an earlier failure is taken as the connectivity search's failure.
+    // A flag left set by an earlier, unrelated failure is not the connectivity search's failure:
+    // the molecule converts as with the flag clear, and the earlier message is still there.
     Set_Molecule_Error("earlier");
+    Molecule_Record z_after_flag;
+    Cartesian_to_Zmatrix(m, &z_after_flag);
+    EXPECT_TRUE(Molecule_Error);
+    EXPECT_EQ(Molecule_Error_Message, "earlier");
+    EXPECT_EQ(z_after_flag, z);
     Cartesian_to_Zmatrix(m);
-    EXPECT_EQ(Molecule_Error_Message, "Error in Cartesian_to_Zmatrix: the connectivity is wrong");
-    EXPECT_EQ(m, before);
+    EXPECT_EQ(Molecule_Error_Message, "earlier");
+    EXPECT_EQ(m, z);
 }
 
 // ---------------------------------------------------------------- spherical to Z-matrix
@@ -546,7 +552,9 @@ TEST_F(Conversions, spherical_to_zmatrix_messages) {
     } cases[] = {{&lower, false, "Error in Spherical_to_ZMatrix: the input molecule is not in Spherical coordinates"},
                  {&none, false, "Error in Spherical_to_ZMatrix: No atoms are defined"},
                  {&two, false, "Error in Spherical_to_Zmatrix: Intermediate procedure fail (II)!"},
-                 {&fine, true, "Error in Spherical_to_Zmatrix: Intermediate procedure fail (I)!"}};
+                 // A flag left set earlier is not taken for a step's failure: the step that fails
+                 // is named, and a sound molecule converts (next test).
+                 {&two, true, "Error in Spherical_to_Zmatrix: Intermediate procedure fail (II)!"}};
     for (const auto& c : cases) {
         Clear_Molecule_Error();
         if (c.earlier_flag) Set_Molecule_Error("earlier");
@@ -556,6 +564,22 @@ TEST_F(Conversions, spherical_to_zmatrix_messages) {
         EXPECT_EQ(Molecule_Error_Message, c.message);
         EXPECT_EQ(*c.m, before);
         EXPECT_EQ(out, Molecule_Record{});
+    }
+}
+
+TEST_F(Conversions, spherical_to_zmatrix_of_a_sound_molecule_ignores_a_flag_left_set_earlier) {
+    Molecule_Record s = make_molecule(to_spherical(tetrahedral_atoms()), "S");
+    Molecule_Record clear_run;
+    Spherical_to_ZMatrix(s, &clear_run);
+    ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+    for (const bool with_output : {true, false}) {
+        Molecule_Record m = s;
+        Molecule_Record out;
+        Set_Molecule_Error("earlier");
+        Spherical_to_ZMatrix(m, with_output ? &out : nullptr);
+        EXPECT_TRUE(Molecule_Error);
+        EXPECT_EQ(Molecule_Error_Message, "earlier");
+        EXPECT_EQ(with_output ? out : m, clear_run);
     }
 }
 

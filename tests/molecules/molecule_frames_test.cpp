@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "library/molecules/molecule_chained.hpp"
 #include "library/molecules/molecule_conversions.hpp"
 #include "tests/molecules/molecule_conversions_support.hpp"
 
@@ -80,7 +81,8 @@ TEST_F(Frames, fix_reference_renumbers_every_row_that_names_a_moved_atom) {
         EXPECT_EQ(order_of(out), "cab");
         const std::vector<Vec3<int>> renumbered{{3, 2, 0}, {0, 0, 0}, {2, 0, 0}}, kept{{2, 1, 0}, {0, 0, 0}, {1, 0, 0}};
         EXPECT_EQ(out.Atom_Connectivity, set ? renumbered : kept);
-        EXPECT_EQ(out.Connectivity_Set, set);
+        // Atom 1 now names atom 3: the rows no longer stand for a complete connectivity.
+        EXPECT_FALSE(out.Connectivity_Set);
     }
     // Rows behind the moved atoms name the same atoms as before.
     Molecule_Record big = lettered(8);
@@ -90,6 +92,40 @@ TEST_F(Frames, fix_reference_renumbers_every_row_that_names_a_moved_atom) {
     Fix_Reference(big, nullptr, 6, 4, 2);
     EXPECT_EQ(order_of(big), "fdbacegh");
     EXPECT_EQ(named_references(big), before);
+}
+
+// A molecule whose connectivity is complete (from a Z-matrix) is put into the frame of other
+// atoms and converted back to a Z-matrix: the references of the new order are derived again, and
+// the Z-matrix gives back the molecule's geometry.
+TEST_F(Frames, a_reordered_molecule_still_converts_to_a_zmatrix) {
+    const std::vector<Atom> atoms = chain_atoms();
+    Molecule_Record cartesian = make_molecule(atoms);
+    Cartesian_to_Zmatrix(cartesian);
+    ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+    Zmatrix_to_Cartesian(cartesian);
+    ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+    ASSERT_TRUE(cartesian.Connectivity_Set);
+    struct Case {
+        std::optional<int> origin, x_axis, xy_plane;
+        bool still_complete;
+    } cases[] = {{{}, {}, {}, true}, {1, 2, 4, false}, {5, 2, 7, false}, {9, {}, 1, false}, {2, 1, {}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.origin.value_or(1) << " " << c.x_axis.value_or(2) << " "
+                                        << c.xy_plane.value_or(3));
+        Molecule_Record m = cartesian;
+        Fix_Orient_Cartesian(m, nullptr, c.origin, c.x_axis, c.xy_plane);
+        ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+        EXPECT_EQ(m.Connectivity_Set, c.still_complete);
+        Clear_Molecule_Error();
+        Molecule_Record z;
+        Cartesian_to_Zmatrix(m, &z);
+        ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+        for (int i = 1; i <= z.N_Atoms; ++i)
+            for (const int e : z.Atom_Connectivity[std::size_t(i - 1)]) EXPECT_LT(e, i);
+        Zmatrix_to_Cartesian(z);
+        ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+        expect_same_distances(z, atoms, 5e-5);
+    }
 }
 
 TEST_F(Frames, fix_reference_refusals) {

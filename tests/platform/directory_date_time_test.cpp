@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -50,10 +51,43 @@ TEST_F(DirectoryDateTime, DirectoryExists) {
     }
     // Nothing was created by asking.
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
-    // A name of 512 characters or more is cut and gets no separator.
+    // A long name is asked about whole, not cut.
     const std::string long_name = "/" + std::string(600, 'q');
     EXPECT_FALSE(Directory_Exists(long_name));
-    EXPECT_EQ(Directory_Name, long_name.substr(0, 512));
+    EXPECT_EQ(Directory_Name, long_name + "\\");
+}
+
+// The shell's own test of a directory, on the name as written.
+bool shell_test_d(const std::string& name) {
+    const std::string command = "test -d '" + name + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST_F(DirectoryDateTime, LongNamesAndBackslashesInNames) {
+    const std::string d = dir_.string();
+    const std::string deep = d + "/" + std::string(200, 'x') + "/" + std::string(200, 'y') + "/" + std::string(200, 'z');
+    fs::create_directories(deep);
+    fs::create_directories(dir_ / "back\\slash");
+    fs::create_directories(dir_ / "only/forward");
+    ASSERT_GT(deep.size(), 600u);
+    // The names as written, judged against the shell.
+    for (const std::string& name : {deep, deep + "/", d + "/back\\slash", d + "/back\\slash/", d + "/back\\missing",
+                                    d + "/only\\forward", std::string(deep, 0, 512)}) {
+        EXPECT_EQ(Directory_Exists(name), shell_test_d(name)) << "'" << name << "'";
+    }
+    // As the instrument paths hand them on: a backslash appended as the separator, or
+    // backslashes between the directories.
+    struct Case { std::string name; bool want; };
+    const Case cases[] = {
+        {deep + "\\", true},
+        {d + "/back\\slash\\", true},
+        {d + "\\only\\forward\\", true},
+        {d + "/back\\missing\\", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Directory_Exists(c.name), c.want) << "'" << c.name << "'";
+        EXPECT_EQ(Directory_Name, c.name) << "'" << c.name << "'";
+    }
 }
 
 TEST_F(DirectoryDateTime, StampsFromTheirTexts) {
