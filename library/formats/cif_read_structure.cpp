@@ -36,7 +36,9 @@ bool block_table(std::span<const std::string> lines, int n, std::array<int, Max_
     entry.fill(n);
     entry[0] = 1;
     int start = 1;
+    bool in_field = false;
     for (int i = 1; i <= n; ++i) {
+        if (in_text_field(lines[static_cast<std::size_t>(i - 1)], in_field)) continue;
         const std::string_view line = Trim_Left(lines[static_cast<std::size_t>(i - 1)]);
         if (opens_block(line) && !starts_with_word(line, "data_global")) {
             start = i;
@@ -44,7 +46,9 @@ bool block_table(std::span<const std::string> lines, int n, std::array<int, Max_
         }
     }
     int k = 0;
+    in_field = false;  // the start line opens a block, outside any text field
     for (int i = start; i <= n; ++i) {
+        if (in_text_field(lines[static_cast<std::size_t>(i - 1)], in_field)) continue;
         if (!opens_block(lines[static_cast<std::size_t>(i - 1)])) continue;
         if (++k > Max_Cif_Blocks) return false;
         entry[static_cast<std::size_t>(k - 1)] = i;
@@ -101,7 +105,9 @@ std::vector<std::string> Cif_Structure_Block_Names(std::span<const std::string> 
     std::vector<std::string> names;
     std::string block;
     bool counted = false;
+    bool in_field = false;
     for (const std::string& line : lines) {
+        if (in_text_field(line, in_field)) continue;  // a text field's lines are its value
         const std::string_view text = Trim_Left(line);
         if (opens_block(text)) {
             const std::string_view rest = text.substr(5);

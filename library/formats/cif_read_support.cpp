@@ -45,6 +45,14 @@ bool starts_with_word(std::string_view text, std::string_view word) {
     return text.size() >= word.size() && Lower_Case_Copy(text.substr(0, word.size())) == Lower_Case_Copy(word);
 }
 
+bool in_text_field(std::string_view line, bool& in_field) {
+    if (!line.empty() && line.front() == ';') {
+        in_field = !in_field;
+        return true;
+    }
+    return in_field;
+}
+
 std::vector<Row_Word> split_row_words(std::string_view text, std::size_t max_words, std::size_t word_length) {
     const auto separates = [](char c) { return c == ' ' || c == '\t'; };
     std::vector<Row_Word> words;

@@ -32,6 +32,11 @@ std::string cut_text(std::string_view text, std::size_t length);
 // True when the text begins with the word, compared in lower case.
 bool starts_with_word(std::string_view text, std::string_view word);
 
+// Follows the ";" text fields of a CIF file line by line: true when the line is a field's
+// opening or closing ";" line or lies inside a field (its text is the field's value, so a
+// "data_" or item name on it opens nothing). in_field carries the state to the next line.
+bool in_text_field(std::string_view line, bool& in_field);
+
 // One word of a table row: its text without the quotes that delimited it, and whether it had
 // them.
 struct Row_Word {

@@ -79,10 +79,13 @@ void Locate_Cif_Data_Blocks(std::string_view file_name, int& n_blocks, std::span
     if (!load(file_name, Cif_Block_Line_Length, lines)) return;
     const std::size_t capacity = std::min(names.size(), ranges.size());
     const int n = int(lines.size());
+    bool in_field = false;
     for (int i = 1; i <= n; ++i) {
         // The blocks as the structure reader numbers them: "data_" in any case (CIF names are
         // case-insensitive, DATA_two opens a block), a data_global block passed over only
-        // before the first structure block (after one it is a block of its own).
+        // before the first structure block (after one it is a block of its own). Lines of a
+        // ";" text field are values (an embedded reflection file starts with a data_ line).
+        if (cif_detail::in_text_field(lines[std::size_t(i - 1)], in_field)) continue;
         const std::string_view line = Trim_Left(lines[std::size_t(i - 1)]);
         if (line.empty() || line.front() == '#' || !cif_detail::starts_with_word(line, "data_")) continue;
         if (n_blocks == 0 && cif_detail::starts_with_word(line, "data_global")) continue;

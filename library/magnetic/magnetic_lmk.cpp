@@ -184,7 +184,7 @@ struct Block_Reader {
 
     void count_block();
     bool keyword_line(int& i);
-    bool read_model_name(const std::string& w);
+    bool read_model_name(int i);
     bool read_field(const std::string& w);
     bool read_lattice(const std::string& w);
     bool read_kvectors(int& i);
@@ -389,12 +389,18 @@ bool Block_Reader::read_basr(int& i, int r) {
     return true;
 }
 
-// "magmod": the model name.
-bool Block_Reader::read_model_name(const std::string& w) {
-    std::string name;
-    if (!LTMD::Read_Finite(from_column(w, 8), runtime::Fixed(name, 30)))
-        return fail(" Error reading magnetic model name in magnetic phase");
-    s.Model_Name = cut(Trim_Left(name), Model_Name_Length);
+// "magmod": the model name, as written (case and every word kept); a quoted name loses its
+// quotes.
+bool Block_Reader::read_model_name(int i) {
+    std::string name(Trim_Left(from_column(raw(i), 8)));
+    if (!name.empty() && (name.front() == '\'' || name.front() == '"')) {
+        const std::string quoted = name;
+        if (!LTMD::Read_Finite(quoted, runtime::Fixed(name, int(Model_Name_Length))))
+            return fail(" Error reading magnetic model name in magnetic phase");
+    }
+    name = cut(Trim_Left(name), Model_Name_Length);
+    if (name.empty()) return fail(" Error reading magnetic model name in magnetic phase");
+    s.Model_Name = name;
     return true;
 }
 
@@ -515,7 +521,7 @@ bool Block_Reader::read_matom(int i) {
     if (n_atoms >= int(atoms.Atom.size())) return fail(" Too many magnetic atoms in magnetic phase");
     Magnetic_Atom_Type& a = atoms.Atom[std::size_t(n_atoms++)];
     std::string label, symbol;
-    if (!read_numbers(from_column(raw(i), 6), runtime::Fixed(label, 10), runtime::Fixed(symbol, 4), a.X, a.Biso,
+    if (!read_numbers(from_column(raw(i), 6), runtime::Fixed(label, int(LTMD_Atom_Lists::Label_Length)), runtime::Fixed(symbol, 4), a.X, a.Biso,
                            a.Occ))
         return fail(" Error reading magnetic atom #" + number_text("(i4)", n_atoms));
     a.Label = label;
@@ -572,7 +578,7 @@ bool Block_Reader::read_basr_run(int& i) {
 // Handles the keyword line i; i may move on to the last line of a run. False on failure.
 bool Block_Reader::keyword_line(int& i) {
     const std::string w = work(i);
-    if (starts(w, "magmod")) return read_model_name(w);
+    if (starts(w, "magmod")) return read_model_name(i);
     if (starts(w, "mag_field")) return read_field(w);
     if (starts(w, "lattice")) return read_lattice(w);
     if (starts(w, "spherical")) {

@@ -5,9 +5,9 @@
 
 namespace LTMD_Density_Map {
 
-float Contour_Side_Crossing(int p1, int p2, const std::array<float, 5>& h, const std::array<float, 5>& c) {
+float Contour_Side_Crossing(int p1, int p2, const std::array<double, 5>& h, const std::array<float, 5>& c) {
     const auto a = std::size_t(p1), b = std::size_t(p2);
-    return (h[b] * c[a] - h[a] * c[b]) / (h[b] - h[a]);
+    return float((h[b] * double(c[a]) - h[a] * double(c[b])) / (h[b] - h[a]));
 }
 
 void Contour_Grid_Lines(const Contour_Grid& grid, std::span<const float> z, int& point_count,
@@ -21,7 +21,10 @@ void Contour_Grid_Lines(const Contour_Grid& grid, std::span<const float> z, int&
     const int capacity = int(std::min<std::size_t>(points.size(), 1u << 30));
     if (point_count < 0 || point_count > capacity) return;
     const int nc = int(z.size());
-    std::array<float, 5> h{}, xh{}, yh{};
+    // Heights over the level in double: corner differences, their sum and the crossing's
+    // products overflow single precision for values near its limit (about 3.4e38).
+    std::array<double, 5> h{};
+    std::array<float, 5> xh{}, yh{};
     std::array<int, 5> sh{};
     // corners 1-4 of a cell: (i, j), (i+1, j), (i+1, j+1), (i, j+1)
     static constexpr std::array<int, 5> Di = {0, 0, 1, 1, 0}, Dj = {0, 0, 0, 1, 1};
@@ -37,16 +40,16 @@ void Contour_Grid_Lines(const Contour_Grid& grid, std::span<const float> z, int&
                 if (level < dmin || level > dmax) continue;
                 for (int m = 1; m <= 4; ++m) {
                     const auto mm = std::size_t(m);
-                    h[mm] = corner[mm] - level;
+                    h[mm] = double(corner[mm]) - double(level);
                     xh[mm] = x[std::size_t(i - ilb + Di[mm])];
                     yh[mm] = y[std::size_t(j - jlb + Dj[mm])];
                 }
-                h[0] = 0.25f * (h[1] + h[2] + h[3] + h[4]);
-                xh[0] = 0.5f * (x[std::size_t(i - ilb)] + x[std::size_t(i - ilb + 1)]);
-                yh[0] = 0.5f * (y[std::size_t(j - jlb)] + y[std::size_t(j - jlb + 1)]);
+                h[0] = 0.25 * (h[1] + h[2] + h[3] + h[4]);
+                xh[0] = float(0.5 * (double(x[std::size_t(i - ilb)]) + x[std::size_t(i - ilb + 1)]));
+                yh[0] = float(0.5 * (double(y[std::size_t(j - jlb)]) + y[std::size_t(j - jlb + 1)]));
                 for (int m = 0; m <= 4; ++m) {
                     const auto mm = std::size_t(m);
-                    sh[mm] = h[mm] > 0.0f ? 1 : (h[mm] < 0.0f ? -1 : 0);
+                    sh[mm] = h[mm] > 0.0 ? 1 : (h[mm] < 0.0 ? -1 : 0);
                 }
                 for (int m = 1; m <= 4; ++m) {
                     const int m1 = m, m2 = 0, m3 = m == 4 ? 1 : m + 1;

@@ -34,7 +34,8 @@ void Contour_Grid_Lines(const Contour_Grid& grid, std::span<const float> z, int&
                         std::span<Contour_Point> points);
 
 // (h(p2) c(p1) - h(p1) c(p2)) / (h(p2) - h(p1)): where the level crosses side p1-p2 (0 the
-// centre, 1-4 the corners); an abscissa with c = xh, an ordinate with c = yh.
-float Contour_Side_Crossing(int p1, int p2, const std::array<float, 5>& h, const std::array<float, 5>& c);
+// centre, 1-4 the corners); an abscissa with c = xh, an ordinate with c = yh. Heights in
+// double, so that no product or difference overflows.
+float Contour_Side_Crossing(int p1, int p2, const std::array<double, 5>& h, const std::array<float, 5>& c);
 
 }  // namespace LTMD_Density_Map

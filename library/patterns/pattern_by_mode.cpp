@@ -172,9 +172,13 @@ void Read_Pattern_By_Mode(std::string_view file_name, Diffraction_Pattern& patte
             pattern.Constant_Step = true;
             if (pattern.Y_Legend.empty()) pattern.Y_Legend = Intensity_Legend;
             if (pattern.X_Legend.empty()) {
-                const bool tof = last_abscissa_above_180(pattern);
-                pattern.Scattering_Variable = tof ? "TOF" : "2theta";
-                pattern.X_Legend = tof ? "TOF(micro-seconds)" : "2theta(degrees)";
+                // The reader's variable stays (the file's "Scattering variable:" Q or Energy,
+                // else 2theta or TOF from the range) and names the axis.
+                std::string& variable = pattern.Scattering_Variable;
+                if (variable.empty()) variable = last_abscissa_above_180(pattern) ? "TOF" : "2theta";
+                pattern.X_Legend = variable == "TOF"      ? std::string("TOF(micro-seconds)")
+                                   : variable == "2theta" ? std::string(Theta_Legend)
+                                                          : variable;
             } else if (pattern.Scattering_Variable.empty()) {
                 pattern.Scattering_Variable = "2theta";
             }

@@ -244,10 +244,13 @@ bool Read_Profile_Intensity_File(Refinement_Model::Refinement_Job& job, int k) {
     for (int i = 1; i <= npoi; ++i) {
         auto& point = data.Points[std::size_t(i - 1)];
         if (!next_line("a profile point")) return false;
-        // Items after one that cannot be read are not taken; that is not an error.
+        // A point with an item that cannot be read is refused: its values (and every item
+        // after the bad one) would be taken as zeros and the search would fit them.
         int n_ignored = 0, i_ignored = 0;
-        runtime::Read_List(line, n_ignored, i_ignored, nref1, nref2, point.yobs, point.sigma2, point.ycal, point.backg,
-                           point.Abscissa);
+        if (!runtime::Read_List(line, n_ignored, i_ignored, nref1, nref2, point.yobs, point.sigma2, point.ycal,
+                                point.backg, point.Abscissa)
+                 .ok())
+            return Refuse_Profile_File(name, line_number, "A profile point cannot be read");
         sum_sigma2 += point.sigma2;
         if (nref2 > job.Job.Num_Ref) {
             data.Npoi = i - 1;

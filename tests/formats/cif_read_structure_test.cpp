@@ -140,6 +140,24 @@ TEST_F(Cif_Structure, data_blocks) {
     }
 }
 
+// A data_ line and a cell item inside a ";" text field are the field's value: the phases and
+// the structure names are the file's two blocks.
+TEST_F(Cif_Structure, a_text_field_opens_no_block) {
+    std::string first = block("first", P21c, "C1 C 0.1 0.2 0.3 0.01 1");
+    first.insert(first.find('\n') + 1, "_iucr_refine_fcf_details\n;\ndata_fcf\n_cell_length_a 1\n;\n");
+    const std::string two = first + block("second", "_symmetry_space_group_name_H-M 'P -1'\n",
+                                          "O1 O 0.1 0.2 0.3 0.01 1\nO2 O 0.2 0.2 0.3 0.01 1");
+    const Structure one = read(two, 1);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_EQ(one.group.IT_Number, 14);
+    EXPECT_EQ(one.atoms.N_Atoms, 1);
+    const Structure second = read(two, 2);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_EQ(second.group.IT_Number, 2);
+    EXPECT_EQ(second.atoms.N_Atoms, 2);
+    EXPECT_EQ(Cif_Structure_Block_Names(lines_of(two)), (std::vector<std::string>{"first", "second"}));
+}
+
 TEST_F(Cif_Structure, space_group_sources) {
     struct Row {
         std::string name;

@@ -98,6 +98,27 @@ TEST(File_Blocks, cif_blocks_are_those_the_structure_reader_numbers) {
     EXPECT_EQ(b.ranges[2], (std::array<int, 2>{7, 10}));
 }
 
+// A ";" text field is a value: a data_ line inside it (an embedded reflection file starts with
+// one) opens no block. gemmi lists the blocks of this file as A, B and global.
+TEST(File_Blocks, a_data_line_inside_a_text_field_opens_no_block) {
+    test_support::Scratch_Directory dir("file_blocks_text_field");
+    const auto path = dir.path() / "field.cif";
+    write(path,
+          "data_A\n_cell_length_a 5\n_iucr_refine_fcf_details\n;\ndata_embedded\n_shelx_title x\n"
+          "data_two\n;\n_cell_length_b 6\nDATA_B\n_publ_section_title\n;\n data_in_second\n;\n"
+          "data_global\n_journal_year 2020\n");
+    Blocks b;
+    Locate_File_Blocks(path.string(), b.n, b.names, b.ranges);
+    EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(b.n, 3);
+    EXPECT_EQ(b.names[0], "A");
+    EXPECT_EQ(b.names[1], "B");
+    EXPECT_EQ(b.names[2], "global");
+    EXPECT_EQ(b.ranges[0], (std::array<int, 2>{1, 9}));
+    EXPECT_EQ(b.ranges[1], (std::array<int, 2>{10, 14}));
+    EXPECT_EQ(b.ranges[2], (std::array<int, 2>{15, 16}));
+}
+
 // Lines past the reader's columns are read cut, and the cut is no error of the text utilities:
 // a stale one would fail the next caller that checks their pair.
 TEST(File_Blocks, lines_past_the_columns_leave_no_text_error) {

@@ -83,7 +83,7 @@ TEST_F(LmkReader, ReadsTheBlockAndCompletesTheRecord) {
     EXPECT_EQ(r.first, 2);
     EXPECT_EQ(r.last, 20);
     const Magnetic_Structure_Record& s = r.s;
-    EXPECT_EQ(s.Model_Name, "helix");  // lower case, first word
+    EXPECT_EQ(s.Model_Name, "Helix model");  // as written: case and every word
     EXPECT_EQ(s.Lattice_Letter, "C");
     EXPECT_EQ(s.Crystal_Centric, 2);
     EXPECT_EQ(s.Magnetic_Centric, 1);
@@ -135,6 +135,30 @@ TEST_F(LmkReader, ReadsTheBlockAndCompletesTheRecord) {
     EXPECT_EQ(b.Chi_Type, "isotr");
     EXPECT_GT(b.Ind[0], 0);
     EXPECT_NE(a.Ind[0], b.Ind[0]);
+}
+
+// Labels longer than ten characters stay apart (the record holds 20); the model name keeps its
+// case and words, and a quoted one loses its quotes.
+TEST_F(LmkReader, LongLabelsAndModelNamesAsWritten) {
+    struct Case {
+        std::string magmod;
+        std::string name;
+    };
+    for (const Case& c : std::vector<Case>{{"magmod  MyModel second", "MyModel second"},
+                                           {"MAGMOD 'Quoted Name'", "Quoted Name"},
+                                           {"magmod " + std::string(40, 'N'), std::string(31, 'N')}}) {
+        const Read_Result r = Read({"mag_structure", c.magmod, "symm x,y,z", "msym u,v,w,0.0",
+                                    "matom Fe_site_long_2 MFE3 0.1 0.2 0.3 0.5 1.0",
+                                    "matom Fe_site_long_1 MFE3 0.5 0.5 0.5 0.3 0.5",
+                                    "matom A234567890123456789012 MFE3 0 0 0 0.3 0.5", "end_mag"});
+        ASSERT_FALSE(Magnetic_Error) << Magnetic_Error_Message;
+        EXPECT_EQ(r.s.Model_Name, c.name);
+        ASSERT_EQ(r.atoms.N_Atoms, 3);
+        EXPECT_EQ(r.atoms.Atom[0].Label, "Fe_site_long_2");
+        EXPECT_EQ(r.atoms.Atom[1].Label, "Fe_site_long_1");
+        EXPECT_EQ(r.atoms.Atom[2].Label, "A2345678901234567890");
+        EXPECT_EQ(r.atoms.Atom[2].Scatt_Symbol, "MFE3");
+    }
 }
 
 TEST_F(LmkReader, SearchRangeAndMissingBlock) {

@@ -26,8 +26,44 @@ struct One_Cell {
 };
 
 TEST(ContourTest, SideCrossing) {
-    const std::array<float, 5> h = {0, -1, 3, 0, 0}, c = {0, 0, 4, 0, 0};
+    const std::array<double, 5> h = {0, -1, 3, 0, 0};
+    const std::array<float, 5> c = {0, 0, 4, 0, 0};
     EXPECT_FLOAT_EQ(Contour_Side_Crossing(1, 2, h, c), 1.0f);  // a quarter of the way from 0 to 4
+}
+
+// Corner values near the single-precision limit: the heights, their sum and the crossings stay
+// finite and in place (a hand count: the line lies where the bilinear values cross the level).
+TEST(ContourTest, ValuesNearTheSinglePrecisionLimit) {
+    struct Row {
+        One_Cell cell;
+        float level;
+        std::multiset<std::pair<float, float>> ends;
+    } rows[] = {
+        // -3e38 on the left, 3e38 on the right: level 0 is the vertical through the centre
+        {One_Cell(-3e38f, 3e38f, 3e38f, -3e38f), 0.0f, {{1, 0}, {1, 2}, {1, 2}, {1, 4}}},
+        // three corners 3e38, one 0 at (0, 4), level 1e38: the sides cross one third of the way
+        // from the zero corner, the line to the centre (2.25e38) 4/9 of the way
+        {One_Cell(3e38f, 3e38f, 3e38f, 0.0f), 1e38f, {{0, 8.0f / 3.0f}, {4.0f / 9.0f, 28.0f / 9.0f},
+                                                      {4.0f / 9.0f, 28.0f / 9.0f}, {2.0f / 3.0f, 4}}},
+    };
+    for (auto& r : rows) {
+        std::vector<Contour_Point> pts(16);
+        int count = 0;
+        const std::vector<float> z = {r.level};
+        Contour_Grid_Lines({r.cell.d, 1, 2, 1, 2, r.cell.x, r.cell.y}, z, count, pts);
+        std::multiset<std::pair<float, float>> ends;
+        for (int p = 0; p < count; ++p) {
+            ASSERT_TRUE(std::isfinite(pts[std::size_t(p)][0]) && std::isfinite(pts[std::size_t(p)][1]));
+            ends.insert({pts[std::size_t(p)][0], pts[std::size_t(p)][1]});
+        }
+        ASSERT_EQ(ends.size(), r.ends.size());
+        auto want = r.ends.begin();
+        for (const auto& [px, py] : ends) {
+            EXPECT_NEAR(px, want->first, 1e-5f);
+            EXPECT_NEAR(py, want->second, 1e-5f);
+            ++want;
+        }
+    }
 }
 
 TEST(ContourTest, SingleCells) {

@@ -183,6 +183,21 @@ TEST_F(By_Mode, ScatteringVariableFromTheLastAbscissa) {
     ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
     EXPECT_EQ(p.Scattering_Variable, "TOF");
     EXPECT_EQ(p.X_Legend, "TOF(micro-seconds)");
+    // Without Legend_X the file's variable stays too, and names the axis.
+    struct Case {
+        std::string head;
+        double x_end;
+        std::string variable, legend;
+    };
+    for (const Case& c : std::vector<Case>{{"! Scattering variable: Q\n", 100, "Q", "Q"},
+                                           {"! Scattering variable: Energy\n", 2000, "Energy", "Energy"},
+                                           {"! Scattering variable: TOF\n", 100, "TOF", "TOF(micro-seconds)"},
+                                           {"", 100, "2theta", "2theta(degrees)"}}) {
+        p = read("a.dat", c.head + free_file(c.x_end), "DEFAULT");
+        ASSERT_FALSE(Pattern_Error_Flag) << c.head << Pattern_Error_Message;
+        EXPECT_EQ(p.Scattering_Variable, c.variable) << c.head;
+        EXPECT_EQ(p.X_Legend, c.legend) << c.head;
+    }
     // With Legend_X the reader's variable stays ("TOF" from the range, or the keyword's).
     p = read("a.dat", "! Legend_X Time\n" + free_file(200), "DEFAULT");
     EXPECT_EQ(p.X_Legend, "Time");

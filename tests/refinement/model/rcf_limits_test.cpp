@@ -283,6 +283,12 @@ TEST_F(Profile_File_Test, BrokenFilesAreErrors) {
         {"headings", "headings.spr", "!\n 1 5\n!\n", "End of file before the column headings at line 4"},
         {"point", "point.spr", "!\n 2 5\n!\n!\n 1 1 1 1 5 1 0 0 1\n" + Contribution_Line(1, 0),
          "End of file before a profile point at line 7"},
+        // A garbled point line: its values would be read as zeros.
+        {"garbled", "garbled.spr", "!\n 2 5\n!\n!\n 1 1 1 1 5 1 0 0 1\n" + Contribution_Line(1, 0) +
+                                       " 1 2 1 1 300.0 abc 290 5 10.2\n" + Contribution_Line(1, 0),
+         "A profile point cannot be read at line 7"},
+        {"short", "short.spr", "!\n 1 5\n!\n!\n 1 1 1 1 5 1 0\n" + Contribution_Line(1, 0),
+         "A profile point cannot be read at line 5"},
         {"contribution", "contribution.spr", "!\n 1 9\n!\n!\n 1 1 1 9 5 1 0 0 1\n" + Contribution_Line(8, 0),
          "End of file before the reflection contributions at line 7"},
         {"letters", "letters.spr", "!\n 1 5\n!\n!\n 1 1 1 1 5 1 0 0 1\n" + std::string(24, ' ') + "      abc\n",
