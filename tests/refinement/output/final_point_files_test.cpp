@@ -269,8 +269,9 @@ TEST(Final_Point_Files, CountingTimeJobWritesObservedAndCalculatedOnTheRawScale)
         EXPECT_NEAR(yobs, s.y[i] * scale, rounding + 0.1) << "point " << id;
         EXPECT_NEAR(bkg, s.bk[i] * scale, 1e-3 * bkg) << "point " << id;
         EXPECT_GE(ycal, bkg) << "point " << id;
-        // the refinement's variance taken to the raw scale: (Yobs - Ycal) / su stays as it was
-        EXPECT_NEAR(su, std::sqrt(s.y[i]) * scale, 0.6 + 0.03 * su) << "point " << id;
+        // the refinement's variance of a normalised count, (tbar/t) y, taken to the raw scale is
+        // the variance of the count itself: su = sqrt(count), and (Yobs - Ycal) / su stays as it was
+        EXPECT_NEAR(su, std::sqrt(double(s.raw[i])), 0.6 + 0.03 * su) << "point " << id;
         ++rows;
     }
     EXPECT_GT(rows, 3800);
