@@ -124,9 +124,10 @@ void Read_LMK_Wave_Keyword(std::span<const std::string> given, int first, int la
     int position = first;
     Numbers<3> n;
     LTMD_Text_Utilities::Find_Keyword_Numbers(lines, position, last, "wave", n.value, n.integer, n.count);
+    const bool well_formed = well_formed_after(lines, first, last, "wave", false) >= n.count;
     // A value beyond single precision (1e39) reads as infinite: the line is refused and the
     // outputs stay as the caller had them.
-    if (n.count >= 1 && n.count <= 3 && well_formed_after(lines, first, last, "wave", false) >= n.count &&
+    if (n.count >= 1 && n.count <= 3 && well_formed &&
         !all_finite(std::span<const float>(n.value.data(), std::size_t(n.count)))) {
         Set_Structure_File_Error(Bad_Wave);
         return;
@@ -137,14 +138,14 @@ void Read_LMK_Wave_Keyword(std::span<const std::string> given, int first, int la
         Set_Structure_File_Error(" Bad wavelength values in the WAVE keyword: more than three numbers (lambda1 lambda2 ratio)");
         return;
     }
-    if (n.count >= 1 && well_formed_after(lines, first, last, "wave", false) >= n.count &&
+    if (n.count >= 1 && well_formed &&
         (n.value[0] <= 0.0f || (n.count >= 2 && n.value[1] <= 0.0f))) {
         Set_Structure_File_Error(" Bad wavelength values in the WAVE keyword: a wavelength must be above 0");
         return;
     }
     lambda1 = 1.54056f;
     ratio = 0.0f;
-    if (well_formed_after(lines, first, last, "wave", false) < n.count) return;
+    if (!well_formed) return;
     switch (n.count) {
         case 0:
             lambda2 = lambda1;

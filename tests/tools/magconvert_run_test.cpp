@@ -47,6 +47,8 @@ TEST(Magconvert_Names, FileNameRules) {
     EXPECT_TRUE(Magconvert::Is_List_File_Name("list.buf"));
     EXPECT_FALSE(Magconvert::Is_List_File_Name("list.BUF"));
     EXPECT_FALSE(Magconvert::Is_List_File_Name("abc.mcif"));
+    EXPECT_FALSE(Magconvert::Is_List_File_Name("run.buf_old/MnF2.mcif"));
+    EXPECT_TRUE(Magconvert::Is_List_File_Name("run.d/list.buf"));
 }
 
 class Magconvert_Run : public ::testing::Test {

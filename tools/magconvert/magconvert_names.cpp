@@ -11,14 +11,22 @@ namespace Magconvert {
 
 using LTMD_Text_Utilities::Trim_Right;
 
+namespace {
+
+// Where the file's own name starts in a path: extensions are looked for from there only, so that
+// one in a directory name ("data.mcif_dir/MnF2.mcif", "run.buf_old/MnF2.mcif") counts for nothing.
+std::size_t File_Name_Start(std::string_view path) {
+    const std::size_t separator = path.find_last_of("/\\");
+    return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+}  // namespace
+
 Conversion_Names Derive_Conversion_Names(std::string_view input) {
     Conversion_Names names;
-    // ".mcif" is looked for in the file's own name only: one in a directory name
-    // ("data.mcif_dir/MnF2.mcif") would cut the job code there and put the control file
-    // beside the directory, under another name.
-    const std::size_t separator = input.find_last_of("/\\");
-    const std::size_t name_start = separator == std::string_view::npos ? 0 : separator + 1;
-    const std::size_t p = input.find(".mcif", name_start);
+    // ".mcif" in a directory name would cut the job code there and put the control file beside
+    // the directory, under another name.
+    const std::size_t p = input.find(".mcif", File_Name_Start(input));
     if (p != std::string_view::npos) {
         names.Mcif_Name = std::string(Trim_Right(input));
         names.Job_Code = std::string(Trim_Right(input.substr(0, p)));
@@ -30,7 +38,9 @@ Conversion_Names Derive_Conversion_Names(std::string_view input) {
     return names;
 }
 
-bool Is_List_File_Name(std::string_view argument) { return argument.find(".buf") != std::string_view::npos; }
+bool Is_List_File_Name(std::string_view argument) {
+    return argument.find(".buf", File_Name_Start(argument)) != std::string_view::npos;
+}
 
 bool Read_Name_List(std::string_view list_file, std::vector<std::string>& names, bool* more) {
     names.clear();

@@ -501,7 +501,8 @@ TEST_F(ViewerFileCommands, ASecondSceneOpenedDoesNotKeepTheFirstOnesBackground) 
     Viewer_Part().Scene_File_Name = plain.string();
     Reload_Scene();
     EXPECT_FLOAT_EQ(Render_Part().Background_Colour[0], 64.0f / 256.0f);
-    if (on_screen) Gui::Release_GL_Surface(Main_Dialog, Graphics_Control);
+    if (!on_screen) GTEST_SKIP() << "no OpenGL surface: the frame's corner was not looked at";
+    Gui::Release_GL_Surface(Main_Dialog, Graphics_Control);
 }
 
 // Save of an unchanged scene writes the cell as it was read: the six decimals of the refinement's
